@@ -1,0 +1,233 @@
+// The shell: options, boot, the frame loop and what is reported at exit.
+#include "app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "content/scene_common.h"
+#include "core/global_variable.h"
+#include "engine/audio.h"
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/host_bridge.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/reachability.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/storage.h"
+#include "engine/time.h"
+#include "lobby/lobby_scene.h"
+#include "lobby/opponent.h"
+#include "lobby/saved_state.h"
+#include "platform/bot.h"
+#include "platform/desktop_host.h"
+#include "platform/script.h"
+#include "platform/window.h"
+#include "shooting/game_scene.h"
+#include "shooting/gm.h"
+
+using namespace engine;
+
+namespace {
+
+double ThreadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  char x = 0, tail = 0;
+  return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &tail) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
+         h >= 64 && w <= 8192 && h <= 8192;
+}
+
+bool WriteScreenshot(const std::string& path, platform::Window* window) {
+  if (window) {
+    Image shot;
+    return window->ReadPixels(shot) && WritePng(shot, path);
+  }
+  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);
+  if (!device) return false;
+  SceneRenderer::Render(*device);
+  Image shot;
+  return device->ReadPixels(shot) && WritePng(shot, path);
+}
+
+struct CpuStats {
+  std::vector<float> samples;
+  nlohmann::json Json() {
+    if (samples.empty()) return {{"mean", 0}, {"p50", 0}, {"p99", 0}};
+    std::vector<float> s = samples;
+    std::sort(s.begin(), s.end());
+    double sum = 0;
+    for (float v : s) sum += v;
+    auto at = [&](double q) { return double(s[std::min(s.size() - 1, size_t(q * double(s.size())))]); };
+    auto round1 = [](double v) { return std::round(v * 10.0) / 10.0; };
+    return {{"mean", round1(sum / double(s.size()))}, {"p50", round1(at(0.5))}, {"p99", round1(at(0.99))}};
+  }
+};
+
+} // namespace
+
+namespace app {
+
+int ParseOptions(int argc, char** argv, Options& o) {
+  CLI::App cli("Hoop Hop", "hoophop");
+  std::string size, start, ads = "on", network = "on";
+  cli.add_flag("--headless", o.headless, "no window, no audio device; fixed 1/60 s frames");
+  cli.add_option("--size", size, "logical screen size WxH");
+  cli.add_option("--data-dir", o.dataDir, "persistent data directory");
+  cli.add_option("--seed", o.seed, "seed of every random draw");
+  cli.add_option("--start", start, "lobby | game | battle | challenge=N");
+  cli.add_flag("--autoplay", o.autoplay, "a bot plays the player's ball");
+  cli.add_option("--seconds", o.seconds, "quit after this many seconds")->check(CLI::PositiveNumber);
+  cli.add_option("--script", o.script, "run an automation script");
+  cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG at exit");
+  cli.add_option("--ads", ads, "on | off")->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--network", network, "on | off")->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--date", o.date, "local date YYYY-MM-DD");
+  cli.add_option("--name-service", o.nameService, "HOST:PORT of the opponent-name service");
+  cli.add_option("--host-log", o.hostLog, "write host calls and callbacks as JSON lines");
+  cli.add_flag("--summary", o.summary, "print a one-line JSON summary at exit");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    std::printf("%s", cli.help().c_str());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "hoophop: %s\n", e.what());
+    return 2;
+  }
+  if (!size.empty() && !ParseSize(size, o.width, o.height)) {
+    std::fprintf(stderr, "hoophop: --size must be WxH, for example 1080x1920\n");
+    return 2;
+  }
+  if (start.empty() || start == "lobby") o.startScene = 0;
+  else if (start == "game") o.startScene = 1;
+  else if (start == "battle") o.startScene = 1, o.battle = true;
+  else {
+    std::fprintf(stderr, "hoophop: --start %s is not available (lobby, game or battle)\n", start.c_str());
+    return 2;
+  }
+  if (!o.date.empty() && !Device::SetDate(o.date)) {
+    std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
+    return 2;
+  }
+  o.adsOn = ads == "on";
+  o.networkOn = network == "on";
+  return -1;
+}
+
+void Boot(const Options& o) {
+  EngineConfig config;
+  config.width = o.width;
+  config.height = o.height;
+  config.seed = o.seed ? o.seed : uint64_t(std::time(nullptr));
+  Engine::Boot(config);
+  if (!o.dataDir.empty()) Storage::SetDataDir(o.dataDir);
+  Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
+  if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
+  if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
+  content::RegisterAll();
+  Clips::WarmAsync();
+  SceneManager::Register(0, "lobby", BuildLobbyScene);
+  SceneManager::Register(1, "main", BuildGameScene);
+  // Every start sees the saved state, as the lobby would have loaded it.
+  SavedState::LoadIntoGlobals();
+  GlobalVariable::isBattle = o.battle;
+  if (o.battle) {
+    // An opponent made up as the matching makes one, with a built-in name.
+    const int shownAvatar = Random::IntExclusive(0, 6);
+    GlobalVariable::battlePlayer = std::make_shared<Player>(
+        Opponent::Make(Opponent::BuiltInName(), shownAvatar, GlobalVariable::currentPlayer->playerWins));
+  }
+  if (o.startScene >= 0) SceneManager::ActivateNow(o.startScene);
+}
+
+int Run(const Options& o) {
+  std::unique_ptr<platform::Window> window;
+  if (!o.headless) {
+    window = platform::Window::Open(o.width, o.height);
+    if (!window) Debug::LogWarning("No window could open; running headless");
+  }
+  if (window) Audio::SetBackend(CreateMixerAudio());
+  platform::DesktopHost::Install({o.adsOn, o.dataDir});
+  Boot(o);
+
+  platform::Script script;
+  if (!o.script.empty()) {
+    std::string error;
+    if (!script.Load(o.script, error)) {
+      std::fprintf(stderr, "hoophop: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  platform::Bot bot;
+  CpuStats cpu;
+  int exitCode = 0;
+  const float headlessStep = 1.0f / 60.0f;
+  auto last = std::chrono::steady_clock::now();
+  bool running = true;
+  while (running) {
+    float dt = headlessStep;
+    if (window) {
+      const auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    Input::BeginFrame();
+    if (window && !window->PumpEvents()) break;
+    if (!o.script.empty()) {
+      std::string message, shot;
+      const auto step = script.Tick(dt, message, shot);
+      if (!shot.empty() && !WriteScreenshot(shot, window.get())) Debug::LogError("Cannot write the screenshot " + shot);
+      if (step == platform::Script::Step::Quit) running = false;
+      if (step == platform::Script::Step::ExpectFailed || step == platform::Script::Step::Error) {
+        std::fprintf(stderr, "hoophop: %s\n", message.c_str());
+        exitCode = step == platform::Script::Step::Error ? 2 : 1;
+        running = false;
+      }
+    }
+    if (o.autoplay) bot.Tick(dt * Time::timeScale);
+    const double t0 = ThreadCpuMicros();
+    Engine::Frame(dt);
+    cpu.samples.push_back(float(ThreadCpuMicros() - t0));
+    if (window) window->Present();
+    if (o.seconds > 0 && Time::unscaledTime >= o.seconds - 1e-6) running = false;
+  }
+
+  if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot, window.get())) {
+    std::fprintf(stderr, "hoophop: cannot write %s\n", o.screenshot.c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
+  if (o.summary) {
+    GM* gm = GM::gm;
+    const std::string scene = SceneManager::ActiveSceneName();
+    const bool inGame = gm && scene == "main";
+    nlohmann::json j = {{"frames", Time::frameCount},
+                        {"scene", scene},
+                        {"score", inGame ? gm->score : 0},
+                        {"aiScore", inGame ? gm->aiScore : 0},
+                        {"isGameOver", GlobalVariable::isGameOver},
+                        {"isBattleOver", GlobalVariable::isBattleOver},
+                        {"result", inGame && GlobalVariable::isBattle ? gm->result : "none"},
+                        {"whistles", GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerWhistle : 0},
+                        {"frameCpuUs", cpu.Json()}};
+    std::fflush(stderr);
+    std::printf("%s\n", j.dump().c_str());
+  }
+  Clips::WaitForWarm();
+  Engine::Shutdown();
+  window.reset();
+  return exitCode;
+}
+
+} // namespace app

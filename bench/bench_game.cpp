@@ -1,0 +1,132 @@
+// The cost of a frame of a running single game, against the bare physics it stands on, and the
+// cost of drawing it and of booting to it.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <filesystem>
+
+#include "app/app.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/time.h"
+#include "platform/bot.h"
+#include "shooting/gm.h"
+
+using namespace engine;
+
+namespace {
+
+std::string BenchDataDir() {
+  static std::string dir = [] {
+    char tmpl[] = "/tmp/hoophop-bench-XXXXXX";
+    return std::string(mkdtemp(tmpl));
+  }();
+  return dir;
+}
+
+// A single game a few seconds in, played by the bot, its clock kept from running out.
+struct RunningGame {
+  platform::Bot bot;
+  RunningGame() {
+    app::Options o;
+    o.headless = true;
+    o.seed = 5;
+    o.startScene = 1;
+    o.dataDir = BenchDataDir();
+    app::Boot(o);
+    for (int i = 0; i < 180; ++i) Frame();
+  }
+  ~RunningGame() { Engine::Shutdown(); }
+  void Frame() {
+    Input::BeginFrame();
+    bot.Tick(1.0f / 60.0f);
+    if (GM::gm) GM::gm->time = GM::gm->maxTime;
+    Engine::Frame(1.0f / 60.0f);
+  }
+};
+
+void BM_GameFrame(benchmark::State& state) {
+  RunningGame game;
+  for (auto _ : state) game.Frame();
+}
+BENCHMARK(BM_GameFrame);
+
+// The same bodies as the game scene, straight in Box2D: ground, ball, and one hoop's board,
+// two rim ends and ring sensor, at the game's metre scale.
+void BM_BareBox2DStep(benchmark::State& state) {
+  const float s = Physics2D::MetresPerUnit;
+  b2World world({0, -8 * s});
+  auto staticBox = [&](float x, float y, float hw, float hh, bool sensor) {
+    b2BodyDef def;
+    def.position = {x * s, y * s};
+    b2Body* b = world.CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(hw * s, hh * s);
+    b2FixtureDef f;
+    f.shape = &shape;
+    f.isSensor = sensor;
+    b->CreateFixture(&f);
+  };
+  auto staticCircle = [&](float x, float y, float r) {
+    b2BodyDef def;
+    def.position = {x * s, y * s};
+    b2Body* b = world.CreateBody(&def);
+    b2CircleShape shape;
+    shape.m_radius = r * s;
+    b->CreateFixture(&shape, 1);
+  };
+  staticBox(0, -1.12f, 3, 0.3f, false);
+  staticBox(-0.48f, 0.11f, 0.011f, 0.15f, false);
+  staticCircle(-0.246f, 0, 0.012f);
+  staticCircle(-0.446f, 0, 0.012f);
+  staticBox(-0.346f, -0.035f, 0.06f, 0.01f, true);
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.bullet = true;
+  def.position = {0, -0.4f * s};
+  b2Body* ball = world.CreateBody(&def);
+  b2CircleShape circle;
+  circle.m_radius = 0.062f * s;
+  b2FixtureDef f;
+  f.shape = &circle;
+  f.density = 1;
+  f.restitution = 0.45f;
+  ball->CreateFixture(&f);
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % 30 == 0) ball->SetLinearVelocity({-0.4f * s, 2.6f * s}); // hops, as the bot makes them
+    world.Step(0.02f, 8, 3);
+  }
+}
+BENCHMARK(BM_BareBox2DStep);
+
+void BM_RenderGameFrame(benchmark::State& state) {
+  RunningGame game;
+  auto device = CreateOffscreenRenderDevice(1080, 1920);
+  SceneRenderer::Render(*device); // uploads the textures once, as the first shown frame does
+  for (auto _ : state) {
+    game.Frame();
+    SceneRenderer::Render(*device);
+  }
+  state.counters["drawCalls"] = device->DrawCalls();
+}
+BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BootToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    app::Options o;
+    o.headless = true;
+    o.seed = 5;
+    o.startScene = 1;
+    o.dataDir = BenchDataDir();
+    app::Boot(o);
+    Engine::Frame(1.0f / 60.0f);
+    state.PauseTiming();
+    Engine::Shutdown();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BootToFirstFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,12 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/log.h"
+
+int main(int argc, char** argv) {
+  engine::Debug::SetEcho(false);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,127 @@
+#include "content/picture_text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "engine/log.h"
+
+namespace content {
+namespace {
+
+std::string FontPath() {
+  // Same override as the game's text, so a machine without DejaVu can point both elsewhere.
+  if (const char* dir = std::getenv("HOOPHOP_FONT_DIR"); dir && *dir)
+    return std::string(dir) + "/DejaVuSans-Bold.ttf";
+  return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
+
+struct FontCache {
+  bool tried = false;
+  bool ready = false;
+  std::string path;
+  std::map<int, TTF_Font*> bySize;
+};
+
+FontCache& Cache() {
+  static FontCache cache;
+  return cache;
+}
+
+TTF_Font* Font(int sizePx) {
+  FontCache& c = Cache();
+  if (!c.tried) {
+    c.tried = true;
+    c.ready = TTF_WasInit() > 0 || TTF_Init() == 0;
+    c.path = FontPath();
+    if (!c.ready) engine::Debug::LogWarning(std::string("Pictures: TTF_Init failed: ") + TTF_GetError());
+  }
+  if (!c.ready) return nullptr;
+  if (auto it = c.bySize.find(sizePx); it != c.bySize.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(c.path.c_str(), sizePx);
+  if (!f) {
+    // Logged once: every later picture with text would only repeat it.
+    engine::Debug::LogWarning("Pictures: cannot open " + c.path + "; words in pictures are left out");
+    c.ready = false;
+    return nullptr;
+  }
+  c.bySize[sizePx] = f;
+  return f;
+}
+
+// Copies a blended surface's alpha into a mask at (ox, oy).
+void CopyAlpha(SDL_Surface* s, Mask& m, int ox, int oy) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return;
+  SDL_LockSurface(rgba);
+  const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y)
+    for (int x = 0; x < rgba->w; ++x) {
+      const int mx = x + ox, my = y + oy;
+      if (mx < 0 || my < 0 || mx >= m.width || my >= m.height) continue;
+      m.At(mx, my) = px[size_t(y) * size_t(rgba->pitch) + size_t(x) * 4 + 3] / 255.f;
+    }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+}
+
+} // namespace
+
+bool RenderTextMasks(std::string_view utf8, int sizePx, int outlinePx, TextMasks& out) {
+  TTF_Font* font = Font(sizePx);
+  if (!font) return false;
+  const std::string text(utf8);
+  const SDL_Color white{255, 255, 255, 255};
+  TTF_SetFontOutline(font, 0);
+  SDL_Surface* fill = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+  TTF_SetFontOutline(font, std::max(outlinePx, 0));
+  SDL_Surface* outline = outlinePx > 0 ? TTF_RenderUTF8_Blended(font, text.c_str(), white) : nullptr;
+  TTF_SetFontOutline(font, 0);
+  if (!fill) {
+    engine::Debug::LogWarning(std::string("Pictures: cannot draw text: ") + TTF_GetError());
+    if (outline) SDL_FreeSurface(outline);
+    return false;
+  }
+  // SDL_ttf grows an outlined rendering by the outline width on every side.
+  const int o = outline ? outlinePx : 0;
+  const int w = fill->w + 2 * o, h = fill->h + 2 * o;
+  out.fill = Mask(w, h);
+  out.outline = Mask(w, h);
+  CopyAlpha(fill, out.fill, o, o);
+  if (outline) CopyAlpha(outline, out.outline, 0, 0);
+  SDL_FreeSurface(fill);
+  if (outline) SDL_FreeSurface(outline);
+  return true;
+}
+
+Box InkBounds(const Mask& m) {
+  int x0 = m.width, y0 = m.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x)
+      if (m.At(x, y) > 0.02f) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return {0, 0, float(m.width), float(m.height)};
+  return {float(x0), float(y0), float(x1 + 1), float(y1 + 1)};
+}
+
+int FitTextSize(std::string_view utf8, int maxSizePx, int maxWidth) {
+  const std::string text(utf8);
+  int size = maxSizePx;
+  while (size > 8) {
+    TTF_Font* font = Font(size);
+    if (!font) return size;
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    if (w <= maxWidth) return size;
+    // Shrink in proportion, then step down to be sure of the fit.
+    size = std::min(size - 1, int(float(size) * float(maxWidth) / float(w)));
+  }
+  return 8;
+}
+
+} // namespace content

@@ -1,0 +1,24 @@
+// Every picture the game draws, built by our own code at start-up (no image files).
+// Pictures come out as straight-alpha RGBA; round things are centred in their picture.
+// Ball pictures are 160×160 with the ball's disc of radius 72 px in the middle (0.45 of the
+// width), leaving room for the neon ball's glow and the planet's ring.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/image.h"
+
+namespace content {
+
+/// Every picture name the game uses, in a fixed order.
+const std::vector<std::string>& PictureNames();
+/// Builds one picture by name. An unknown name logs one error line and returns an empty image.
+engine::Image MakePicture(std::string_view name);
+/// Number of distinct ball looks; "ball/0" .. "ball/<n-1>" exist.
+int BallLookCount();
+/// A short display name of ball look i ("Classic", "Volley", ...); "" outside the range.
+const char* BallLookName(int i);
+
+} // namespace content

@@ -1,0 +1,69 @@
+#include "engine/device.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <ctime>
+
+namespace engine {
+namespace {
+
+constexpr float ShakeSeconds = 0.18f;
+
+struct DeviceState {
+  int vibrations = 0;
+  float shake = 0;
+  int overrideDay = 0; // 0: use the clock
+} d;
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+} // namespace
+
+void Device::Vibrate() {
+  ++d.vibrations;
+  d.shake = ShakeSeconds;
+  // A connected gamepad rumbles too; without one (or without the subsystem) this is a no-op.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_IsGameController(i))
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)))
+          SDL_GameControllerRumble(pad, 0x6000, 0x6000, 150);
+}
+
+int Device::VibrateCount() { return d.vibrations; }
+float Device::ShakeTimeLeft() { return d.shake; }
+void Device::AdvanceShake(float s) { d.shake = d.shake > s ? d.shake - s : 0; }
+
+int Device::DayOfYear() {
+  if (d.overrideDay > 0) return d.overrideDay;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+#if defined(_WIN32)
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return local.tm_yday + 1;
+}
+
+bool Device::SetDate(const std::string& text) {
+  int y = 0, m = 0, day = 0;
+  char tail = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &day, &tail) != 3) return false;
+  static const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || day < 1) return false;
+  const int inMonth = monthDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
+  if (day > inMonth) return false;
+  int yday = day;
+  for (int i = 0; i < m - 1; ++i) yday += monthDays[i] + (i == 1 && IsLeap(y) ? 1 : 0);
+  d.overrideDay = yday;
+  return true;
+}
+
+void Device::ClearDate() { d.overrideDay = 0; }
+
+std::string Device::Platform() { return SDL_GetPlatform(); }
+
+void Device::ResetForTests() { d = DeviceState{}; }
+
+} // namespace engine

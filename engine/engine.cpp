@@ -1,0 +1,66 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/audio.h"
+#include "engine/device.h"
+#include "engine/host_bridge.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace engine {
+
+void Engine::Boot(const EngineConfig& config) {
+  Time::Reset();
+  Random::Seed(config.seed);
+  Screen::width = config.width;
+  Screen::height = config.height;
+  Input::SetScreenHeight(config.height);
+  SceneRenderer::drawCanvases = &UI::DrawCanvases;
+}
+
+void Engine::Frame(float realDeltaTime) {
+  const float real = std::clamp(realDeltaTime, 0.0f, Time::MaxFrameStep);
+  Time::unscaledDeltaTime = real;
+  Time::deltaTime = real * std::max(0.0f, Time::timeScale);
+  Time::unscaledTime += real;
+  Time::time += Time::deltaTime;
+  ++Time::frameCount;
+
+  HostBridge::DeliverCallbacks();
+  HostBridge::Host().Update(real);
+
+  SceneManager::ProcessPendingLoad();
+  World::RunLifecyclePoint();
+
+  Physics2D::Simulate(Time::deltaTime);
+
+  UI::ProcessPointer();
+  World::RunUpdate();
+
+  Scheduler::Run();
+  Tweens::Update(Time::deltaTime, Time::unscaledDeltaTime);
+
+  World::RunLateUpdate();
+  World::FlushDestroyed();
+
+  Audio::Backend().Advance(real);
+  Device::AdvanceShake(real);
+}
+
+void Engine::Shutdown() {
+  Tweens::KillAll();
+  World::Clear();
+  Physics2D::Reset();
+  SceneManager::Reset();
+}
+
+} // namespace engine

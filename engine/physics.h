@@ -1,0 +1,156 @@
+// 2D rigid-body physics over Box2D 2.4.
+//
+// Game code works in world units, which are small (a hoop hangs 0.35 from the centre). Box2D's
+// thresholds are absolute metres (slop, restitution threshold, sleep tolerance), so every
+// length, velocity and force crosses into Box2D multiplied by MetresPerUnit and comes back
+// divided by it. Game code never sees metres.
+//
+// A body at rest falls asleep after half a second and then reads a velocity of exactly zero:
+// the end of a game waits for that.
+#pragma once
+
+#include <vector>
+
+#include "engine/object.h"
+
+class b2Body;
+class b2Fixture;
+class b2World;
+
+namespace engine {
+
+class Rigidbody2D;
+
+enum class BodyType { Dynamic, Kinematic, Static };
+enum class ForceMode2D { Force, Impulse };
+
+struct PhysicsMaterial2D {
+  float friction = 0.4f;
+  float bounciness = 0.0f;
+};
+
+/// Contact details handed to both parties of a collision, after the step that made it.
+struct Collision2D {
+  Collider2D* collider = nullptr;      // the other party's collider
+  Collider2D* otherCollider = nullptr; // the receiver's own collider
+  GameObject* gameObject = nullptr;    // the other party's object
+  Rigidbody2D* rigidbody = nullptr;    // the other party's body, if it has one
+  Vec2 point;                          // a contact point, world units
+  Vec2 normal;                         // from the receiver toward the other party
+  Vec2 relativeVelocity;
+};
+
+class Rigidbody2D : public Component {
+public:
+  BodyType bodyType = BodyType::Dynamic;
+  float mass = 1.0f;        // kg
+  float gravityScale = 1.0f;
+  float linearDrag = 0.0f;  // 1/s
+  float angularDrag = 0.05f;
+  bool freezeRotation = false;
+  bool continuous = true;   // swept collision against fast bodies too
+
+  Vec2 velocity() const;    // world units per second
+  void SetVelocity(Vec2 v);
+  float angularVelocity() const; // degrees per second
+  void SetAngularVelocity(float degreesPerSecond);
+  /// Force: applied during the next physics step only. Impulse: an instant change of momentum.
+  void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
+  bool IsSleeping() const;
+  void WakeUp();
+  Vec2 position() const; // world units, where the body is now
+
+  void Awake() override;
+  void OnDestroy() override;
+
+private:
+  friend class Physics2D;
+  friend class Collider2D;
+  b2Body* body_ = nullptr;
+  unsigned syncedVersion_ = ~0u;
+  bool wasSimulated_ = false;
+  Vec2 pendingVelocity_; // set before the body exists
+  bool hasPendingVelocity_ = false;
+};
+
+class Collider2D : public Component {
+public:
+  bool isTrigger = false;
+  PhysicsMaterial2D material;
+  Vec2 offset;
+
+  Rigidbody2D* attachedRigidbody() const { return rigidbody_; }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+protected:
+  friend class Physics2D;
+  friend class Rigidbody2D;
+  /// Adds this collider's shapes to the body, in body space (metres), at the given scale.
+  virtual void BuildFixtures(b2Body* body, Vec2 scale) = 0;
+
+  std::vector<b2Fixture*> fixtures_;
+  b2Body* ownBody_ = nullptr; // a static body of its own when there is no Rigidbody2D
+  Rigidbody2D* rigidbody_ = nullptr;
+  Vec2 builtScale_{};
+  Vec2 syncedPos_{};
+  float syncedRot_ = 0;
+  bool built_ = false;
+};
+
+class CircleCollider2D : public Collider2D {
+public:
+  float radius = 0.5f;
+
+protected:
+  void BuildFixtures(b2Body* body, Vec2 scale) override;
+};
+
+class BoxCollider2D : public Collider2D {
+public:
+  Vec2 size{1, 1};
+
+protected:
+  void BuildFixtures(b2Body* body, Vec2 scale) override;
+};
+
+/// An open chain of segments (floors, walls).
+class EdgeCollider2D : public Collider2D {
+public:
+  std::vector<Vec2> points;
+
+protected:
+  void BuildFixtures(b2Body* body, Vec2 scale) override;
+};
+
+class Physics2D {
+public:
+  static constexpr float MetresPerUnit = 10.0f;
+  static constexpr int MaxStepsPerFrame = 5;
+
+  static void SetGravity(Vec2 worldUnitsPerSecond2);
+  static Vec2 Gravity();
+  /// Bodies on these two layers pass through each other.
+  static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int layerA, int layerB);
+
+  /// Accumulates scaled time and runs the fixed steps that are due, dispatching each step's
+  /// contacts after it. Returns the number of steps run.
+  static int Simulate(float scaledDeltaTime);
+  /// One fixed step and its contacts (tests and benchmarks).
+  static void Step(float dt);
+  static void Reset();
+
+  static b2World* World();
+  static int BodyCount();
+
+private:
+  friend class Rigidbody2D;
+  friend class Collider2D;
+  static void SyncBeforeStep();
+  static void SyncAfterStep();
+  static void DispatchContacts();
+};
+
+} // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/preferences.h"
+
+#include <charconv>
+#include <map>
+
+#include "engine/log.h"
+#include "engine/storage.h"
+
+namespace engine {
+namespace {
+
+// One "key=value" line per entry; the value in decimal. Sorted, so the file reads the same
+// after every save.
+struct Prefs {
+  bool loaded = false;
+  std::string path;
+  std::map<std::string, int> values;
+};
+
+Prefs& State() {
+  static Prefs prefs;
+  return prefs;
+}
+
+bool ValidKey(const std::string& key) {
+  return !key.empty() && key.find_first_of("=\n\r") == std::string::npos;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+Prefs& Loaded() {
+  Prefs& p = State();
+  if (p.loaded) return p;
+  p.loaded = true;
+  p.path = Storage::DataDir() + "/prefs.txt";
+  std::string text;
+  if (!Storage::FileExists(p.path) || !Storage::ReadWholeFile(p.path, text)) return p;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    size_t eq = line.find('=');
+    int value = 0;
+    if (eq == 0 || eq == std::string_view::npos || !ParseInt(line.substr(eq + 1), value)) {
+      Debug::LogWarning("PlayerPrefs: skipping an unreadable line of " + p.path + ": " +
+                        std::string(line));
+      continue;
+    }
+    p.values.emplace(std::string(line.substr(0, eq)), value); // the first of a doubled key wins
+  }
+  return p;
+}
+
+} // namespace
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+  const Prefs& p = Loaded();
+  auto it = p.values.find(key);
+  return it == p.values.end() ? defaultValue : it->second;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  if (!ValidKey(key)) {
+    Debug::LogError("PlayerPrefs::SetInt: unusable key \"" + key +
+                    "\"; use a non-empty name without '=' or line breaks");
+    return;
+  }
+  Loaded().values[key] = value;
+  Save();
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(key) > 0; }
+
+bool PlayerPrefs::Save() {
+  const Prefs& p = Loaded();
+  std::string text;
+  for (const auto& [key, value] : p.values) text += key + "=" + std::to_string(value) + "\n";
+  return Storage::WriteFileAtomic(p.path, text);
+}
+
+void PlayerPrefs::ResetForTests() { State() = Prefs{}; }
+
+} // namespace engine

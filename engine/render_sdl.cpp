@@ -1,0 +1,143 @@
+// Both render devices are SDL renderers; they differ only in where the pixels go.
+#include <SDL.h>
+#include <unordered_map>
+
+#include "engine/log.h"
+#include "engine/render_device.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+static_assert(sizeof(SDL_Vertex) == sizeof(Vertex));
+
+class SdlRenderDevice : public RenderDevice {
+public:
+  SdlRenderDevice(SDL_Renderer* r, SDL_Surface* surface, int w, int h) : r_(r), surface_(surface), w_(w), h_(h) {}
+  ~SdlRenderDevice() override {
+    for (auto& [id, t] : cache_) SDL_DestroyTexture(t.handle);
+    if (r_) SDL_DestroyRenderer(r_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+
+  int Width() const override { return w_; }
+  int Height() const override { return h_; }
+
+  void Begin(Color32 c) override {
+    drawCalls_ = 0;
+    ++frame_;
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(r_);
+  }
+
+  void Draw(const Texture* texture, const Vertex* v, int nv, const int* idx, int ni) override {
+    if (nv <= 0) return;
+    SDL_Texture* t = texture ? Upload(*texture) : nullptr;
+    SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
+    ++drawCalls_;
+  }
+
+  void End() override {
+    if (!surface_ && present_) SDL_RenderPresent(r_);
+    // Textures not drawn for a while (old text pictures) are let go.
+    if (frame_ % 120 == 0)
+      std::erase_if(cache_, [&](auto& kv) {
+        if (frame_ - kv.second.lastFrame < 240) return false;
+        SDL_DestroyTexture(kv.second.handle);
+        return true;
+      });
+  }
+
+  bool ReadPixels(Image& out) override {
+    out = Image(w_, h_);
+    if (surface_) {
+      SDL_LockSurface(surface_);
+      const bool ok = SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
+                                        SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w_ * 4) == 0;
+      SDL_UnlockSurface(surface_);
+      return ok;
+    }
+    // The window shows the logical screen scaled: read what it shows, at its own size.
+    int ow = w_, oh = h_;
+    SDL_GetRendererOutputSize(r_, &ow, &oh);
+    out = Image(ow, oh);
+    SDL_RenderSetLogicalSize(r_, 0, 0);
+    const bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), ow * 4) == 0;
+    SDL_RenderSetLogicalSize(r_, w_, h_);
+    return ok;
+  }
+
+  int DrawCalls() const override { return drawCalls_; }
+  void SetPresentOnEnd(bool present) override { present_ = present; }
+
+private:
+  struct Cached {
+    SDL_Texture* handle;
+    long long lastFrame;
+  };
+
+  SDL_Texture* Upload(const Texture& tex) {
+    auto it = cache_.find(tex.id());
+    if (it != cache_.end()) {
+      it->second.lastFrame = frame_;
+      return it->second.handle;
+    }
+    const Image& img = tex.image();
+    if (img.Empty()) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!t) {
+      Debug::LogError(std::string("Cannot make a texture: ") + SDL_GetError());
+      return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    cache_[tex.id()] = {t, frame_};
+    return t;
+  }
+
+  SDL_Renderer* r_;
+  SDL_Surface* surface_;
+  int w_, h_;
+  int drawCalls_ = 0;
+  bool present_ = true;
+  long long frame_ = 0;
+  std::unordered_map<uint64_t, Cached> cache_;
+};
+
+} // namespace
+
+std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w, int h) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) {
+    Debug::LogWarning(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) {
+    Debug::LogError(std::string("Cannot make a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_RenderSetLogicalSize(r, w, h);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  return std::make_unique<SdlRenderDevice>(r, nullptr, w, h);
+}
+
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Debug::LogError(std::string("Cannot make an offscreen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    SDL_FreeSurface(s);
+    Debug::LogError(std::string("Cannot make a software renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  return std::make_unique<SdlRenderDevice>(r, s, w, h);
+}
+
+} // namespace engine

@@ -1,0 +1,49 @@
+// Turns short marked-up texts (scores, labels, player names) into pictures, with an outline and
+// a soft shadow. Latin text uses DejaVu Sans; kana and Hangul in opponent names fall back, glyph
+// by glyph, to a CJK font. Main thread only: fonts are cached between calls.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/image.h"
+
+namespace engine {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+  float sizePx = 40; // font size in output pixels
+  bool bold = true;
+  Color32 color{255, 255, 255, 255};
+  float outlinePx = 0; // dark outline drawn under the glyphs (0 = none)
+  Color32 outlineColor{20, 16, 40, 220};
+  float shadowPx = 0; // soft drop shadow offset down (0 = none); tinted like the outline
+  TextAlign align = TextAlign::Center;
+  float lineSpacing = 1.0f; // multiple of the font's line height
+};
+
+struct TextRun {
+  std::string utf8;
+  Color32 color;
+};
+
+/// Splits "<color=#RRGGBB>..</color>" / "<color=#RRGGBBAA>" markup (nestable) into coloured
+/// runs; a tag that is not well formed, or that is never closed or never opened, is kept as
+/// plain text. #RRGGBB is opaque. Line breaks stay inside runs; empty runs are dropped.
+std::vector<TextRun> ParseColorMarkup(std::string_view text, Color32 baseColor);
+
+/// Draws marked-up text, lines broken at '\n', into a tight picture (empty text → 0x0 image).
+/// The picture is the lines' boxes plus room for the outline and the shadow; straight alpha.
+/// Invalid UTF-8 draws as U+FFFD. Without any usable font the result is empty (one log line).
+Image RasterizeText(std::string_view markup, const TextStyle& style);
+
+/// Size RasterizeText would produce, without drawing.
+void MeasureText(std::string_view markup, const TextStyle& style, int& width, int& height);
+
+/// Closes every cached font and forgets where the fonts were found, so the next call looks
+/// them up again (HOOPHOP_FONT_DIR changed, or shutting down before SDL quits).
+void ResetTextFonts();
+
+} // namespace engine

@@ -1,0 +1,61 @@
+// Textures and sprites. A texture keeps its pixels in memory, so any renderer (the window's or
+// the offscreen one used for screenshots) can upload it when it first draws it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/image.h"
+#include "engine/vec.h"
+
+namespace engine {
+
+class Texture {
+public:
+  explicit Texture(Image pixels);
+  const Image& image() const { return image_; }
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  uint64_t id() const { return id_; } // unique for the process, never reused
+
+private:
+  Image image_;
+  uint64_t id_;
+};
+
+/// A picture to draw: a texture with its pivot, its size in world units and its 9-slice border.
+struct Sprite {
+  std::string name;
+  std::shared_ptr<Texture> texture;
+  float pixelsPerUnit = 100.0f; // texture pixels per world unit (world sprites)
+  Vec2 pivot{0.5f, 0.5f};       // 0..1 from the bottom-left corner
+  float border[4] = {0, 0, 0, 0}; // left, bottom, right, top, in texture pixels (sliced images)
+
+  int width() const { return texture ? texture->width() : 0; }
+  int height() const { return texture ? texture->height() : 0; }
+  Vec2 WorldSize() const { return {width() / pixelsPerUnit, height() / pixelsPerUnit}; }
+};
+
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+/// Named pictures, made on first request by the factory registered for the name.
+class Sprites {
+public:
+  using Factory = std::function<Image()>;
+  static void Register(const std::string& name, Factory factory, float pixelsPerUnit = 100.0f);
+  /// Registers an already made sprite under its name.
+  static void Add(std::shared_ptr<Sprite> sprite);
+  /// The sprite of that name; nullptr (and one log line per name) when unknown.
+  static SpritePtr Get(std::string_view name);
+  static bool Has(std::string_view name);
+  /// Builds every registered sprite that has not been built yet (loading screens).
+  static void Warm();
+  static void Clear();
+  /// A 1x1 opaque white sprite, for solid shapes.
+  static SpritePtr White();
+};
+
+} // namespace engine

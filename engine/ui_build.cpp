@@ -1,0 +1,74 @@
+#include "engine/ui_build.h"
+
+namespace engine::ui {
+
+Canvas* MakeCanvas(const std::string& name, int sortingOrder, float match) {
+  GameObject* o = GameObject::Create(name);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->Stretch();
+  auto* c = o->AddComponent<Canvas>();
+  c->sortingOrder = sortingOrder;
+  auto* scaler = o->AddComponent<CanvasScaler>();
+  scaler->matchWidthOrHeight = match;
+  return c;
+}
+
+RectTransform* MakeRect(GameObject* parent, const std::string& name, const Layout& l) {
+  GameObject* o = GameObject::Create(name, parent);
+  auto* rt = o->AddComponent<RectTransform>();
+  if (l.stretch) {
+    rt->Stretch();
+  } else {
+    rt->anchorMin = rt->anchorMax = l.anchor;
+    rt->anchoredPosition = l.position;
+    rt->sizeDelta = l.size;
+  }
+  rt->pivot = l.pivot;
+  return rt;
+}
+
+UIImage* MakeImage(GameObject* parent, const std::string& name, const Layout& l, SpritePtr sprite, Color32 color) {
+  auto* img = MakeRect(parent, name, l)->gameObject()->AddComponent<UIImage>();
+  img->sprite = std::move(sprite);
+  img->color = color;
+  return img;
+}
+
+Text* MakeText(GameObject* parent, const std::string& name, const Layout& l, const std::string& text, float fontSize,
+               Color32 color, TextAnchor align) {
+  auto* t = MakeRect(parent, name, l)->gameObject()->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->color = color;
+  t->alignment = align;
+  t->outline = fontSize * 0.06f;
+  t->raycastTarget = false;
+  return t;
+}
+
+Button* MakeButton(GameObject* parent, const std::string& name, const Layout& l, SpritePtr sprite,
+                   const std::string& label, std::function<void()> onClick, SpritePtr icon) {
+  UIImage* bg = MakeImage(parent, name, l, std::move(sprite));
+  bg->preserveAspect = false;
+  GameObject* o = bg->gameObject();
+  auto* b = o->AddComponent<Button>();
+  b->targetGraphic = bg;
+  if (onClick) b->AddListener(std::move(onClick));
+  const float h = l.size.y;
+  if (icon) {
+    Layout il;
+    il.size = {h * 0.5f, h * 0.5f};
+    il.position = label.empty() ? Vec2{0, h * 0.04f} : Vec2{-l.size.x * 0.5f + h * 0.55f, h * 0.04f};
+    MakeImage(o, "Icon", il, std::move(icon))->raycastTarget = false;
+  }
+  if (!label.empty()) {
+    Layout tl;
+    tl.stretch = true;
+    Text* t = MakeText(o, "Text", tl, label, h * 0.36f);
+    if (icon) tl.position = {h * 0.25f, 0};
+    t->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {icon ? h * 0.25f : 0.0f, h * 0.04f};
+  }
+  return b;
+}
+
+} // namespace engine::ui

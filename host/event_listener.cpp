@@ -1,0 +1,92 @@
+#include "host/event_listener.h"
+
+#include "challenge/challenge_hooks.h"
+#include "core/events_manage.h"
+#include "core/global_variable.h"
+#include "host/function_interface.h"
+#include "persistence/game_data.h"
+#include "shooting/gm.h"
+
+using namespace engine;
+
+namespace {
+
+void SaveGameInfo() {
+  GameData::Set("GameInfo", GlobalVariable::gameInfo);
+  GameData::Save(false);
+}
+
+std::string TrialName() { return "Ball_" + std::to_string(GlobalVariable::trialBallIndex - 1); }
+
+} // namespace
+
+void EventListener::Awake() {
+  if (Instance && Instance != this) {
+    GameObject::Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  GameObject::DontDestroyOnLoad(gameObject());
+}
+
+void EventListener::Start() {
+  if (GlobalVariable::todayGiftIndex <= 2) InvokeRepeating("FreeGiftTime", 0, 1, [this] { FreeGiftTime(); });
+}
+
+void EventListener::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+bool EventListener::OnMessage(std::string_view method, const std::string& argument) {
+  if (method != "VideoRewardResult") return false;
+  VideoRewardResult(argument);
+  return true;
+}
+
+void EventListener::VideoRewardResult(const std::string& msg) {
+  EventDetails details;
+  auto& bus = EventsManage::GetInstance();
+  if (msg == "Game") {
+    details.push_back({"VideoTag", "GameSaveMe"});
+    // The tag is only sent from the game scene; without a game there is nothing to continue.
+    if (GM::gm) GM::gm->SaveMeCallBack();
+  } else if (msg == "Gift") {
+    details.push_back({"VideoTag", "GameGift"});
+    bus.TriigerEvent(EventsKey::GiftVideoCompleted, EventData());
+  } else if (msg == "Trial") {
+    GlobalVariable::trialBallIndex = GlobalVariable::trialVideoTempIndex;
+    bus.TriigerEvent(EventsKey::RefreshBallStatus, EventData());
+    GlobalVariable::gameInfo->totalTrialBall += 1;
+    SaveGameInfo();
+    details.push_back({"VideoTag", "ShopTrial"});
+    details.push_back({"TrialName", TrialName()});
+  } else if (msg == "ChallengeSaveMe") {
+    if (ChallengeHooks::IsAlive()) {
+      details.push_back({"VideoTag", "ChallengeSaveMe"});
+      ChallengeHooks::SaveMeCallBack();
+    }
+  } else if (msg == "OneKeyFreeTrial") {
+    GlobalVariable::trialBallIndex = GlobalVariable::trialVideoTempIndex;
+    GlobalVariable::gameInfo->totalTrialBall += 1;
+    SaveGameInfo();
+    bus.TriigerEvent(EventsKey::FreeTrialCallBack, EventData());
+    details.push_back({"VideoTag", "OneKeyFreeTrial"});
+    details.push_back({"TrialName", TrialName()});
+  } else {
+    details.push_back({"VideoTag", "Other"});
+  }
+  FunctionInterface::TrackEvent(TrackEventID::VideoAd, details);
+}
+
+void EventListener::FreeGiftTime() {
+  if (GlobalVariable::freeGiftTime > 0) {
+    GlobalVariable::freeGiftTime -= 1;
+    EventsManage::GetInstance().TriigerEvent(EventsKey::FreeCoinsReset, EventData());
+  }
+}
+
+GameObject* EventListener::CreateInScene() {
+  GameObject* o = GameObject::Create(ObjectName);
+  o->AddComponent<EventListener>();
+  return o;
+}

@@ -1,0 +1,33 @@
+#include "lobby/loading.h"
+
+#include "core/sound_manage.h"
+
+using namespace engine;
+
+void Loading::OnEnable() {
+  if (SoundManage::Instance) SoundManage::Instance->StopBGM();
+  SetLoadingPercentage(displayProgress);
+  op = SceneManager::LoadSceneAsync(scene);
+  op->allowSceneActivation = false;
+  isLoading = true;
+}
+
+void Loading::Update() {
+  if (!isLoading || !op) return;
+  if (op->progress < 0.9f) {
+    toProgress = int(op->progress * 100);
+    if (displayProgress < toProgress) SetLoadingPercentage(++displayProgress);
+    return;
+  }
+  toProgress = 100;
+  SetLoadingPercentage(displayProgress);
+  if (displayProgress < toProgress) SetLoadingPercentage(++displayProgress);
+  if (displayProgress >= 100) {
+    op->allowSceneActivation = true;
+    isLoading = false;
+  }
+}
+
+void Loading::SetLoadingPercentage(int progress) {
+  if (progressText) progressText->text = std::to_string(progress) + "%";
+}

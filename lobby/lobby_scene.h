@@ -1,0 +1,4 @@
+#pragma once
+
+/// Builds the lobby scene (index 0).
+void BuildLobbyScene();

@@ -1,0 +1,156 @@
+#include "platform/script.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+
+using namespace engine;
+
+namespace platform {
+namespace {
+
+bool ToFloat(const std::string& s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s.c_str(), &end);
+  return end && *end == 0 && !s.empty();
+}
+
+bool KeyByName(const std::string& name, KeyCode& key) {
+  if (name == "Back") key = KeyCode::Back;
+  else if (name == "F12") key = KeyCode::F12;
+  else if (name == "Enter") key = KeyCode::Enter;
+  else if (name == "Backspace") key = KeyCode::Backspace;
+  else return false;
+  return true;
+}
+
+// A UI object by its path of names from a root object: "Canvas/PausePanel/Card/Resume".
+GameObject* FindPath(const std::string& path) {
+  const size_t slash = path.find('/');
+  const std::string rootName = path.substr(0, slash);
+  GameObject* root = GameObject::FindByName(rootName);
+  if (!root) return nullptr;
+  return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
+}
+
+} // namespace
+
+bool Script::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read script " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), error);
+}
+
+bool Script::Parse(const std::string& text, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    ScriptCommand cmd;
+    cmd.line = number;
+    if (!(words >> cmd.verb)) continue;
+    if (cmd.verb == "type") {
+      std::string rest;
+      std::getline(words, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      cmd.args.push_back(rest);
+    } else {
+      for (std::string w; words >> w;) cmd.args.push_back(w);
+    }
+    const std::string where = "script line " + std::to_string(number) + ": ";
+    float f;
+    KeyCode k;
+    const auto& a = cmd.args;
+    bool ok = true;
+    if (cmd.verb == "wait") ok = a.size() == 1 && ToFloat(a[0], f) && f >= 0;
+    else if (cmd.verb == "tap") ok = a.size() == 2 && ToFloat(a[0], f) && ToFloat(a[1], f);
+    else if (cmd.verb == "click" || cmd.verb == "screenshot") ok = a.size() == 1;
+    else if (cmd.verb == "key") ok = a.size() == 1 && KeyByName(a[0], k);
+    else if (cmd.verb == "type") ok = true;
+    else if (cmd.verb == "expect") ok = a.size() == 2 && a[0] == "scene";
+    else if (cmd.verb == "quit") ok = a.empty();
+    else {
+      error = where + "unknown command '" + cmd.verb + "'";
+      return false;
+    }
+    if (!ok) {
+      error = where + "bad arguments for '" + cmd.verb + "'";
+      return false;
+    }
+    commands_.push_back(std::move(cmd));
+  }
+  return true;
+}
+
+Script::Step Script::Tick(float realDt, std::string& message, std::string& screenshotPath) {
+  if (releasePending_) {
+    Input::InjectPointerUp(releaseX_, releaseY_);
+    releasePending_ = false;
+  }
+  if (waitLeft_ > 0) {
+    waitLeft_ -= realDt;
+    if (waitLeft_ > 1e-6f) return Step::Running;
+    waitLeft_ = 0;
+  }
+  // One command a frame, so each sees the frame the last one led to.
+  if (next_ >= commands_.size()) return Step::Done;
+  const ScriptCommand& cmd = commands_[next_++];
+  const std::string where = "script line " + std::to_string(cmd.line) + ": ";
+  if (cmd.verb == "wait") {
+    waitLeft_ = std::strtof(cmd.args[0].c_str(), nullptr);
+  } else if (cmd.verb == "tap") {
+    releaseX_ = std::strtof(cmd.args[0].c_str(), nullptr);
+    releaseY_ = std::strtof(cmd.args[1].c_str(), nullptr);
+    Input::InjectPointerDown(releaseX_, releaseY_);
+    releasePending_ = true;
+  } else if (cmd.verb == "click") {
+    GameObject* o = FindPath(cmd.args[0]);
+    if (!o) {
+      message = where + "no object " + cmd.args[0];
+      return Step::Error;
+    }
+    if (!UI::IsShown(o)) {
+      message = where + cmd.args[0] + " is hidden";
+      return Step::Error;
+    }
+    auto* b = o->GetComponent<Button>();
+    if (!b || !b->IsInteractable()) {
+      message = where + cmd.args[0] + " is not an enabled button";
+      return Step::Error;
+    }
+    b->Click();
+  } else if (cmd.verb == "key") {
+    KeyCode k;
+    KeyByName(cmd.args[0], k);
+    Input::InjectKey(k);
+  } else if (cmd.verb == "type") {
+    Input::InjectText(cmd.args[0]);
+  } else if (cmd.verb == "screenshot") {
+    screenshotPath = cmd.args[0];
+  } else if (cmd.verb == "expect") {
+    const std::string& want = cmd.args[1];
+    const bool match = want == SceneManager::ActiveSceneName() || want == std::to_string(SceneManager::ActiveSceneIndex());
+    if (!match) {
+      message = where + "expected scene " + want + ", found " + SceneManager::ActiveSceneName();
+      return Step::ExpectFailed;
+    }
+  } else if (cmd.verb == "quit") {
+    return Step::Quit;
+  }
+  return Step::Running;
+}
+
+} // namespace platform

@@ -1,0 +1,197 @@
+#include "shooting/bola.h"
+
+#include "core/global_variable.h"
+#include "core/product_config.h"
+#include "core/sound_manage.h"
+#include "engine/animator.h"
+#include "engine/device.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/time.h"
+#include "host/advertisement.h"
+#include "shooting/gm.h"
+
+using namespace engine;
+
+namespace {
+
+SoundManage* Sound() { return SoundManage::Instance; }
+
+void SetActiveIfAny(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+} // namespace
+
+void Bola::Hop(Rigidbody2D& body, float p, bool towardPlusX) {
+  body.SetVelocity({0, 0});
+  body.AddForce({towardPlusX ? p * 1.2f : -p * 1.2f, p * 8.0f}, ForceMode2D::Force);
+  body.SetVelocity(body.velocity() + Vec2{0, -0.2f});
+}
+
+void Bola::Awake() { rb = gameObject()->GetComponent<Rigidbody2D>(); }
+
+void Bola::Start() {
+  Advertisement::Initialize(Advertisement::GameId());
+  auto& info = *GlobalVariable::gameInfo;
+  const int own = GlobalVariable::currentPlayer->playerBallIndex;
+  if (!isExist(std::to_string(own))) info.totalUseBall += "#" + std::to_string(own);
+  const int b = GlobalVariable::trialBallIndex > 0 ? GlobalVariable::trialBallIndex : own;
+  const auto& balls = ProductConfig::Balls();
+  if (b >= 0 && b < int(balls.size()) && !balls[size_t(b)].effectName.empty()) {
+    ps = Resources::Instantiate("BallEffect/" + balls[size_t(b)].effectName, gameObject());
+    normal = Resources::Instantiate("BallEffect/Bola_normal", gameObject());
+    SetActiveIfAny(ps, false);
+    SetActiveIfAny(normal, false);
+  }
+  isPerfect = true;
+}
+
+void Bola::Update() {
+  GM* gm = GM::gm;
+  if (!gm || !rb) return;
+  if (gm->curTime() > 0) {
+    const bool tap = !GlobalVariable::isBattleOver && Time::timeScale > 0 && Input::GetMouseButtonDown(0) &&
+                     Input::mousePosition().y < GlobalVariable::scaleY * 1800.0f;
+    if (tap) {
+      gm->Click(Input::mousePosition());
+      GlobalVariable::gameInfo->totalClick += 1;
+      if (Sound()) Sound()->ShootBall();
+      Hop(*rb, power, kanan);
+    }
+  } else if (rb->velocity().y == 0 && !GlobalVariable::isGameOver) {
+    GlobalVariable::isGameOver = true;
+    if (GlobalVariable::isBattle) gm->ShowBattleResult();
+    else gm->ShowSaveMe();
+    if (Sound()) Sound()->TimeUp();
+  }
+  const Vec3 p = transform().position();
+  if (p.x < -posBatas && !kanan) transform().SetPosition({posBatas, p.y, 0});
+  else if (p.x > posBatas && kanan) transform().SetPosition({-posBatas, p.y, 0});
+}
+
+void Bola::OnTriggerEnter2D(Collider2D& other) {
+  if (other.gameObject()->tag == "Ring" && rb && rb->velocity().y < 1) {
+    Basket(other);
+    return;
+  }
+  if (other.gameObject()->tag == "Whistle") {
+    if (Sound()) Sound()->Whistle();
+    other.gameObject()->SetActive(false);
+    if (GM::gm) GM::gm->AddWhistle();
+  }
+}
+
+void Bola::Basket(Collider2D& ring) {
+  GM* gm = GM::gm;
+  if (!gm) return;
+  if (Sound()) Sound()->HitNet();
+  if (isPerfect) {
+    if (perfectIndex > 1) {
+      if (auto* anim = ring.gameObject()->GetComponentInParent<Animator>()) anim->SetTrigger("Terbakar");
+      if (Sound()) Sound()->BallBoom();
+    }
+    perfectIndex += 1;
+    if (normal && !normal->activeSelf()) normal->SetActive(true);
+    if (perfectIndex > 1 && ps && !ps->activeSelf()) ps->SetActive(true);
+  } else {
+    perfectIndex = 0;
+    SetActiveIfAny(ps, false);
+    SetActiveIfAny(normal, false);
+  }
+  const int points = isPerfect ? perfectIndex * 2 : 1;
+  gm->UpScore(points, 0.5f);
+  if (isPerfect) {
+    GlobalVariable::gameInfo->totalPrefectShoot += 1;
+    if (perfectObj) {
+      perfectObj->transform().SetPosition(transform().position());
+      if (auto* anim = perfectObj->GetComponent<Animator>()) anim->SetTrigger("Perfect");
+    }
+    const std::string cheer = cheerGen();
+    if (goalPerfectTxt) goalPerfectTxt->text = cheer + "\n+" + std::to_string(points);
+    if (gm->canvasAnim) gm->canvasAnim->SetTrigger("PerfectStart");
+    if (perfectTxt) perfectTxt->text = "PERFECT x" + std::to_string(perfectIndex);
+    perfectMax = std::max(perfectMax, perfectIndex);
+    if (GlobalVariable::vibrateStatus) Device::Vibrate();
+    if (Sound()) Sound()->PlayTips();
+  } else {
+    perfectIndex = 0;
+    if (perfectTxt) perfectTxt->text = "";
+  }
+  kanan = !kanan;
+}
+
+void Bola::OnCollisionEnter2D(Collision2D& collision) {
+  const GameObject* other = collision.gameObject;
+  if (!other) return;
+  bool spoil = false;
+  if (other->tag == "Ban") {
+    if (Sound()) Sound()->HitBan();
+    spoil = true;
+  } else if (other->tag == "Ground") {
+    if (Sound()) Sound()->HitGround();
+  } else if (other->tag == "Metal") {
+    if (Sound()) Sound()->HitMetal();
+    const int draw = Random::Int(0, 99);
+    spoil = other->name == "MetalFront" ? draw >= 21 : draw >= 91;
+  }
+  if (spoil) StartCoroutine(NotPerfectCD());
+}
+
+Routine Bola::NotPerfectCD() {
+  isPerfect = false;
+  co_await WaitForSeconds(0.75f);
+  isPerfect = true;
+}
+
+std::string Bola::cheerGen() {
+  const int i = Random::Int(0, 9);
+  if (GM::gm) GM::gm->ShowTip(i);
+  return CheerTexts[i];
+}
+
+bool Bola::isExist(const std::string& index) const {
+  const std::string& list = GlobalVariable::gameInfo->totalUseBall;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t hash = list.find('#', start);
+    const std::string_view piece(list.data() + start, (hash == std::string::npos ? list.size() : hash) - start);
+    if (piece == index) return true;
+    if (hash == std::string::npos) break;
+    start = hash + 1;
+  }
+  return false;
+}
+
+void Bola::Restart() {
+  if (GM::gm) GM::gm->UpScore(0, 0);
+  transform().SetPosition({0, 0, 0});
+  if (rb) rb->SetVelocity({0, 1});
+}
+
+void Bola::SaveMeReset() {
+  Restart();
+  perfectIndex = 0;
+  kanan = !kanan;
+  SetActiveIfAny(ps, false);
+  SetActiveIfAny(normal, false);
+}
+
+void Bola::Continue() { ShowAd(); }
+
+void Bola::ShowAd() {
+  Advertisement::Show("rewardedVideo", [this](ShowResult r) { HandleShowResult(r); }, WeakSelf());
+}
+
+void Bola::HandleShowResult(ShowResult result) {
+  switch (result) {
+  case ShowResult::Failed: Debug::LogError("Video failed to show"); break;
+  case ShowResult::Skipped: Debug::LogWarning("Video was skipped - Do NOT reward the player"); break;
+  case ShowResult::Finished:
+    Restart();
+    kanan = !kanan;
+    break;
+  }
+}

@@ -1,0 +1,426 @@
+// Builds the game scene ("main", index 1): the court, the hoops, the ball, the pickup, the
+// heads-up display and the panels. Every tuning value of a game lives here, named, with units.
+#include "shooting/game_scene.h"
+
+#include "content/scene_common.h"
+#include "core/global_variable.h"
+#include "engine/animator.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/time.h"
+#include "engine/tween_targets.h"
+#include "engine/ui_build.h"
+#include "lobby/loading.h"
+#include "shooting/bola.h"
+#include "shooting/gm.h"
+#include "shooting/widgets.h"
+#include "shooting/battle_scene.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+// ---- tuning
+constexpr float CameraHalfHeight = 1.0f;  // world units; the court is 2 units tall
+constexpr float GravityY = -8.0f;         // world units / s²
+constexpr float HopPower = 17.5f;         // force units; a tap gives vy ≈ 0.16·power − 0.2
+constexpr float BallMass = 1.0f;          // kg
+constexpr float BallRadius = 0.062f;      // world units
+constexpr float BallBounciness = 0.45f;
+constexpr float BallAngularDrag = 2.0f;   // lets a rolling ball settle so the game can end
+constexpr float WrapLimit = 0.64f;        // posBatas: just past the screen edge of a 9:16 court
+constexpr float HoopYRange = 0.35f;       // hoops hang from -0.35 to +0.35
+constexpr float ClockSeconds = 10.0f;     // maxTime
+constexpr float ShrinkEveryScore = 10.0f; // timeReducePerScore
+constexpr float ShrinkSeconds = 0.5f;     // timeReduceAmount
+constexpr float GroundTop = -0.82f;       // the floor line the ball rests on
+constexpr float RimHalfWidth = 0.10f;     // from the ring's centre to each rim end
+constexpr float RimRadius = 0.012f;
+
+// Draw order of world sprites.
+enum Order { Background = -100, Floor = -90, Board = 0, RimBack = 2, Shadow = 3, Glow = 4, Ball = 6, Fire = 5,
+             Pickup = 7, Net = 11, RimFront = 12, Burst = 14 };
+
+}  // namespace
+
+GameObject* MakeSprite(GameObject* parent, const std::string& name, const char* picture, Vec2 size, int order,
+                       Vec3 pos) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->transform().SetLocalPosition(pos);
+  auto* sr = o->AddComponent<SpriteRenderer>();
+  sr->sprite = Sprites::Get(picture);
+  sr->size = size;
+  sr->sortingOrder = order;
+  return o;
+}
+
+namespace {
+
+// A flame that rises from a hoop for a moment when its perfect chain reaches three ("Terbakar").
+class HoopFlames : public Component {
+public:
+  ParticleSystem* flames = nullptr;
+  void Awake() override {
+    if (auto* anim = gameObject()->GetComponent<Animator>())
+      anim->OnTrigger("Terbakar", [this] {
+        flames->emitting = true;
+        CancelInvoke("Out");
+        Invoke("Out", 2.5f, [this] { flames->emitting = false; });
+      });
+  }
+};
+
+}  // namespace
+
+GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyle& style, float mirror) {
+  const char* color = style.color;
+  GameObject* hoop = GameObject::Create(name, parent);
+  hoop->transform().SetLocalScale({mirror, 1, 1});
+  hoop->AddComponent<Animator>();
+  // Drawn for the hoop on the right: the board stands outside, the ring reaches to the centre.
+  GameObject* board = MakeSprite(hoop, "Board", "hoop/board", {0.10f, 0.33f}, Board, {0.145f, 0.11f, 0});
+  board->tag = "Ban";
+  board->layer = style.layer;
+  auto* boardBox = board->AddComponent<BoxCollider2D>();
+  boardBox->size = {0.022f, 0.30f};
+  boardBox->offset = {-0.01f, 0.0f};
+  boardBox->material = {0.3f, 0.3f};
+  MakeSprite(hoop, "RimBack", (std::string("hoop/rim_back_") + color).c_str(), {0.236f, 0.063f}, RimBack);
+  auto* ring = MakeSprite(hoop, "RimFront", (std::string("hoop/rim_front_") + color).c_str(), {0.236f, 0.063f}, RimFront);
+  if (!style.rival) {
+    auto* ringImage = ring->AddComponent<RingImage>();
+    ringImage->redRing = Sprites::Get("hoop/rim_front_red");
+    ringImage->greenRing = Sprites::Get("hoop/rim_front_green");
+  }
+  MakeSprite(hoop, "Net", "hoop/net", {0.20f, 0.155f}, Net, {0, -0.082f, 0});
+  for (int side = 0; side < 2; ++side) {
+    GameObject* rim = GameObject::Create(side == 0 ? "MetalFront" : "Metal", hoop);
+    rim->tag = style.metalTag;
+    rim->layer = style.layer;
+    rim->transform().SetLocalPosition({side == 0 ? -RimHalfWidth : RimHalfWidth, 0, 0});
+    auto* c = rim->AddComponent<CircleCollider2D>();
+    c->radius = RimRadius;
+    c->material = {0.2f, 0.35f};
+  }
+  GameObject* trigger = GameObject::Create("Ring", hoop);
+  trigger->tag = style.ringTag;
+  trigger->layer = style.layer;
+  trigger->transform().SetLocalPosition({0, -0.035f, 0});
+  auto* sensor = trigger->AddComponent<BoxCollider2D>();
+  sensor->isTrigger = true;
+  sensor->size = {0.12f, 0.02f};
+
+  GameObject* fire = GameObject::Create("Flames", hoop);
+  fire->transform().SetLocalPosition({0, 0.02f, 0});
+  auto* ps = fire->AddComponent<ParticleSystem>();
+  ps->sprite = Sprites::Get("effect/flame");
+  ps->sortingOrder = RimFront + 1;
+  ps->emitting = false;
+  ps->emissionRate = 40;
+  ps->lifetimeMin = 0.35f;
+  ps->lifetimeMax = 0.7f;
+  ps->speedMin = 0.25f;
+  ps->speedMax = 0.5f;
+  ps->spread = 15;
+  ps->spawnRadius = 0.08f;
+  ps->startSize = 0.09f;
+  ps->endSize = 0.02f;
+  ps->startColor = {255, 220, 120, 255};
+  ps->endColor = {255, 60, 20, 0};
+  hoop->AddComponent<HoopFlames>()->flames = ps;
+  return hoop;
+}
+
+namespace {
+
+// The tap mark fades and shrinks away by itself each time it is shown.
+class TapMark : public Component {
+public:
+  void OnEnable() override {
+    auto* img = gameObject()->GetComponent<UIImage>();
+    Tweens::KillTweensOf(gameObject());
+    transform().SetLocalScale({0.6f, 0.6f, 1});
+    if (img) img->color.a = 255;
+    DOScale(transform(), 1.3f, 0.35f);
+    if (img) DOFade(img, 0.0f, 0.35f)->OnComplete([o = gameObject()] { o->SetActive(false); });
+  }
+};
+
+// The canvas's named effects: a score pop, the perfect banner, the flashing clock.
+void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfectTxt, UIImage* barFill) {
+  anim->OnTrigger("TambahScore", [gm] {
+    if (gm->scoreTxt) DOPunchScale(gm->scoreTxt->transform(), {0.25f, 0.25f, 0}, 0.35f, 6, 0.6f);
+    if (gm->tambahScoretxt) {
+      GameObject* o = gm->tambahScoretxt->gameObject();
+      o->SetActive(true);
+      gm->tambahScoretxt->color.a = 255;
+      DOFade(gm->tambahScoretxt, 0, 0.6f)->SetDelay(0.4f);
+    }
+  });
+  anim->OnTrigger("PerfectStart", [perfectTxt, goalPerfectTxt] {
+    for (Text* t : {perfectTxt, goalPerfectTxt}) {
+      Tweens::KillTweensOf(t->gameObject());
+      t->gameObject()->SetActive(true);
+      t->color.a = 255;
+      t->transform().SetLocalScale({0.4f, 0.4f, 1});
+      DOScale(t->transform(), 1.0f, 0.3f)->SetEase(Ease::OutBack);
+      DOFade(t, 0, 0.4f)->SetDelay(1.1f);
+    }
+  });
+  anim->OnBool("timeAlert", [barFill](bool on) {
+    Tweens::KillTweensOf(barFill->gameObject());
+    barFill->color = on ? Color32{255, 70, 60, 255} : Color32{255, 196, 60, 255};
+    barFill->transform().SetLocalScale({1, 1, 1});
+    if (on) DOScale(barFill->transform(), Vec3{1.0f, 1.25f, 1}, 0.25f)->SetLoops(-1, LoopType::Yoyo);
+  });
+}
+
+} // namespace
+
+GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title) {
+  Layout full;
+  full.stretch = true;
+  UIImage* dim = MakeImage(canvas, name, full, Sprites::White(), {8, 6, 24, 170});
+  GameObject* panel = dim->gameObject();
+  Layout box;
+  box.size = {900, 1000};
+  box.position = {0, 40};
+  UIImage* card = MakeImage(panel, "Card", box, Sprites::Get("ui/panel"));
+  Layout head;
+  head.anchor = {0.5f, 1};
+  head.position = {0, -120};
+  head.size = {860, 140};
+  MakeText(card->gameObject(), "Title", head, title, 96, {255, 214, 90, 255});
+  panel->SetActive(false);
+  return panel;
+}
+
+
+void BuildGameScene() {
+  content::EnsureServices();
+  Physics2D::SetGravity({0, GravityY});
+
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->transform().SetPosition({0, 0, -10});
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = CameraHalfHeight;
+  cam->backgroundColor = {30, 42, 90, 255};
+
+  // ---- the court
+  GameObject* bg = MakeSprite(nullptr, "GameBg", "court/background", {}, Background);
+  bg->GetComponent<SpriteRenderer>()->sprite = content::BackgroundSprite();
+  MakeSprite(nullptr, "Floor", "court/floor", {1.6f, 0.30f}, Floor, {0, GroundTop - 0.12f, 0});
+  GameObject* ground = GameObject::Create("Ground");
+  ground->tag = "Ground";
+  ground->transform().SetPosition({0, GroundTop - 0.3f, 0});
+  auto* groundBox = ground->AddComponent<BoxCollider2D>();
+  groundBox->size = {6.0f, 0.6f};
+  groundBox->material = {0.6f, 0.5f};
+
+  // The two balls and each side's hoops pass through each other.
+  Physics2D::IgnoreLayerCollision(PlayerLayer, RivalLayer);
+  const HoopStyle playerHoops{GlobalVariable::isBattle ? "green" : "red", "Ring", "Metal", PlayerLayer, false};
+  GameObject* hoop0 = MakeHoop(nullptr, "Hoop0", playerHoops, 1);
+  GameObject* hoop1 = MakeHoop(nullptr, "Hoop1", playerHoops, -1);
+  hoop0->SetActive(false);
+  hoop1->SetActive(false);
+
+  // ---- the ball
+  GameObject* ball = MakeSprite(nullptr, "Ball", "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f}, Ball, {0, -0.45f, 0});
+  ball->tag = "Player";
+  ball->layer = PlayerLayer;
+  auto* rb = ball->AddComponent<Rigidbody2D>();
+  rb->mass = BallMass;
+  rb->angularDrag = BallAngularDrag;
+  auto* circle = ball->AddComponent<CircleCollider2D>();
+  circle->radius = BallRadius;
+  circle->material = {0.4f, BallBounciness};
+  auto* bola = ball->AddComponent<Bola>();
+  bola->power = HopPower;
+  bola->posBatas = WrapLimit;
+  bola->kanan = false; // the first hoop hangs at -x
+
+  GameObject* shadow = MakeSprite(nullptr, "BallShadow", "ui/shadow", {0.15f, 0.045f}, Shadow, {0, GroundTop + 0.004f, 0});
+  auto* follow = shadow->AddComponent<Follower>();
+  follow->target = ball;
+  follow->isBallShadow = true;
+  follow->maxMag = 2.2f;
+
+  // ---- the whistle pickup, bobbing gently
+  GameObject* whistle = GameObject::Create("Whistle");
+  whistle->tag = "Whistle";
+  auto* pickup = whistle->AddComponent<CircleCollider2D>();
+  pickup->isTrigger = true;
+  pickup->radius = 0.05f;
+  GameObject* whistleIcon = MakeSprite(whistle, "Icon", "whistle", {0.1f, 0.1f}, Pickup);
+  DOLocalMove(whistleIcon->transform(), {0, 0.02f, 0}, 0.8f)->SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
+  whistle->SetActive(false);
+
+  // ---- the perfect burst
+  GameObject* burst = GameObject::Create("PerfectBurst");
+  auto* sparks = burst->AddComponent<ParticleSystem>();
+  sparks->sprite = Sprites::Get("effect/spark");
+  sparks->sortingOrder = Burst;
+  sparks->emitting = false;
+  sparks->spread = 180;
+  sparks->speedMin = 0.5f;
+  sparks->speedMax = 0.9f;
+  sparks->lifetimeMin = 0.3f;
+  sparks->lifetimeMax = 0.55f;
+  sparks->startSize = 0.06f;
+  sparks->endSize = 0.01f;
+  sparks->startColor = {255, 240, 150, 255};
+  sparks->endColor = {255, 140, 40, 0};
+  GameObject* ringFx = MakeSprite(burst, "Ring", "effect/ring", {0.3f, 0.3f}, Burst);
+  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
+  ringSprite->color.a = 0;
+  auto* burstAnim = burst->AddComponent<Animator>();
+  burstAnim->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
+    sparks->Emit(28);
+    Tweens::KillTweensOf(ringFx);
+    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
+    ringSprite->color.a = 255;
+    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
+    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
+               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
+        ->SetLink(ringFx->WeakSelf()).SetId(ringFx);
+  });
+
+  // ---- the heads-up display
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  GameObject* c = canvas->gameObject();
+  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
+  auto* canvasAnim = c->AddComponent<Animator>();
+  Layout full;
+  full.stretch = true;
+  RectTransform* normalMode = MakeRect(c, "NormalMode", full);
+  RectTransform* battleMode = MakeRect(c, "BattleMode", full);
+  GameObject* hud = normalMode->gameObject();
+  MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"))->raycastTarget = false;
+
+  Text* scoreTxt = MakeText(hud, "Score", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
+  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64, {120, 255, 140, 255});
+  tambah->color.a = 0;
+
+  const float clockY = GlobalVariable::isBattle ? -330.0f : -290.0f;
+  MakeImage(c, "ClockBar", {{0.5f, 1}, {0, clockY}, {640, 44}}, Sprites::Get("ui/bar_bg"))->raycastTarget = false;
+  UIImage* fill = MakeImage(c, "ClockFill", {{0.5f, 1}, {0, clockY}, {628, 34}}, Sprites::Get("ui/bar_fill"),
+                            {255, 196, 60, 255});
+  fill->type = UIImage::Type::Filled;
+  fill->raycastTarget = false;
+  MakeImage(c, "ClockIcon", {{0.5f, 1}, {-370, clockY}, {76, 76}}, Sprites::Get("icon/clock"))->raycastTarget = false;
+  Text* timeTxt = MakeText(c, "Time", {{0.5f, 1}, {400, clockY}, {140, 80}}, "10", 60);
+
+  MakeImage(hud, "WhistleIcon", {{1, 1}, {-190, -80}, {84, 84}}, Sprites::Get("icon/whistle"))->raycastTarget = false;
+  Text* whistleTxt = MakeText(hud, "Whistles", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64, {255, 255, 255, 255},
+                              TextAnchor::MiddleLeft);
+
+  Text* perfectTxt = MakeText(c, "PerfectText", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84, {255, 214, 70, 255});
+  Text* goalPerfectTxt = MakeText(c, "GoalPerfectText", {{0.5f, 0.5f}, {0, 400}, {900, 220}}, "", 64);
+  perfectTxt->gameObject()->SetActive(false);
+  goalPerfectTxt->gameObject()->SetActive(false);
+
+  UIImage* tipsImg = MakeImage(c, "Tips", {{0.5f, 0.5f}, {0, 120}, {640, 220}}, nullptr);
+  tipsImg->raycastTarget = false;
+  tipsImg->transform().SetLocalScale({0, 0, 0});
+  tipsImg->gameObject()->SetActive(false);
+
+  UIImage* tap = MakeImage(c, "ClickLight", {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+  tap->raycastTarget = false;
+  tap->gameObject()->AddComponent<TapMark>();
+  tap->gameObject()->SetActive(false);
+
+  // The score toast floats up "+N" on every basket.
+  RectTransform* toastRect = MakeRect(c, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
+  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
+  toastGroup->alpha = 0;
+  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
+  toastText->fontSize = 88;
+  toastText->outline = 5;
+  toastText->color = {255, 236, 120, 255};
+  toastText->raycastTarget = false;
+  toastRect->gameObject()->SetActive(false);
+  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
+  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
+  msgGroup->alpha = 0;
+  MakeText(msgRect->gameObject(), "Text", full, "", 56);
+  msgRect->gameObject()->SetActive(false);
+  auto* messages = c->AddComponent<GameMessage>();
+  messages->scoreMessage = toastGroup;
+  messages->messageObject = msgGroup;
+
+  // ---- the manager
+  GameObject* managerObj = GameObject::Create("GameManager");
+  auto* gm = managerObj->AddComponent<GM>();
+  gm->goalObj = {hoop0, hoop1};
+  gm->yRange = HoopYRange;
+  gm->maxTime = ClockSeconds;
+  gm->timeReducePerScore = ShrinkEveryScore;
+  gm->timeReduceAmount = ShrinkSeconds;
+  gm->timeTxt = timeTxt;
+  gm->timeImg = fill;
+  gm->scoreTxt = scoreTxt;
+  gm->tambahScoretxt = tambah;
+  gm->whistleText = whistleTxt;
+  gm->canvasAnim = canvasAnim;
+  gm->clickLight = tap->gameObject();
+  gm->parentCanvas = c->GetComponent<RectTransform>();
+  for (int i = 0; i < 10; ++i) gm->tipsSprite[size_t(i)] = Sprites::Get("cheer/" + std::to_string(i));
+  gm->tips = tipsImg;
+  for (int i = 0; i < 8; ++i) gm->txs.push_back(Sprites::Get("avatar/" + std::to_string(i)));
+  gm->whistle = whistle;
+  gm->normalMode = hud;
+  gm->battleMode = battleMode->gameObject();
+  gm->gameBg = bg;
+  bola->perfectObj = burst;
+  bola->perfectTxt = perfectTxt;
+  bola->goalPerfectTxt = goalPerfectTxt;
+  WireCanvasEffects(canvasAnim, gm, perfectTxt, goalPerfectTxt, fill);
+
+  // ---- pause, save-me, game over, loading
+  Button* pauseBtn = MakeButton(hud, "Pause", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
+                                [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"));
+  pauseBtn->targetGraphic->color = {120, 110, 230, 255};
+
+  GameObject* pause = MakePanel(c, "PausePanel", "PAUSED");
+  GameObject* pauseCard = pause->Find("Card");
+  MakeButton(pauseCard, "Resume", {{0.5f, 0.5f}, {0, 130}, {560, 170}}, Sprites::Get("ui/button_green"), "RESUME",
+             [gm] { gm->PauseResume(); }, Sprites::Get("icon/play"));
+  MakeButton(pauseCard, "Replay", {{0.5f, 0.5f}, {0, -80}, {560, 170}}, Sprites::Get("ui/button_orange"), "REPLAY",
+             [gm] { gm->PauseReplay(); }, Sprites::Get("icon/replay"));
+  MakeButton(pauseCard, "Menu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"), "MENU",
+             [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
+
+  GameObject* saveMe = MakePanel(c, "SaveMePanel", "CONTINUE?");
+  GameObject* saveCard = saveMe->Find("Card");
+  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing", 52);
+  MakeButton(saveCard, "Watch", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"), "WATCH",
+             [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
+  MakeButton(saveCard, "Close", {{0.5f, 0.5f}, {0, -260}, {480, 150}}, Sprites::Get("ui/button_grey"), "NO THANKS",
+             [gm] { gm->CancelSaveMe(); });
+
+  GameObject* over = MakePanel(c, "GameOverPanel", "GAME OVER");
+  GameObject* overCard = over->Find("Card");
+  MakeText(overCard, "ScoreLabel", {{0.5f, 0.5f}, {0, 260}, {600, 80}}, "SCORE", 56, {200, 200, 255, 255});
+  Text* overScore = MakeText(overCard, "ScoreValue", {{0.5f, 0.5f}, {0, 150}, {600, 160}}, "0", 150);
+  overScore->gameObject()->name = "Score";
+  overScore->gameObject()->transform().SetParent(&over->transform());
+  GameObject* high = MakeRect(over, "High Score", {{0.5f, 0.5f}, {0, 20}, {700, 120}})->gameObject();
+  MakeImage(high, "Trophy", {{0.5f, 0.5f}, {-170, 0}, {90, 90}}, Sprites::Get("icon/trophy"))->raycastTarget = false;
+  MakeText(high, "HighScore", {{0.5f, 0.5f}, {40, 0}, {300, 110}}, "0", 80, {255, 214, 90, 255});
+  MakeButton(overCard, "Replay", {{0.5f, 0.5f}, {0, -160}, {560, 170}}, Sprites::Get("ui/button_green"), "REPLAY",
+             [gm] { gm->GameOverReplay(); }, Sprites::Get("icon/replay"));
+  MakeButton(overCard, "Menu", {{0.5f, 0.5f}, {0, -370}, {560, 170}}, Sprites::Get("ui/button_blue"), "MENU",
+             [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
+
+  GameObject* loading = content::MakeLoadingPanel(c);
+
+  BuildBattleParts(gm, c, battleMode->gameObject());
+
+  gm->pausePanel = pause;
+  gm->saveMePanel = saveMe;
+  gm->gameOverPanel = over;
+  gm->loading = loading;
+}

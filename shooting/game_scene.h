@@ -1,0 +1,4 @@
+#pragma once
+
+/// Builds the game scene ("main"): court, hoops, ball, pickup, display and panels.
+void BuildGameScene();

@@ -1,0 +1,351 @@
+#include "shooting/gm.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/events_manage.h"
+#include "core/global_variable.h"
+#include "core/product_config.h"
+#include "core/sound_manage.h"
+#include "engine/device.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/tween_targets.h"
+#include "host/function_interface.h"
+#include "lobby/loading.h"
+#include "persistence/game_data.h"
+#include "shooting/bola.h"
+
+using namespace engine;
+
+namespace {
+
+void Show(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+SoundManage* Sound() { return SoundManage::Instance; }
+
+void SaveRecords() {
+  GameData::Set("Player", GlobalVariable::currentPlayer);
+  GameData::Set("GameInfo", GlobalVariable::gameInfo);
+  GameData::Save(false);
+}
+
+} // namespace
+
+std::string ClockText(float seconds) { return std::to_string(int(std::nearbyint(seconds))); }
+
+std::string ShortestText(float value) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
+}
+
+// ---------------------------------------------------------------- screen fit
+
+void GM::ShapeValues(float r, float& block, float& bg) {
+  // The first five are exact single-precision equalities; the open ranges compare 0.56, 0.6,
+  // 0.65 and 0.4 in double precision and 0.7 and 0.5 in single precision, as the game always has.
+  const double rd = r;
+  if (r == 0.5625f) block = 0.346f, bg = 0.3f;
+  else if (r == 0.5f) block = 0.26f, bg = 0.27f;
+  else if (r == 0.75f) block = 0.62f, bg = 0.4f;
+  else if (r == 0.6f) block = 0.41f, bg = 0.32f;
+  else if (r == 0.625f) block = 0.44f, bg = 0.33f;
+  else if (rd > 0.56 && rd < 0.6) block = 0.346f, bg = 0.3f;
+  else if (rd > 0.65 && r < 0.7f) block = 0.5f, bg = 0.35f;
+  else if (rd > 0.4 && r < 0.5f) block = 0.2f, bg = 0.35f;
+  else block = 0.346f, bg = 0.3f;
+}
+
+void GM::GetBgScale() {
+  const float r = float(Screen::width) / float(Screen::height);
+  ShapeValues(r, blockScaleXValue, bgScaleXValue);
+}
+
+void GM::ScreenScale() {
+  GlobalVariable::scaleY = float(Screen::height) / 1920.0f;
+  GetBgScale();
+  if (gameBg) gameBg->transform().SetLocalScale({bgScaleXValue, 0.3f, 1});
+  for (int i = 0; i < 2; ++i) {
+    const float x = i == 0 ? blockScaleXValue : -blockScaleXValue;
+    if (goalObj[size_t(i)]) goalObj[size_t(i)]->transform().SetPosition({x, 0, 0});
+    if (aiGoalObj[size_t(i)]) aiGoalObj[size_t(i)]->transform().SetPosition({x, 0, 0});
+  }
+  gm = this;
+  playerBall = GameObject::FindWithTag("Player");
+}
+
+void GM::Awake() { ScreenScale(); }
+
+void GM::OnDestroy() {
+  if (gm == this) gm = nullptr;
+}
+
+// ---------------------------------------------------------------- game start
+
+void GM::Start() {
+  FunctionInterface::ShowBanner();
+  if (Time::timeScale < 1) Time::timeScale = 1;
+  auto& player = GlobalVariable::currentPlayer;
+  const auto& balls = ProductConfig::Balls();
+  if (GlobalVariable::isBattle) {
+    Show(normalMode, false);
+    Show(battleMode, true);
+    auto side = [&](const Player& p, Text* name, Text* whistles, UIImage* icon, Text* wins, const char* colour) {
+      if (name) name->text = p.playerName;
+      if (whistles) whistles->text = std::to_string(p.playerWhistle);
+      if (icon && !txs.empty()) icon->sprite = txs[size_t(std::clamp(p.playerIcon, 0, int(txs.size()) - 1))];
+      if (wins) wins->text = std::string("<color=") + colour + ">" + std::to_string(p.playerWins) + "</color> Wins";
+    };
+    side(*player, battlePlayer1Name, battlePlayer1Whistle, battlePlayer1Icon, battlePlayer1Wins, "#00FF00");
+    const Player rival = GlobalVariable::battlePlayer ? *GlobalVariable::battlePlayer : Player{};
+    Debug::Log("GlobalVariable.battlePlayer.playerName==>" + rival.playerName);
+    side(rival, battlePlayer2Name, battlePlayer2Whistle, battlePlayer2Icon, battlePlayer2Wins, "#FF0000");
+    if (Random::Int(0, 9) <= 4 && !balls.empty() && aiBall)
+      aiBall->sprite = balls[size_t(Random::Int(0, int(balls.size()) - 1))].ballIcon;
+    rivalIsDown = false;
+    if (Sound()) Sound()->BattlePlay();
+    InvokeRepeating("CheckNetWork", 0, 5, [this] { CheckNetWork(); });
+  } else {
+    Show(normalMode, true);
+    Show(battleMode, false);
+    Show(aiGoalObj[0], false);
+    Show(aiGoalObj[1], false);
+    if (whistleText) whistleText->text = std::to_string(player->playerWhistle);
+  }
+  const int inPlay = GlobalVariable::trialBallIndex > 0 ? GlobalVariable::trialBallIndex : player->playerBallIndex;
+  if (playerBall && inPlay >= 0 && inPlay < int(balls.size()))
+    if (auto* sr = playerBall->GetComponent<SpriteRenderer>()) sr->sprite = balls[size_t(inPlay)].ballIcon;
+  GlobalVariable::isBattleOver = false;
+  GlobalVariable::gameInfo->singleScore = 0;
+  if (GlobalVariable::musicStatus && Sound()) Sound()->PlayGameBGM();
+  GlobalVariable::isGameOver = false;
+  GlobalVariable::callBackForChallenge = false;
+  score = 0;
+  tempTimeReducePerScore = timeReducePerScore;
+  time = maxTime;
+  if (timeTxt) timeTxt->text = ShortestText(maxTime);
+  if (timeImg) timeImg->fillAmount = 1;
+  StartCoroutine(InitializeGoalObj(0));
+  if (GlobalVariable::isBattle) StartCoroutine(InitializeAiGoalObj(0));
+}
+
+// ---------------------------------------------------------------- the clock
+
+void GM::SetTimeText(float shown) {
+  if (timeTxt) timeTxt->text = ClockText(shown);
+}
+
+void GM::Update() {
+  const bool back = Input::GetKeyDown(KeyCode::Back) || Input::GetKeyDown(KeyCode::F12);
+  if (back && !(loading && loading->activeSelf())) {
+    if (GlobalVariable::isBattle) BattleWarning();
+    else PauseGame();
+  }
+  if (GlobalVariable::isBattleOver) return;
+  if (time <= 0) {
+    if (canvasAnim) canvasAnim->SetBool("timeAlert", false);
+    return;
+  }
+  time -= Time::deltaTime;
+  if (time <= 0 && GlobalVariable::vibrateStatus) Device::Vibrate();
+  if (canvasAnim) canvasAnim->SetBool("timeAlert", time < maxTime / 3);
+  SetTimeText(time);
+  // A clock that has shrunk to nothing reads as empty rather than dividing by zero.
+  if (timeImg) timeImg->fillAmount = maxTime > 0 ? time / maxTime : 0;
+}
+
+// ---------------------------------------------------------------- hoops, score, pickups
+
+Routine GM::InitializeGoalObj(float delay) {
+  if (score > 0 && canvasAnim) canvasAnim->SetTrigger("TambahScore");
+  if (float(score) >= timeReducePerScore) {
+    maxTime -= timeReduceAmount;
+    timeReducePerScore += tempTimeReducePerScore;
+  }
+  co_await WaitForSeconds(delay);
+  time = maxTime;
+  if (timeTxt) timeTxt->text = ShortestText(maxTime);
+  if (timeImg) timeImg->fillAmount = 1;
+  Text* shown = GlobalVariable::isBattle ? battlePlayer1Score : scoreTxt;
+  if (shown) shown->text = std::to_string(score);
+  if (goalObj[size_t(curGoal)]) goalObj[size_t(curGoal)]->SetActive(false);
+  curGoal = (curGoal + 1) % 2;
+  goalPostionY = Random::Float(-yRange, yRange);
+  if (GameObject* hoop = goalObj[size_t(curGoal)]) {
+    hoop->transform().SetPosition({hoop->transform().position().x, goalPostionY, -10});
+    hoop->SetActive(true);
+  }
+}
+
+void GM::UpScore(int amount, float delay) {
+  EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage, EventData("+" + std::to_string(amount)));
+  GlobalVariable::gameInfo->totalScore += amount;
+  GlobalVariable::gameInfo->singleScore += amount;
+  score += amount;
+  if (tambahScoretxt) tambahScoretxt->text = "+" + std::to_string(amount);
+  if (!GlobalVariable::isBattle) {
+    const int draw = Random::Int(0, 99);
+    if (draw < 30 && whistle && !whistle->activeSelf()) RefreshWhistle();
+  }
+  StartCoroutine(InitializeGoalObj(delay));
+  const bool resultShowing = battleResultPanel && battleResultPanel->activeSelf();
+  if (GlobalVariable::isBattle && !resultShowing && player2Out && player2Out->activeSelf() && score > aiScore)
+    BattleWin();
+}
+
+void GM::RefreshWhistle() {
+  if (!whistle) return;
+  whistle->SetActive(true);
+  const float x = Random::Float(-0.3f, 0.31f);
+  const float y = Random::Float(-0.75f, 0.76f);
+  whistle->transform().SetPosition({x, y, 0});
+}
+
+void GM::AddWhistle() {
+  GlobalVariable::currentPlayer->playerWhistle += 1;
+  GlobalVariable::gameInfo->totalWhistle += 1;
+  if (whistleText) whistleText->text = std::to_string(GlobalVariable::currentPlayer->playerWhistle);
+}
+
+void GM::ShowTip(int index) {
+  if (!tips || index < 0 || index >= int(tipsSprite.size())) return;
+  GameObject* o = tips->gameObject();
+  o->SetActive(true);
+  tips->sprite = tipsSprite[size_t(index)];
+  tips->SetNativeSize();
+  Transform& t = o->transform();
+  auto seq = MakeSequence();
+  TweenPtr grow = DOScale(t, 1.0f, 0.2f);
+  grow->SetEase(Ease::OutCubic);
+  seq->Append(grow);
+  seq->AppendInterval(1.0f);
+  seq->InsertCallback(1.3f, [&t] { t.SetLocalScale({0, 0, 0}); });
+  seq->OnComplete([o] { o->SetActive(false); });
+  seq->SetLink(o->WeakSelf());
+}
+
+void GM::TipsReset() {
+  if (tips) tips->gameObject()->transform().SetLocalScale({0, 0, 0});
+}
+
+void GM::Click(Vec2 postion) {
+  if (!clickLight || !parentCanvas) return;
+  Vec2 local;
+  UI::ScreenPointToLocalPointInRectangle(parentCanvas, postion, Camera::main(), local);
+  clickLight->SetActive(true);
+  if (auto* rt = clickLight->GetComponent<RectTransform>()) rt->anchoredPosition = local;
+}
+
+// ---------------------------------------------------------------- end, pause, continue
+
+void GM::ShowSaveMe() {
+  if (FunctionInterface::GetVideoAdStatus()) Show(saveMePanel, true);
+  else GameOver();
+}
+
+void GM::WatchVideo() { FunctionInterface::ShowVideoAD("Game"); }
+
+void GM::CancelSaveMe() {
+  if (Sound()) Sound()->BtnBack();
+  Show(saveMePanel, false);
+  GameOver();
+}
+
+void GM::SaveMeCallBack() {
+  Show(saveMePanel, false);
+  if (playerBall)
+    if (auto* ball = playerBall->GetComponent<Bola>()) ball->SaveMeReset();
+  time = maxTime;
+  GlobalVariable::gameInfo->totalSaveMe += 1;
+  GlobalVariable::isGameOver = false;
+}
+
+void GM::ShowAd() {
+  const int r = Random::Int(0, 100);
+  if (r < GlobalVariable::gameOverAd) {
+    if (FunctionInterface::GetVideoAdStatus() && Random::Int(0, 99) < 50) FunctionInterface::ShowVideoAD("GameOver");
+    else FunctionInterface::ShowInterstitialForGamePage();
+    GlobalVariable::gameOverAd = 20;
+  } else {
+    GlobalVariable::gameOverAd += 10;
+  }
+}
+
+void GM::GameOver() {
+  ShowAd();
+  Show(gameOverPanel, true);
+  if (gameOverPanel)
+    if (GameObject* s = gameOverPanel->Find("Score"))
+      if (auto* t = s->GetComponent<Text>()) t->text = std::to_string(score);
+  int high = PlayerPrefs::GetInt("highScore", 0);
+  if (score > high) {
+    high = score;
+    PlayerPrefs::SetInt("highScore", score);
+    FunctionInterface::SubmitScore(score);
+  }
+  GlobalVariable::gameInfo->totalPlayTimes += 1;
+  SaveRecords();
+  if (gameOverPanel)
+    if (GameObject* h = gameOverPanel->Find("High Score/HighScore"))
+      if (auto* t = h->GetComponent<Text>()) t->text = std::to_string(high);
+}
+
+void GM::GameOverReplay() {
+  if (Sound()) Sound()->BtnShortClick();
+  Show(gameOverPanel, false);
+  GlobalVariable::gameInfo->singleScore = 0;
+  SceneManager::LoadScene("main");
+}
+
+void GM::OpenLoading(int sceneIndex) {
+  if (!loading) return;
+  if (auto* l = loading->GetComponent<Loading>()) l->scene = sceneIndex;
+  loading->SetActive(true);
+}
+
+void GM::GameOverMenu() {
+  if (Sound()) Sound()->BtnClick();
+  Show(gameOverPanel, false);
+  OpenLoading(0);
+  if (IsInvoking("CheckNetWork")) CancelInvoke("CheckNetWork");
+}
+
+void GM::PauseGame() {
+  Time::timeScale = 0;
+  FunctionInterface::ShowInterstitialForPause();
+  if (Sound()) Sound()->BtnClick();
+  Show(pausePanel, true);
+}
+
+void GM::PauseResume() {
+  Time::timeScale = 1;
+  if (Sound()) Sound()->BtnBack();
+  Show(pausePanel, false);
+}
+
+void GM::PauseReplay() {
+  Time::timeScale = 1;
+  if (Sound()) Sound()->BtnShortClick();
+  Show(pausePanel, false);
+  SceneManager::LoadScene("main");
+}
+
+void GM::PauseMenu() {
+  Time::timeScale = 1;
+  if (Sound()) Sound()->BtnClick();
+  SaveRecords();
+  Show(pausePanel, false);
+  OpenLoading(0);
+}
+
+void GM::LoadScene(int index) {
+  (void)index; // always the game scene again: the only scene this control reloads
+  SceneManager::LoadScene("main");
+}

@@ -1,0 +1,29 @@
+// A colour effect for interface graphics: shades the graphic from its bottom edge to its top
+// edge, replacing the colours its vertices had.
+#pragma once
+
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+
+class Gradient : public engine::Component, public engine::MeshModifier {
+public:
+  engine::Color32 topColor{255, 255, 255, 255};
+  engine::Color32 bottomColor{0, 0, 0, 255};
+
+  void OnEnable() override;
+  void OnDisable() override;
+  /// Picks up colours changed since the last rebuild.
+  void LateUpdate() override;
+
+  /// Called by the graphic on the same object each time its mesh is rebuilt.
+  void ModifyMesh(engine::VertexHelper& vh) override;
+  /// Colours each vertex by its height between the lowest and the highest vertex of the list.
+  void ModifyVertices(std::vector<engine::UIVertex>& vertexList) const;
+
+private:
+  void MarkGraphicDirty();
+  engine::Color32 appliedTop_{255, 255, 255, 255};
+  engine::Color32 appliedBottom_{0, 0, 0, 255};
+};

@@ -1,0 +1,48 @@
+// Small self-contained components the scenes place on their objects: toasts, the ball's
+// shadow, the hoop picture switch and the canvas fit for wide screens.
+#pragma once
+
+#include "core/events_manage.h"
+#include "engine/object.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+
+/// Shows message toasts and score toasts raised on the event bus.
+class GameMessage : public engine::Component {
+public:
+  engine::CanvasGroup* messageObject = nullptr; // has a child "Text"
+  engine::CanvasGroup* scoreMessage = nullptr;  // its own object carries the text
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Message(const EventData& data);
+  void GameScoreTips(const EventData& data);
+
+private:
+  static void Play(engine::CanvasGroup* group, engine::Text* text, const std::string& shown, float riseIn,
+                   float riseOut, engine::Vec2 reset);
+};
+
+/// Keeps an object on another; as a ball's shadow it slides under the ball and shrinks as it rises.
+class Follower : public engine::Component {
+public:
+  engine::GameObject* target = nullptr;
+  float maxMag = 1.0f;
+  bool isBallShadow = false;
+  void LateUpdate() override;
+};
+
+/// Picks the hoop's picture: green in a battle, red in a single game; the rival's hoops keep theirs.
+class RingImage : public engine::Component {
+public:
+  engine::SpritePtr greenRing;
+  engine::SpritePtr redRing;
+  void Start() override;
+};
+
+/// On screens wider than 0.7 (width / height) the canvas matches by scaleValue instead.
+class ScaleScreen : public engine::Component {
+public:
+  float scaleValue = 1.0f;
+  void Start() override;
+};

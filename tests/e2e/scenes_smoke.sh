@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Every scene runs headless for a few seconds without an error line, and screenshots work.
+set -u
+bin=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+for start in lobby game; do
+  "$bin" --headless --data-dir "$dir/$start" --seed 9 --start $start --autoplay --seconds 4 \
+    --screenshot "$dir/$start.png" 2>"$dir/$start.err" >/dev/null || fail "$start exited $?"
+  if grep -q '^\[error\]' "$dir/$start.err"; then fail "$start logged: $(grep '^\[error\]' "$dir/$start.err" | head -3)"; fi
+  [ -s "$dir/$start.png" ] || fail "$start: no screenshot"
+done
+# The lobby's play button leads through the loading screen into a game.
+cat >"$dir/play.txt" <<'S'
+wait 0.5
+expect scene lobby
+click Canvas/Play
+wait 3
+expect scene main
+tap 540 1200
+wait 0.5
+key Back
+wait 0.2
+click Canvas/PausePanel/Card/Resume
+quit
+S
+"$bin" --headless --data-dir "$dir/p" --seed 2 --script "$dir/play.txt" 2>"$dir/play.err" >/dev/null || fail "script run: $(cat "$dir/play.err")"
+echo ok

@@ -1,0 +1,193 @@
+// The object lifecycle, the scheduler and routines, and the physics facts the game relies on.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/scheduler.h"
+#include "engine/time.h"
+#include "engine/world.h"
+
+using namespace engine;
+
+namespace {
+
+struct Probe : Component {
+  std::vector<std::string>* log = nullptr;
+  int updates = 0;
+  void Awake() override { log->push_back("Awake"); }
+  void OnEnable() override { log->push_back("OnEnable"); }
+  void Start() override { log->push_back("Start"); }
+  void Update() override { ++updates; }
+  void OnDisable() override { log->push_back("OnDisable"); }
+  void OnDestroy() override { log->push_back("OnDestroy"); }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+  void SetUp() override { Engine::Boot({}); }
+  void TearDown() override { Engine::Shutdown(); }
+  static void Frame() { Engine::Frame(1.0f / 60.0f); }
+  std::vector<std::string> log; // outlives the objects, which log until Shutdown
+};
+
+TEST_F(EngineTest, LifecycleRunsInOrderAndDestroyIsDeferred) {
+  GameObject* o = GameObject::Create("probe");
+  auto* p = o->AddComponent<Probe>();
+  p->log = &log;
+  EXPECT_TRUE(log.empty()); // fields can still be set before it wakes
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start"}));
+  EXPECT_EQ(p->updates, 1);
+  o->SetActive(false);
+  o->SetActive(true);
+  Ref<Probe> ref(p);
+  GameObject::Destroy(o);
+  EXPECT_FALSE(ref); // reads as gone at once
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "OnDisable", "OnEnable", "OnDisable", "OnDestroy"}));
+}
+
+TEST_F(EngineTest, InactiveObjectWakesWhenFirstActivated) {
+  GameObject* o = GameObject::Create("probe");
+  o->AddComponent<Probe>()->log = &log;
+  o->SetActive(false);
+  Frame();
+  EXPECT_TRUE(log.empty());
+  o->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable"}));
+  Frame();
+  EXPECT_EQ(log.back(), "Start");
+}
+
+Routine WaitZero(int* stage) {
+  *stage = 1;
+  co_await WaitForSeconds(0);
+  *stage = 2;
+  co_await WaitForSeconds(0.5f);
+  *stage = 3;
+}
+
+TEST_F(EngineTest, WaitOfZeroResumesOnTheNextFrameAndWaitsFollowScaledTime) {
+  GameObject* o = GameObject::Create("r");
+  auto* c = o->AddComponent<Probe>();
+  c->log = &log;
+  Frame();
+  int stage = 0;
+  c->StartCoroutine(WaitZero(&stage));
+  EXPECT_EQ(stage, 1); // runs synchronously to its first wait
+  Frame();
+  EXPECT_EQ(stage, 2);
+  Time::timeScale = 0;
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_EQ(stage, 2); // paused: no scaled time passes
+  Time::timeScale = 1;
+  for (int i = 0; i < 29; ++i) Frame();
+  EXPECT_EQ(stage, 2);
+  Frame();
+  EXPECT_EQ(stage, 3);
+}
+
+TEST_F(EngineTest, RoutinesDieWithTheirObjectAndInvokesByName) {
+  GameObject* o = GameObject::Create("r");
+  auto* c = o->AddComponent<Probe>();
+  c->log = &log;
+  Frame();
+  int stage = 0, calls = 0, repeats = 0;
+  c->StartCoroutine(WaitZero(&stage));
+  c->Invoke("Once", 0.1f, [&] { ++calls; });
+  c->InvokeRepeating("Tick", 0, 1, [&] { ++repeats; });
+  EXPECT_TRUE(c->IsInvoking("Once"));
+  Frame();
+  EXPECT_EQ(repeats, 1); // a first delay of 0 runs at the next pass
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(repeats, 2);
+  c->CancelInvoke("Tick");
+  for (int i = 0; i < 70; ++i) Frame();
+  EXPECT_EQ(repeats, 2);
+  o->SetActive(false);
+  const size_t before = Scheduler::PendingRoutines();
+  EXPECT_EQ(before, 0u) << "a deactivated object's routines stop";
+}
+
+TEST_F(EngineTest, RandomHelpersKeepTheirEnds) {
+  Random::Seed(3);
+  bool sawA = false, sawB = false;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = Random::Int(0, 1);
+    const int e = Random::IntExclusive(0, 2);
+    ASSERT_TRUE(v == 0 || v == 1);
+    ASSERT_TRUE(e == 0 || e == 1);
+    sawA |= v == 0;
+    sawB |= v == 1;
+    const float f = Random::Float(-0.3f, 0.31f);
+    ASSERT_GE(f, -0.3f);
+    ASSERT_LE(f, 0.31f);
+  }
+  EXPECT_TRUE(sawA && sawB);
+  Random::Seed(3);
+  const int first = Random::Int(0, 1000);
+  Random::Seed(3);
+  EXPECT_EQ(Random::Int(0, 1000), first);
+}
+
+struct ContactLog : Component {
+  int triggers = 0, collisions = 0;
+  float vyAtCollision = 99;
+  void OnTriggerEnter2D(Collider2D&) override { ++triggers; }
+  void OnCollisionEnter2D(Collision2D& c) override {
+    ++collisions;
+    (void)c;
+    vyAtCollision = gameObject()->GetComponent<Rigidbody2D>()->velocity().y;
+  }
+};
+
+TEST_F(EngineTest, SmallBallsBounceThenSleepWithVelocityExactlyZero) {
+  Physics2D::SetGravity({0, -8});
+  GameObject* ground = GameObject::Create("Ground");
+  ground->transform().SetPosition({0, -1, 0});
+  ground->AddComponent<BoxCollider2D>()->size = {4, 0.2f};
+  GameObject* sensor = GameObject::Create("Sensor");
+  sensor->transform().SetPosition({0, -0.5f, 0});
+  auto* s = sensor->AddComponent<BoxCollider2D>();
+  s->isTrigger = true;
+  s->size = {1, 0.02f};
+  GameObject* ball = GameObject::Create("Ball");
+  auto* rb = ball->AddComponent<Rigidbody2D>();
+  rb->angularDrag = 2;
+  auto* circle = ball->AddComponent<CircleCollider2D>();
+  circle->radius = 0.06f;
+  circle->material.bounciness = 0.5f;
+  auto* log = ball->AddComponent<ContactLog>();
+  int framesToRest = 0;
+  for (; framesToRest < 600 && !rb->IsSleeping(); ++framesToRest) Frame();
+  EXPECT_EQ(log->triggers, 1);
+  EXPECT_GE(log->collisions, 2) << "a ball of game size bounces";
+  EXPECT_GT(log->vyAtCollision, 0) << "handlers read the velocity after the step";
+  EXPECT_LT(framesToRest, 600) << "the ball comes to rest and sleeps";
+  EXPECT_EQ(rb->velocity(), (Vec2{0, 0})) << "a sleeping body reads exactly zero";
+  EXPECT_NEAR(ball->transform().position().y, -0.84f, 0.01f);
+}
+
+TEST_F(EngineTest, ForceActsDuringOneStepAndTeleportsMoveTheBody) {
+  Physics2D::SetGravity({0, 0});
+  GameObject* ball = GameObject::Create("Ball");
+  auto* rb = ball->AddComponent<Rigidbody2D>();
+  ball->AddComponent<CircleCollider2D>()->radius = 0.06f;
+  Frame();
+  Frame();
+  rb->AddForce({0, 10});
+  while (rb->velocity().y == 0) Frame();
+  EXPECT_NEAR(rb->velocity().y, 10 * 0.02f, 1e-4f); // mass 1, one step of 0.02 s
+  const float v = rb->velocity().y;
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_FLOAT_EQ(rb->velocity().y, v);
+  ball->transform().SetPosition({0.5f, 0, 0});
+  Frame();
+  EXPECT_NEAR(rb->position().x, 0.5f, 1e-4f);
+}
+
+} // namespace

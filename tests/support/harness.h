@@ -1,0 +1,39 @@
+// A headless game for tests: the engine booted with a recording host and recording audio, a
+// fixed seed and a fresh data directory; scenes are loaded and frames stepped by hand.
+#pragma once
+
+#include <string>
+
+#include "engine/audio_backend.h"
+#include "engine/host_bridge.h"
+
+namespace testing_support {
+
+class Harness {
+public:
+  /// Boots with the game's scenes registered; does not load a scene.
+  explicit Harness(uint64_t seed = 7, int width = 1080, int height = 1920);
+  ~Harness();
+  Harness(const Harness&) = delete;
+
+  /// Loads the scene by index and runs its first frame.
+  void Load(int sceneIndex);
+  /// Runs frames of 1/60 s.
+  void Step(int frames = 1);
+  void StepSeconds(float seconds);
+  /// A tap at screen pixels, origin top-left, during the next frame.
+  void Tap(float x, float yFromTop);
+
+  engine::RecordingHost& host() { return *host_; }
+  engine::RecordingAudio& audio() { return *audio_; }
+  const std::string& dataDir() const { return dataDir_; }
+
+private:
+  engine::RecordingHost* host_ = nullptr;
+  engine::RecordingAudio* audio_ = nullptr;
+  std::string dataDir_;
+  bool releasePending_ = false, pendingTap_ = false;
+  float rx_ = 0, ry_ = 0, tx_ = 0, ty_ = 0;
+};
+
+} // namespace testing_support
