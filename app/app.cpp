@@ -202,6 +202,8 @@ int Run(const Options& o) {
     cpu.samples.push_back(float(ThreadCpuMicros() - t0));
     if (window) window->Present();
     if (o.seconds > 0 && Time::unscaledTime >= o.seconds - 1e-6) running = false;
+    // The exit dialog's "yes": a window gets SDL_QUIT, a headless run asks the host.
+    if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested()) running = false;
   }
 
   if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot, window.get())) {

@@ -53,7 +53,7 @@ void DrawSunburst(Canvas& canvas, Vec2 c, float rx, float ry, int rays, Rgba col
       // Distance to the ray's edge in pixels, roughly: angle times radius.
       const float edge = (0.25f - std::abs(f - 0.5f)) / perRay * std::sqrt(dx * dx + dy * dy);
       const float ray = Clamp01(edge + 0.5f);
-      canvas.Blend(x, y, color, fade * (0.3f + 0.62f * ray));
+      canvas.Blend(x, y, color, fade * (0.35f + 0.65f * ray));
     }
 }
 

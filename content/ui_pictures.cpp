@@ -20,7 +20,7 @@ engine::Image MakePanel() {
   Fill(canvas, Cut(outer, Offset(inner, -1)), LinearGradient{{0, 0}, {0, H}, {{0, Hex(0x8C8FF0)}, {1, Hex(0x5A4FC0)}}});
   Fill(canvas, inner, LinearGradient{{0, 6}, {0, H - 6}, {{0, Hex(0x2E3480)}, {0.45f, Hex(0x262A6C)}, {1, Hex(0x1C1D50)}}});
   // A soft glow inside the top edge, as if lit from above.
-  Fill(canvas, Clip(inner, RoundRect{{c.x, 90}, {W * 0.5f - 40, 70}, 60}), WithAlpha(Hex(0x8C95FF), 0.16f), 80);
+  Fill(canvas, Clip(inner, Ellipse{{c.x, 20}, 420, 150}), WithAlpha(Hex(0x8C95FF), 0.14f), 140);
   return canvas.TakeImage();
 }
 

@@ -26,6 +26,9 @@ struct ClipRegistry {
   std::set<std::string, std::less<>> reported;
   std::map<const AudioClip*, ClipEntry*> byClip;
   std::thread worker;
+  ~ClipRegistry() {
+    if (worker.joinable()) worker.join();
+  }
 } clips;
 
 const AudioClip* Build(ClipEntry& e, const std::string& name) {
@@ -71,7 +74,9 @@ void Clips::Ensure(const AudioClip* clip) {
 }
 
 void Clips::WarmAsync() {
-  if (clips.worker.joinable()) return;
+  static bool started = false; // once per process: clips outlive every boot
+  if (started) return;
+  started = true;
   clips.worker = std::thread([] {
     for (auto& [name, e] : clips.entries) Build(e, name);
   });

@@ -126,7 +126,9 @@ protected:
 
 class Physics2D {
 public:
-  static constexpr float MetresPerUnit = 10.0f;
+  // Chosen so that gravity gains less in one step (8 units/s² · 4 · 0.02 s = 0.64 m/s) than the
+  // 1 m/s below which contacts stop bouncing: a ball can then come to rest and sleep.
+  static constexpr float MetresPerUnit = 4.0f;
   static constexpr int MaxStepsPerFrame = 5;
 
   static void SetGravity(Vec2 worldUnitsPerSecond2);

@@ -1,5 +1,6 @@
 // Both render devices are SDL renderers; they differ only in where the pixels go.
 #include <SDL.h>
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -32,8 +33,16 @@ public:
 
   void Draw(const Texture* texture, const Vertex* v, int nv, const int* idx, int ni) override {
     if (nv <= 0) return;
-    SDL_Texture* t = texture ? Upload(*texture) : nullptr;
-    SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
+    Cached* c = texture ? Upload(*texture) : nullptr;
+    SDL_Texture* t = c ? c->handle : nullptr;
+    // Upright quads of one colour go through the renderer's copy path, which the software
+    // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
+    if (t && IsQuadList(idx, nv, ni)) {
+      for (int q = 0; q < nv; q += 4)
+        if (!CopyQuad(*c, v + q)) SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
+    } else {
+      SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
+    }
     ++drawCalls_;
   }
 
@@ -74,13 +83,53 @@ private:
   struct Cached {
     SDL_Texture* handle;
     long long lastFrame;
+    bool opaque; // every pixel has full alpha: drawn without blending when the tint is opaque
+    int w, h;
   };
 
-  SDL_Texture* Upload(const Texture& tex) {
+  static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+  static bool IsQuadList(const int* idx, int nv, int ni) {
+    if (nv % 4 != 0 || ni != nv / 4 * 6) return false;
+    for (int i = 0; i < ni; ++i)
+      if (idx[i] != (i / 6) * 4 + QuadIndices[i % 6]) return false;
+    return true;
+  }
+
+  // Corners come bottom-left, bottom-right, top-right, top-left, possibly mirrored.
+  bool CopyQuad(const Cached& c, const Vertex* q) {
+    const SDL_Color col{q[0].color.r, q[0].color.g, q[0].color.b, q[0].color.a};
+    for (int i = 1; i < 4; ++i)
+      if (!(q[i].color == q[0].color)) return false;
+    const bool upright = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+    const bool sameUv = q[0].v == q[1].v && q[2].v == q[3].v && q[0].u == q[3].u && q[1].u == q[2].u;
+    if (!upright || !sameUv) return false;
+    if (col.a == 0) return true;
+    float x0 = q[0].x, x1 = q[1].x, y0 = q[3].y, y1 = q[0].y;
+    float u0 = q[0].u, u1 = q[1].u, v0 = q[3].v, v1 = q[0].v;
+    int flip = SDL_FLIP_NONE;
+    if (x1 < x0) std::swap(x0, x1), std::swap(u0, u1);
+    if (y1 < y0) std::swap(y0, y1), std::swap(v0, v1);
+    if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
+    if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
+    const SDL_Rect src{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f), std::max(1, int((u1 - u0) * c.w + 0.5f)),
+                       std::max(1, int((v1 - v0) * c.h + 0.5f))};
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(c.handle, col.a);
+    SDL_SetTextureBlendMode(c.handle, c.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(r_, c.handle, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(c.handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.handle, 255);
+    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
+    return true;
+  }
+
+  Cached* Upload(const Texture& tex) {
     auto it = cache_.find(tex.id());
     if (it != cache_.end()) {
       it->second.lastFrame = frame_;
-      return it->second.handle;
+      return &it->second;
     }
     const Image& img = tex.image();
     if (img.Empty()) return nullptr;
@@ -92,8 +141,9 @@ private:
     SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    cache_[tex.id()] = {t, frame_};
-    return t;
+    bool opaque = true;
+    for (size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
+    return &(cache_[tex.id()] = {t, frame_, opaque, img.width, img.height});
   }
 
   SDL_Renderer* r_;

@@ -1,14 +1,5 @@
 #include "platform/desktop_host.h"
 
-#include <SDL.h>
-#include <algorithm>
-#include <charconv>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <ctime>
-#include <nlohmann/json.hpp>
-
 #include "core/global_variable.h"
 #include "engine/log.h"
 #include "engine/storage.h"
@@ -18,6 +9,15 @@
 #include "host/advertisement.h"
 #include "host/event_listener.h"
 #include "shooting/gradient.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using namespace engine::ui;
@@ -37,12 +37,13 @@ std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_hand
 std::string UtcTimestamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char text[80];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(ms));
   return text;
 }
 
@@ -57,21 +58,37 @@ std::string PlayerName() {
   return p && !p->playerName.empty() ? p->playerName : "You";
 }
 
+// The board file may have been edited by hand: a field of the wrong type reads as missing
+// (json::value would throw on it).
+int NumberOf(const json& row, const char* field) {
+  if (!row.is_object()) return 0;
+  auto it = row.find(field);
+  return it != row.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+std::string NameOf(const json& row) {
+  if (!row.is_object()) return "?";
+  auto it = row.find("name");
+  return it != row.end() && it->is_string() ? it->get<std::string>() : "?";
+}
+
 // Keeps the board to its best rows, best first. Scores list every game's best; wins keep one
 // row per name, since a win total only ever grows.
 void AddRow(json& rows, const char* field, const std::string& name, int value, bool onePerName) {
   if (!rows.is_array()) rows = json::array();
   if (onePerName) {
     for (auto& r : rows)
-      if (r.is_object() && r.value("name", "") == name) {
-        r[field] = std::max(r.value(field, 0), value);
+      if (r.is_object() && NameOf(r) == name) {
+        r[field] = std::max(NumberOf(r, field), value);
         value = -1;
       }
   }
   if (value >= 0) rows.push_back({{"name", name}, {field, value}});
-  std::stable_sort(rows.begin(), rows.end(),
-                   [field](const json& a, const json& b) { return a.value(field, 0) > b.value(field, 0); });
-  if (rows.size() > DesktopHost::BoardRows) rows.erase(rows.begin() + DesktopHost::BoardRows, rows.end());
+  std::stable_sort(rows.begin(), rows.end(), [field](const json& a, const json& b) {
+    return NumberOf(a, field) > NumberOf(b, field);
+  });
+  if (rows.size() > DesktopHost::BoardRows)
+    rows.erase(rows.begin() + DesktopHost::BoardRows, rows.end());
 }
 
 // A full-screen layer that swallows every tap, so nothing of the game under it can be pressed.
@@ -94,8 +111,8 @@ GameObject* MakeCard(GameObject* layer, Vec2 size, Vec2 position = {}) {
 }
 
 Button* MakeCloseButton(GameObject* parent) {
-  return MakeButton(parent, "Close", {{1, 1}, {-96, -110}, {130, 130}}, Sprites::Get("ui/round_button"), "", nullptr,
-                    Sprites::Get("icon/close"));
+  return MakeButton(parent, "Close", {{1, 1}, {-96, -110}, {130, 130}},
+                    Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/close"));
 }
 
 } // namespace
@@ -113,7 +130,9 @@ void DesktopHost::Install(Options options) {
   // request time, so a host installed later (or none) is picked up.
   Advertisement::SetService([](const std::string& placement, Advertisement::ResultHandler done) {
     DesktopHost* host = HostBridge::HostAs<DesktopHost>();
-    auto report = [done](bool watched) { done(watched ? ShowResult::Finished : ShowResult::Skipped); };
+    auto report = [done](bool watched) {
+      done(watched ? ShowResult::Finished : ShowResult::Skipped);
+    };
     if (!host || !host->ShowRewardedVideo(report)) {
       Debug::Log("No rewarded video for the placement " + placement);
       done(ShowResult::Failed);
@@ -141,14 +160,16 @@ void DesktopHost::Call(const std::string& method, const std::vector<std::string>
     }
     const std::string tag = args[0];
     if (!ShowRewardedVideo([tag](bool watched) {
-          if (watched) HostBridge::SendCallback(EventListener::ObjectName, "VideoRewardResult", tag);
+          if (watched)
+            HostBridge::SendCallback(EventListener::ObjectName, "VideoRewardResult", tag);
         }))
       Debug::Log("No rewarded video to show for " + tag);
   } else if (method == "submitScoreByScore" || method == "submitScoreByVs") {
     Submit(method == "submitScoreByVs", args);
   } else if (method == "showRankByScore" || method == "showRankByVs") {
     ShowRank(method == "showRankByVs");
-  } else if (method == "TrackEvent" || method == "StartLevel" || method == "FailLevel" || method == "FinishLevel") {
+  } else if (method == "TrackEvent" || method == "StartLevel" || method == "FailLevel" ||
+             method == "FinishLevel") {
     AppendAnalytics(method, args);
   } else if (method == "Back") {
     ShowExitDialog();
@@ -159,7 +180,8 @@ void DesktopHost::Call(const std::string& method, const std::vector<std::string>
 }
 
 std::string DesktopHost::CallStatus(const std::string& method) {
-  if (method == "videoAdIsReady") return options_.adsOn && !(video_.on && canvas_) ? "true" : "false";
+  if (method == "videoAdIsReady")
+    return options_.adsOn && !(video_.on && canvas_) ? "true" : "false";
   return "false";
 }
 
@@ -172,7 +194,8 @@ std::string DesktopHost::PathInDataDir(const char* file) const {
 
 void DesktopHost::AppendAnalytics(const std::string& method, const std::vector<std::string>& args) {
   const std::string path = PathInDataDir(AnalyticsFile);
-  const std::string line = Dump({{"method", method}, {"args", args}, {"time", UtcTimestamp()}}) + "\n";
+  const std::string line =
+      Dump({{"method", method}, {"args", args}, {"time", UtcTimestamp()}}) + "\n";
   // Appended, not rewritten: it is a log, and a torn last line after a crash costs one event.
   FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) {
@@ -199,9 +222,12 @@ void DesktopHost::Submit(bool byWins, const std::vector<std::string>& args) {
       board = json::object();
     }
   }
-  if (byWins) AddRow(board["byVs"], "wins", PlayerName(), value, true);
-  else AddRow(board["byScore"], "score", PlayerName(), value, false);
-  if (!Storage::WriteFileAtomic(path, Dump(board) + "\n")) Debug::LogWarning("Cannot write the leaderboard " + path);
+  if (byWins)
+    AddRow(board["byVs"], "wins", PlayerName(), value, true);
+  else
+    AddRow(board["byScore"], "score", PlayerName(), value, false);
+  if (!Storage::WriteFileAtomic(path, Dump(board) + "\n"))
+    Debug::LogWarning("Cannot write the leaderboard " + path);
 }
 
 // ---------------------------------------------------------------- overlays
@@ -225,7 +251,8 @@ bool DesktopHost::EnsureCanvas() {
 // The canvas dies with the world (a shutdown): whatever it showed is gone, so is its state.
 void DesktopHost::ForgetOverlays() {
   bannerOn_ = false;
-  for (Overlay* o : {&interstitial_, &video_, &rank_, &exit_, &notice_}) *o = Overlay{};
+  for (Overlay* o : {&interstitial_, &video_, &rank_, &exit_, &notice_})
+    *o = Overlay{};
   videoDone_ = nullptr;
 }
 
@@ -248,28 +275,35 @@ void DesktopHost::Close(Overlay& overlay) {
 }
 
 void DesktopHost::BuildBanner(GameObject* canvas) {
-  UIImage* strip = MakeImage(canvas, "Banner", {{0.5f, 0}, {0, 0}, {1080, 150}, {0.5f, 0}}, Sprites::White());
+  UIImage* strip =
+      MakeImage(canvas, "Banner", {{0.5f, 0}, {0, 0}, {1080, 150}, {0.5f, 0}}, Sprites::White());
   auto* g = strip->gameObject()->AddComponent<Gradient>();
   g->topColor = {44, 52, 104, 245};
   g->bottomColor = {18, 20, 44, 245};
   GameObject* o = strip->gameObject();
-  MakeImage(o, "Edge", {{0.5f, 1}, {0, -2}, {1080, 4}}, Sprites::White(), {255, 214, 90, 200})->raycastTarget = false;
-  MakeImage(o, "Ball", {{0, 0.5f}, {90, 0}, {104, 104}}, Sprites::Get("ball/0"))->raycastTarget = false;
-  MakeText(o, "Text", {{0.5f, 0.5f}, {20, 0}, {760, 120}}, "Hoop Hop \u00b7 ad", 56, {236, 240, 255, 255});
-  MakeImage(o, "BadgeBack", {{1, 1}, {-56, -30}, {72, 40}}, Sprites::White(), Gold)->raycastTarget = false;
+  MakeImage(o, "Edge", {{0.5f, 1}, {0, -2}, {1080, 4}}, Sprites::White(), {255, 214, 90, 200})
+      ->raycastTarget = false;
+  MakeImage(o, "Ball", {{0, 0.5f}, {90, 0}, {104, 104}}, Sprites::Get("ball/0"))->raycastTarget =
+      false;
+  MakeText(o, "Text", {{0.5f, 0.5f}, {20, 0}, {760, 120}}, "Hoop Hop \u00b7 ad", 56,
+           {236, 240, 255, 255});
+  MakeImage(o, "BadgeBack", {{1, 1}, {-56, -30}, {72, 40}}, Sprites::White(), Gold)->raycastTarget =
+      false;
   MakeText(o, "Badge", {{1, 1}, {-56, -30}, {80, 44}}, "AD", 28, {20, 16, 40, 255})->outline = 0;
   banner_ = o;
   o->SetActive(false);
 }
 
 void DesktopHost::BuildInterstitial(GameObject* canvas) {
-  GameObject* layer = MakeLayer(canvas, "Interstitial", {34, 44, 110, 250}, {8, 8, 24, 250});
+  GameObject* layer = MakeLayer(canvas, "Interstitial", {34, 44, 110, 255}, {8, 8, 24, 255});
   GameObject* card = MakeCard(layer, {860, 1100}, {0, 40});
   MakeText(card, "Sponsored", {{0, 1}, {150, -60}, {260, 50}}, "Sponsored", 34, Mist);
   MakeText(card, "Title", {{0.5f, 1}, {0, -190}, {800, 150}}, "Hoop Hop", 120, Gold);
-  MakeImage(card, "Ball", {{0.5f, 0.5f}, {0, 20}, {380, 380}}, Sprites::Get("ball/0"))->raycastTarget = false;
+  MakeImage(card, "Ball", {{0.5f, 0.5f}, {0, 20}, {380, 380}}, Sprites::Get("ball/0"))
+      ->raycastTarget = false;
   MakeText(card, "Tagline", {{0.5f, 0}, {0, 230}, {800, 90}}, "Hop. Swish. Repeat.", 64);
-  MakeText(card, "Small", {{0.5f, 0}, {0, 130}, {800, 60}}, "A simulated advert of the desktop build", 34, Mist);
+  MakeText(card, "Small", {{0.5f, 0}, {0, 130}, {800, 60}},
+           "A simulated advert of the desktop build", 34, Mist);
   Button* close = MakeCloseButton(layer);
   close->AddListener([this] { Close(interstitial_); });
   interstitialClose_ = close->gameObject();
@@ -277,23 +311,28 @@ void DesktopHost::BuildInterstitial(GameObject* canvas) {
 }
 
 void DesktopHost::BuildVideo(GameObject* canvas) {
-  GameObject* layer = MakeLayer(canvas, "Video", {16, 18, 40, 252}, {0, 0, 0, 252});
+  GameObject* layer = MakeLayer(canvas, "Video", {16, 18, 40, 255}, {0, 0, 0, 255});
   MakeText(layer, "Title", {{0.5f, 0.5f}, {0, 620}, {900, 110}}, "Rewarded video", 84, Gold);
-  UIImage* screen = MakeImage(layer, "Screen", {{0.5f, 0.5f}, {0, 200}, {960, 540}}, Sprites::White(), {0, 0, 0, 255});
+  UIImage* screen = MakeImage(layer, "Screen", {{0.5f, 0.5f}, {0, 200}, {960, 540}},
+                              Sprites::White(), {0, 0, 0, 255});
   auto* sg = screen->gameObject()->AddComponent<Gradient>();
   sg->topColor = {58, 92, 190, 255};
   sg->bottomColor = {22, 30, 72, 255};
-  UIImage* ball = MakeImage(screen->gameObject(), "Ball", {{0.5f, 0.5f}, {0, 0}, {300, 300}}, Sprites::Get("ball/0"));
+  UIImage* ball = MakeImage(screen->gameObject(), "Ball", {{0.5f, 0.5f}, {0, 0}, {300, 300}},
+                            Sprites::Get("ball/0"));
   ball->raycastTarget = false;
   videoSpinner_ = ball->gameObject();
   videoCountdown_ = MakeText(layer, "Countdown", {{0.5f, 0.5f}, {0, -160}, {900, 90}}, "", 60);
-  MakeImage(layer, "Bar", {{0.5f, 0.5f}, {0, -270}, {800, 44}}, Sprites::Get("ui/bar_bg"))->raycastTarget = false;
-  UIImage* fill = MakeImage(layer, "Fill", {{0.5f, 0.5f}, {0, -270}, {788, 34}}, Sprites::Get("ui/bar_fill"));
+  MakeImage(layer, "Bar", {{0.5f, 0.5f}, {0, -270}, {800, 44}}, Sprites::Get("ui/bar_bg"))
+      ->raycastTarget = false;
+  UIImage* fill =
+      MakeImage(layer, "Fill", {{0.5f, 0.5f}, {0, -270}, {788, 34}}, Sprites::Get("ui/bar_fill"));
   fill->type = UIImage::Type::Filled;
   fill->fillAmount = 0;
   fill->raycastTarget = false;
   videoProgress_ = fill;
-  MakeText(layer, "Hint", {{0.5f, 0.5f}, {0, -380}, {900, 60}}, "Close it early and the reward is lost", 38, Mist);
+  MakeText(layer, "Hint", {{0.5f, 0.5f}, {0, -380}, {900, 60}},
+           "Close it early and the reward is lost", 38, Mist);
   MakeCloseButton(layer)->AddListener([this] { FinishVideo(false); });
   video_.root = layer;
 }
@@ -304,8 +343,8 @@ void DesktopHost::BuildRank(GameObject* canvas) {
   rankTitle_ = MakeText(card, "Title", {{0.5f, 1}, {0, -120}, {860, 130}}, "", 88, Gold);
   rankList_ = MakeText(card, "List", {{0.5f, 0.5f}, {0, 10}, {800, 860}}, "", 52);
   rankList_->lineSpacing = 1.25f;
-  MakeButton(card, "Close", {{0.5f, 0}, {0, 120}, {480, 150}}, Sprites::Get("ui/button_blue"), "CLOSE",
-             [this] { Close(rank_); });
+  MakeButton(card, "Close", {{0.5f, 0}, {0, 120}, {480, 150}}, Sprites::Get("ui/button_blue"),
+             "CLOSE", [this] { Close(rank_); });
   rank_.root = layer;
 }
 
@@ -313,17 +352,18 @@ void DesktopHost::BuildExit(GameObject* canvas) {
   GameObject* layer = MakeLayer(canvas, "Exit", Dim, Dim);
   GameObject* card = MakeCard(layer, {860, 600});
   MakeText(card, "Title", {{0.5f, 0.5f}, {0, 130}, {800, 130}}, "Quit Hoop Hop?", 84, Gold);
-  MakeButton(card, "Yes", {{0.5f, 0.5f}, {-190, -120}, {330, 150}}, Sprites::Get("ui/button_red"), "YES", [this] {
-    Close(exit_);
-    quitRequested_ = true;
-    // Headless runs have no event queue; there the caller sees quitRequested() instead.
-    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
-  MakeButton(card, "No", {{0.5f, 0.5f}, {190, -120}, {330, 150}}, Sprites::Get("ui/button_green"), "NO",
-             [this] { Close(exit_); });
+  MakeButton(card, "Yes", {{0.5f, 0.5f}, {-190, -120}, {330, 150}}, Sprites::Get("ui/button_red"),
+             "YES", [this] {
+               Close(exit_);
+               quitRequested_ = true;
+               // Headless runs have no event queue; there the caller sees quitRequested() instead.
+               if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+               SDL_Event quit{};
+               quit.type = SDL_QUIT;
+               SDL_PushEvent(&quit);
+             });
+  MakeButton(card, "No", {{0.5f, 0.5f}, {190, -120}, {330, 150}}, Sprites::Get("ui/button_green"),
+             "NO", [this] { Close(exit_); });
   exit_.root = layer;
 }
 
@@ -332,13 +372,15 @@ void DesktopHost::BuildNotice(GameObject* canvas) {
   GameObject* card = MakeCard(layer, {900, 900});
   MakeText(card, "Title", {{0.5f, 1}, {0, -130}, {860, 130}}, "A note for parents", 76, Gold);
   MakeText(card, "Body", {{0.5f, 0.5f}, {0, 30}, {820, 420}},
-           "Hoop Hop is a game for everyone.\nIt shows adverts, and asks\nfor no personal data.\nRemember to take breaks!",
+           "Hoop Hop is a game for everyone.\nIt shows adverts, and asks\nfor no personal "
+           "data.\nRemember to take breaks!",
            46);
-  MakeButton(card, "OK", {{0.5f, 0}, {0, 120}, {420, 150}}, Sprites::Get("ui/button_green"), "OK", [this] {
-    Close(notice_);
-    if (!Storage::WriteFileAtomic(PathInDataDir(NoticeFile), "seen\n"))
-      Debug::LogWarning("Cannot remember the child-protection notice");
-  });
+  MakeButton(card, "OK", {{0.5f, 0}, {0, 120}, {420, 150}}, Sprites::Get("ui/button_green"), "OK",
+             [this] {
+               Close(notice_);
+               if (!Storage::WriteFileAtomic(PathInDataDir(NoticeFile), "seen\n"))
+                 Debug::LogWarning("Cannot remember the child-protection notice");
+             });
   notice_.root = layer;
 }
 
@@ -353,7 +395,8 @@ bool DesktopHost::ShowRewardedVideo(std::function<void(bool)> done) {
   videoDone_ = std::move(done);
   Open(video_);
   if (videoProgress_) videoProgress_->fillAmount = 0;
-  if (videoCountdown_) videoCountdown_->text = "Reward in " + std::to_string(int(VideoSeconds)) + " s";
+  if (videoCountdown_)
+    videoCountdown_->text = "Reward in " + std::to_string(int(VideoSeconds)) + " s";
   return true;
 }
 
@@ -370,15 +413,16 @@ void DesktopHost::ShowRank(bool byWins) {
   if (!EnsureCanvas()) return;
   std::string text;
   json board = json::object();
-  if (Storage::ReadWholeFile(PathInDataDir(LeaderboardFile), text)) board = json::parse(text, nullptr, false);
+  if (Storage::ReadWholeFile(PathInDataDir(LeaderboardFile), text))
+    board = json::parse(text, nullptr, false);
   const char* field = byWins ? "wins" : "score";
   std::string list;
   if (board.is_object() && board.contains(byWins ? "byVs" : "byScore")) {
     int place = 0;
     for (const json& row : board[byWins ? "byVs" : "byScore"]) {
       if (!row.is_object()) continue;
-      list += std::to_string(++place) + ".  " + row.value("name", "?") + "   " +
-              std::to_string(row.value(field, 0)) + "\n";
+      list += std::to_string(++place) + ".  " + NameOf(row) + "   " +
+              std::to_string(NumberOf(row, field)) + "\n";
     }
   }
   if (!list.empty()) list.pop_back();
@@ -399,12 +443,14 @@ void DesktopHost::ShowChildNotice() {
 
 void DesktopHost::Update(float realDeltaTime) {
   if (!canvas_) {
-    if (bannerOn_ || video_.on || interstitial_.on || rank_.on || exit_.on || notice_.on) ForgetOverlays();
+    if (bannerOn_ || video_.on || interstitial_.on || rank_.on || exit_.on || notice_.on)
+      ForgetOverlays();
     return;
   }
   if (interstitial_.on) {
     interstitial_.elapsed += realDeltaTime;
-    if (interstitial_.elapsed >= InterstitialCloseAfter && interstitialClose_ && !interstitialClose_->activeSelf())
+    if (interstitial_.elapsed >= InterstitialCloseAfter && interstitialClose_ &&
+        !interstitialClose_->activeSelf())
       interstitialClose_->SetActive(true);
   }
   if (video_.on) {
@@ -415,9 +461,11 @@ void DesktopHost::Update(float realDeltaTime) {
       return;
     }
     const double left = VideoSeconds - video_.elapsed;
-    if (videoCountdown_) videoCountdown_->text = "Reward in " + std::to_string(int(std::ceil(left - 1e-6))) + " s";
+    if (videoCountdown_)
+      videoCountdown_->text = "Reward in " + std::to_string(int(std::ceil(left - 1e-6))) + " s";
     if (videoProgress_) videoProgress_->fillAmount = float(video_.elapsed / VideoSeconds);
-    if (videoSpinner_) videoSpinner_->transform().SetLocalRotation(float(std::fmod(video_.elapsed * -240.0, 360.0)));
+    if (videoSpinner_)
+      videoSpinner_->transform().SetLocalRotation(float(std::fmod(video_.elapsed * -240.0, 360.0)));
   }
 }
 

@@ -4,13 +4,13 @@
 // game, so scripts and tests can press its buttons by path ("Host/Video/Close").
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "engine/host_bridge.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,10 +23,10 @@ class DesktopHost : public engine::HostActivity {
 public:
   using Options = DesktopHostOptions;
 
-  static constexpr int SortingOrder = 1000;         // above every canvas of the game
-  static constexpr double VideoSeconds = 5.0;        // real time a rewarded video runs
+  static constexpr int SortingOrder = 1000;             // above every canvas of the game
+  static constexpr double VideoSeconds = 5.0;           // real time a rewarded video runs
   static constexpr double InterstitialCloseAfter = 1.5; // real time before it can be closed
-  static constexpr size_t BoardRows = 10;           // entries kept per leaderboard
+  static constexpr size_t BoardRows = 10;               // entries kept per leaderboard
   static constexpr const char* RootName = "Host";
   static constexpr const char* AnalyticsFile = "analytics.jsonl";
   static constexpr const char* LeaderboardFile = "leaderboard.json";

@@ -15,9 +15,9 @@ using namespace engine::ui;
 namespace {
 
 constexpr float RivalPower = 17.5f;
-constexpr float RivalClockSeconds = 10.0f;
+constexpr float RivalClockSeconds = 8.0f;
 constexpr float RivalShrinkEveryScore = 10.0f;
-constexpr float RivalShrinkSeconds = 0.5f;
+constexpr float RivalShrinkSeconds = 1.0f;
 
 // The rival's clock, shown as a bar of its own under its name.
 class RivalClock : public Component {

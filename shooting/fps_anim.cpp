@@ -43,7 +43,8 @@ void FPSContorlAnim::SetSprite(int idx) {
   // An empty list is a valid setup (nothing to show yet), not a fault.
   if (idx < 0 || idx >= FrameCount()) return;
   if (!ImageSource) {
-    Debug::LogWarning("FPSContorlAnim on " + gameObject()->name + " needs a UIImage on the same object");
+    Debug::LogWarning("FPSContorlAnim on " + gameObject()->name +
+                      " needs a UIImage on the same object");
     return;
   }
   ImageSource->sprite = SpriteFrames[size_t(idx)];

@@ -2,22 +2,22 @@
 // fixed rate, forward or backward, once or in a loop.
 #pragma once
 
-#include <vector>
-
 #include "engine/object.h"
 #include "engine/texture.h"
 #include "engine/ui.h"
+
+#include <vector>
 
 class FPSContorlAnim : public engine::Component {
 public:
   std::vector<engine::SpritePtr> SpriteFrames; // in playing order
   float FPS = 5;                               // frames per second
-  bool Loop = false;    // start again at the other end instead of stopping
+  bool Loop = false;                           // start again at the other end instead of stopping
   bool IsPlaying = false;
-  bool Foward = true;   // true plays from the first frame to the last
+  bool Foward = true;    // true plays from the first frame to the last
   bool AutoPlay = false; // kept for the scenes that set it; nothing depends on it
   int mCurFrame = 0;
-  float mDelta = 0;     // seconds gathered toward the next frame
+  float mDelta = 0; // seconds gathered toward the next frame
   engine::UIImage* ImageSource = nullptr;
 
   int FrameCount() const { return int(SpriteFrames.size()); }

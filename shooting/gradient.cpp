@@ -49,8 +49,10 @@ void Gradient::ModifyVertices(std::vector<UIVertex>& vertexList) const {
   float top = bottom;
   for (size_t i = 1; i < vertexList.size(); ++i) {
     const float y = vertexList[i].position.y;
-    if (y > top) top = y;
-    else if (y < bottom) bottom = y;
+    if (y > top)
+      top = y;
+    else if (y < bottom)
+      bottom = y;
   }
   const float height = top - bottom;
   for (UIVertex& v : vertexList) {

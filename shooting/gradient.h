@@ -2,10 +2,10 @@
 // edge, replacing the colours its vertices had.
 #pragma once
 
-#include <vector>
-
 #include "engine/object.h"
 #include "engine/ui.h"
+
+#include <vector>
 
 class Gradient : public engine::Component, public engine::MeshModifier {
 public:

@@ -1,25 +1,26 @@
 // The desktop host: rewarded videos and their callbacks, ads off, interstitials that block the
 // game's buttons, the analytics log, the local leaderboard, the exit dialog and the notice.
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
+#include "engine/device.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/storage.h"
+#include "engine/time.h"
 #include "engine/ui_build.h"
 #include "host/advertisement.h"
 #include "host/function_interface.h"
 #include "platform/desktop_host.h"
 #include "tests/support/harness.h"
 
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 using namespace engine;
+using nlohmann::json;
 using platform::DesktopHost;
 using testing_support::Harness;
-using nlohmann::json;
 
 namespace {
 
@@ -36,7 +37,8 @@ public:
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) out.push_back(line);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
   return out;
 }
 
@@ -131,7 +133,8 @@ TEST_F(DesktopHostTest, AdvertisementServiceReportsFinishedOrSkipped) {
   } cases[] = {{0, ShowResult::Finished}, {1.0f, ShowResult::Skipped}};
   for (const Case& c : cases) {
     std::vector<ShowResult> got;
-    Advertisement::Show("rewardedVideo", [&](ShowResult r) { got.push_back(r); }, alive);
+    Advertisement::Show(
+        "rewardedVideo", [&](ShowResult r) { got.push_back(r); }, alive);
     h.Step(1);
     if (c.closeAfter > 0) {
       h.StepSeconds(c.closeAfter);
@@ -159,7 +162,8 @@ TEST_F(DesktopHostTest, AdsOffNoVideoIsReadyAndNothingShows) {
   DesktopHost::Install({false, h.dataDir()});
   Advertisement::Initialize("test");
   std::vector<ShowResult> got;
-  Advertisement::Show("rewardedVideo", [&](ShowResult r) { got.push_back(r); }, std::make_shared<int>(0));
+  Advertisement::Show(
+      "rewardedVideo", [&](ShowResult r) { got.push_back(r); }, std::make_shared<int>(0));
   EXPECT_EQ(got, std::vector<ShowResult>{ShowResult::Failed});
 }
 
@@ -169,7 +173,8 @@ TEST_F(DesktopHostTest, InterstitialBlocksTheGameButtonsAndClosesAfterAMoment) {
   ui::Layout full;
   full.stretch = true;
   int gameClicks = 0;
-  ui::MakeButton(game->gameObject(), "Everything", full, Sprites::White(), "", [&] { ++gameClicks; });
+  ui::MakeButton(game->gameObject(), "Everything", full, Sprites::White(), "",
+                 [&] { ++gameClicks; });
   h.Step(1);
   h.Tap(540, 960); // no host overlay yet: the tap is the game's
   h.Step(2);
@@ -207,7 +212,8 @@ TEST_F(DesktopHostTest, HostCanvasOutlivesSceneLoads) {
 }
 
 TEST_F(DesktopHostTest, AnalyticsLinesAreJsonEvenForInvalidUtf8) {
-  FunctionInterface::TrackEvent(TrackEventID::VideoAd, {{"VideoTag", "Gift"}, {"TrialName", "Ball_\xff\xfe\xc3"}});
+  FunctionInterface::TrackEvent(TrackEventID::VideoAd,
+                                {{"VideoTag", "Gift"}, {"TrialName", "Ball_\xff\xfe\xc3"}});
   FunctionInterface::StartLevel(3);
   FunctionInterface::FinishLevel(3);
   HostBridge::Call("FailLevel", {"Challenge-4"});
@@ -233,7 +239,8 @@ TEST_F(DesktopHostTest, AnalyticsLinesAreJsonEvenForInvalidUtf8) {
 TEST_F(DesktopHostTest, LeaderboardKeepsBestScoresAndWinTotalsAndShowsThem) {
   const std::string path = h.dataDir() + "/" + DesktopHost::LeaderboardFile;
   ASSERT_TRUE(Storage::WriteFileAtomic(path, "{ not json"));
-  for (const char* s : {"5", "12", "7", "abc", "-3", ""}) HostBridge::Call("submitScoreByScore", {s});
+  for (const char* s : {"5", "12", "7", "abc", "-3", ""})
+    HostBridge::Call("submitScoreByScore", {s});
   HostBridge::Call("submitScoreByVs", {"3"});
   HostBridge::Call("submitScoreByVs", {"2"}); // a lower total never replaces a higher one
   std::string text;
@@ -246,7 +253,8 @@ TEST_F(DesktopHostTest, LeaderboardKeepsBestScoresAndWinTotalsAndShowsThem) {
   ASSERT_EQ(board["byVs"].size(), 1u);
   EXPECT_EQ(board["byVs"][0]["wins"], 3);
 
-  for (int i = 0; i < 15; ++i) HostBridge::Call("submitScoreByScore", {std::to_string(100 + i)});
+  for (int i = 0; i < 15; ++i)
+    HostBridge::Call("submitScoreByScore", {std::to_string(100 + i)});
   ASSERT_TRUE(Storage::ReadWholeFile(path, text));
   EXPECT_EQ(json::parse(text)["byScore"].size(), DesktopHost::BoardRows);
 
@@ -260,6 +268,13 @@ TEST_F(DesktopHostTest, LeaderboardKeepsBestScoresAndWinTotalsAndShowsThem) {
   FunctionInterface::ShowRankByVs();
   EXPECT_EQ(Find("Rank/Card/Title")->GetComponent<Text>()->text, "Most wins");
   EXPECT_EQ(Find("Rank/Card/List")->GetComponent<Text>()->text, "1.  You   3");
+
+  // A board edited by hand with fields of the wrong types is read around, never thrown on.
+  ASSERT_TRUE(Storage::WriteFileAtomic(path, R"({"byScore":[{"name":5,"score":"x"},3],"byVs":7})"));
+  HostBridge::Call("submitScoreByScore", {"9"});
+  HostBridge::Call("submitScoreByVs", {"4"});
+  FunctionInterface::ShowRank();
+  EXPECT_EQ(Find("Rank/Card/List")->GetComponent<Text>()->text.rfind("1.  You   9\n", 0), 0u);
 }
 
 TEST_F(DesktopHostTest, ExitDialogAsksBeforeQuitting) {

@@ -48,6 +48,8 @@ Harness::Harness(uint64_t seed, int width, int height) {
 }
 
 Harness::~Harness() {
+  // The clip worker must not outlive the test run's statics.
+  Clips::WaitForWarm();
   Engine::Shutdown();
   HostBridge::SetHost(nullptr);
   Audio::SetBackend(nullptr);

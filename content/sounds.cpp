@@ -1,0 +1,82 @@
+// The sound registry: every clip name the sound service uses, and which builder makes it.
+#include "content/sounds.h"
+
+#include <functional>
+
+#include "content/sound_makers.h"
+#include "engine/log.h"
+
+namespace content {
+namespace {
+
+struct Entry {
+  std::string name;
+  std::function<engine::AudioClip(const std::string&)> make;
+};
+
+std::vector<Entry> BuildTable() {
+  using Clip = engine::AudioClip;
+  using Name = const std::string&;
+  std::vector<Entry> t;
+  auto add = [&](std::string name, std::function<Clip(Name)> make) {
+    t.push_back({std::move(name), std::move(make)});
+  };
+  add("ban1", [](Name n) { return MakeBoardThud(n, 0); });
+  add("ban2", [](Name n) { return MakeBoardThud(n, 1); });
+  add("ground", MakeGroundThud);
+  add("metal1", [](Name n) { return MakeRimClang(n, 0); });
+  add("metal2", [](Name n) { return MakeRimClang(n, 1); });
+  add("net1", [](Name n) { return MakeSwish(n, 0); });
+  add("net2", [](Name n) { return MakeSwish(n, 1); });
+  add("timeUp", MakeTimeUp);
+  for (int i = 0; i < 6; ++i) add("tips" + std::to_string(i), [i](Name n) { return MakeTip(n, i); });
+  add("shootBall1", [](Name n) { return MakeHop(n, 0); });
+  add("shootBall2", [](Name n) { return MakeHop(n, 1); });
+  add("countDown", MakeCountDown);
+  add("battleStart", MakeBattleStart);
+  add("battleWin", MakeBattleWin);
+  add("battleLose", MakeBattleLose);
+  add("battlePlay", MakeBattlePlay);
+  add("click", [](Name n) { return MakeClick(n, 0); });
+  add("btnBack", [](Name n) { return MakeClick(n, 1); });
+  add("btnShortClick", [](Name n) { return MakeClick(n, 2); });
+  add("checkIn", MakeCheckIn);
+  add("machingSuceess", MakeMatchFound);
+  add("nomoney", MakeNoMoney);
+  add("whistle", MakeWhistleTrill);
+  add("boom", MakeBoom);
+  add("challengeSuccess", MakeChallengeSuccess);
+  add("challengeFail", MakeChallengeFail);
+  add("unlockNewBallForHomePage", [](Name n) { return MakeUnlock(n, false); });
+  add("unlockNewBallForGame", [](Name n) { return MakeUnlock(n, true); });
+  add("lobby", [](Name n) { return MakeMusic(n, Tune::Lobby); });
+  add("game", [](Name n) { return MakeMusic(n, Tune::Game); });
+  add("matchBattle", [](Name n) { return MakeMusic(n, Tune::MatchBattle); });
+  add("challenge", [](Name n) { return MakeMusic(n, Tune::Challenge); });
+  return t;
+}
+
+const std::vector<Entry>& Table() {
+  static const std::vector<Entry> table = BuildTable();
+  return table;
+}
+
+} // namespace
+
+const std::vector<std::string>& SoundNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (const Entry& e : Table()) v.push_back(e.name);
+    return v;
+  }();
+  return names;
+}
+
+engine::AudioClip MakeSound(std::string_view name) {
+  for (const Entry& e : Table())
+    if (e.name == name) return e.make(e.name);
+  engine::Debug::LogError("MakeSound: no sound is named \"" + std::string(name) + "\"");
+  return {};
+}
+
+} // namespace content
