@@ -11,6 +11,7 @@
 #include "engine/time.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
+#include "engine/ui_effects.h"
 #include "lobby/loading.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
@@ -188,6 +189,8 @@ GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::st
   box.size = {900, 1000};
   box.position = {0, 40};
   UIImage* card = MakeImage(panel, "Card", box, Sprites::Get("ui/panel"));
+  card->gameObject()->AddComponent<PopIn>();
+  card->gameObject()->AddComponent<CanvasGroup>();
   Layout head;
   head.anchor = {0.5f, 1};
   head.position = {0, -120};
@@ -395,7 +398,7 @@ void BuildGameScene() {
 
   GameObject* saveMe = MakePanel(c, "SaveMePanel", "CONTINUE?");
   GameObject* saveCard = saveMe->Find("Card");
-  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing", 52);
+  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing", 46);
   MakeButton(saveCard, "Watch", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"), "WATCH",
              [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
   MakeButton(saveCard, "Close", {{0.5f, 0.5f}, {0, -260}, {480, 150}}, Sprites::Get("ui/button_grey"), "NO THANKS",

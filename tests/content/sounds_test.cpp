@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/sounds.h"
+#include "engine/log.h"
+
+using engine::AudioClip;
+using engine::Debug;
+
+namespace {
+
+const std::set<std::string>& MusicNames() {
+  static const std::set<std::string> names = {"lobby", "game", "matchBattle", "challenge"};
+  return names;
+}
+
+// The clips the sound service plays, by the names it uses (its typos included).
+const std::vector<std::string>& ExpectedSounds() {
+  static const std::vector<std::string> names = {
+      "ban1", "ban2", "ground", "metal1", "metal2", "net1", "net2", "timeUp", "tips0", "tips1", "tips2", "tips3",
+      "tips4", "tips5", "shootBall1", "shootBall2", "countDown", "battleStart", "battleWin", "battleLose",
+      "battlePlay", "click", "btnBack", "btnShortClick", "checkIn", "machingSuceess", "nomoney", "whistle", "boom",
+      "challengeSuccess", "challengeFail", "unlockNewBallForHomePage", "unlockNewBallForGame", "lobby", "game",
+      "matchBattle", "challenge"};
+  return names;
+}
+
+class SoundsTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Debug::Clear();
+  }
+  static const AudioClip& Get(const std::string& name) {
+    static std::map<std::string, AudioClip> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, content::MakeSound(name)).first;
+    return it->second;
+  }
+  static int Peak(const AudioClip& c) {
+    int peak = 0;
+    for (int16_t s : c.samples) peak = std::max(peak, std::abs(int(s)));
+    return peak;
+  }
+};
+
+TEST_F(SoundsTest, EveryNameBuildsANamedAudibleClipThatNeverClips) {
+  const auto& listed = content::SoundNames();
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), listed.size());
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()),
+            std::set<std::string>(ExpectedSounds().begin(), ExpectedSounds().end()));
+  for (const std::string& name : ExpectedSounds()) {
+    SCOPED_TRACE(name);
+    const AudioClip& clip = Get(name);
+    EXPECT_EQ(clip.name, name);
+    const bool music = MusicNames().count(name) > 0;
+    EXPECT_GE(clip.Length(), music ? 12.0 : 0.03);
+    EXPECT_LE(clip.Length(), music ? 24.0 : 2.5);
+    const int peak = Peak(clip);
+    EXPECT_LT(peak, 32767) << "the clip reaches full scale";
+    EXPECT_GT(peak, 32767 / 10) << "the clip is nearly silent";
+    if (music) {
+      // Music sits under the effects, at about -8 dBFS.
+      EXPECT_NEAR(20 * std::log10(peak / 32767.0), -8.0, 1.0);
+    }
+  }
+  EXPECT_EQ(Debug::ErrorCount(), 0);
+}
+
+TEST_F(SoundsTest, UnknownNameLogsOneErrorAndGivesAnEmptyClip) {
+  const AudioClip clip = content::MakeSound("tips6");
+  EXPECT_TRUE(clip.samples.empty());
+  EXPECT_EQ(Debug::ErrorCount(), 1);
+  EXPECT_TRUE(Debug::Contains("tips6"));
+}
+
+TEST_F(SoundsTest, EffectsStartAndEndInSilenceWithoutAClick) {
+  for (const std::string& name : ExpectedSounds()) {
+    if (MusicNames().count(name)) continue;
+    SCOPED_TRACE(name);
+    const auto& s = Get(name).samples;
+    ASSERT_GT(s.size(), 200u);
+    EXPECT_LE(std::abs(int(s.front())), 16);
+    EXPECT_LE(std::abs(int(s.back())), 16);
+    // The first and last few samples rise from and fall to silence gradually.
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_LE(std::abs(int(s[i])), 2000) << "sample " << i;
+      EXPECT_LE(std::abs(int(s[s.size() - 1 - i])), 2000) << "sample from end " << i;
+    }
+  }
+}
+
+TEST_F(SoundsTest, MusicLoopsJoinWithoutAClickOrAGap) {
+  // A click is a sudden break in the wave's slope: predict each sample at the seam from the two
+  // before it (across the join) and compare the miss with how sharply the wave bends just
+  // before and just after the join. A gap is the loop fading out and in again: the seam must
+  // be about as loud as the loop as a whole.
+  for (const std::string& name : MusicNames()) {
+    SCOPED_TRACE(name);
+    const auto& s = Get(name).samples;
+    const long n = long(s.size());
+    ASSERT_GT(n, 1000);
+    auto at = [&](long i) { return int(s[size_t(((i % n) + n) % n)]); };
+    auto bend = [&](long i) { return std::abs(at(i) - 2 * at(i - 1) + at(i - 2)); };
+    int local = 0;
+    for (long i = 2; i < 200; ++i) local = std::max({local, bend(i), bend(n - i)});
+    EXPECT_LE(bend(0), 2 * local + 8) << "the loop's first sample does not follow from its last";
+    EXPECT_LE(bend(1), 2 * local + 8);
+    double all = 0, seam = 0;
+    for (long i = 0; i < n; ++i) all += double(at(i)) * at(i);
+    const long w = 882; // 20 ms each side
+    for (long i = -w; i < w; ++i) seam += double(at(i)) * at(i);
+    EXPECT_GT(std::sqrt(seam / (2 * w)), 0.2 * std::sqrt(all / n)) << "the music dips at the loop point";
+  }
+}
+
+TEST_F(SoundsTest, VariantsDifferAndEveryBuildIsTheSame) {
+  // The service picks between variants for variety; identical twins would defeat that.
+  const std::vector<std::vector<std::string>> groups = {
+      {"ban1", "ban2"}, {"metal1", "metal2"}, {"net1", "net2"}, {"shootBall1", "shootBall2"},
+      {"tips0", "tips1", "tips2", "tips3", "tips4", "tips5"}, {"click", "btnBack", "btnShortClick"},
+      {"lobby", "game", "matchBattle", "challenge"}};
+  for (const auto& group : groups)
+    for (size_t a = 0; a < group.size(); ++a)
+      for (size_t b = a + 1; b < group.size(); ++b)
+        EXPECT_NE(Get(group[a]).samples, Get(group[b]).samples) << group[a] << " vs " << group[b];
+  // Deterministic: a second build of a loop (after many other sounds) matches the first.
+  EXPECT_EQ(content::MakeSound("matchBattle").samples, Get("matchBattle").samples);
+  EXPECT_EQ(content::MakeSound("net2").samples, Get("net2").samples);
+}
+
+} // namespace
