@@ -51,7 +51,7 @@ void BuildLobbyScene() {
   GameObject* menuObj = GameObject::Create("MenuManager");
   auto* menu = menuObj->AddComponent<LobbyMenu>();
 
-  MakeText(c, "Title", {{0.5f, 0.5f}, {0, 520}, {1000, 220}}, "HOOP HOP", 190, {255, 196, 60, 255});
+  MakeText(c, "Title", {{0.5f, 0.5f}, {0, 520}, {1000, 220}}, "HOOP HOP", 150, {255, 196, 60, 255});
   UIImage* ball = MakeImage(c, "Ball", {{0.5f, 0.5f}, {0, 150}, {300, 300}}, Sprites::Get("ball/0"));
   ball->raycastTarget = false;
   DOLocalMove(ball->transform(), {0, 40, 0}, 0.6f)->SetEase(Ease::OutQuad).SetLoops(-1, LoopType::Yoyo);

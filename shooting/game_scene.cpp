@@ -36,7 +36,7 @@ constexpr float HoopYRange = 0.35f;       // hoops hang from -0.35 to +0.35
 constexpr float ClockSeconds = 8.0f;      // maxTime, seconds
 constexpr float ShrinkEveryScore = 10.0f; // timeReducePerScore
 constexpr float ShrinkSeconds = 1.0f;     // timeReduceAmount, seconds
-constexpr float GroundTop = -0.82f;       // the floor line the ball rests on
+constexpr float GroundTop = -0.74f;       // the floor line the ball rests on, clear of a banner
 constexpr float RimHalfWidth = 0.10f;     // from the ring's centre to each rim end
 constexpr float RimRadius = 0.012f;
 
@@ -214,7 +214,7 @@ void BuildGameScene() {
   // ---- the court
   GameObject* bg = MakeSprite(nullptr, "GameBg", "court/background", {}, Background);
   bg->GetComponent<SpriteRenderer>()->sprite = content::BackgroundSprite();
-  MakeSprite(nullptr, "Floor", "court/floor", {1.6f, 0.30f}, Floor, {0, GroundTop - 0.12f, 0});
+  MakeSprite(nullptr, "Floor", "court/floor", {1.6f, 0.36f}, Floor, {0, GroundTop - 0.15f, 0});
   GameObject* ground = GameObject::Create("Ground");
   ground->tag = "Ground";
   ground->transform().SetPosition({0, GroundTop - 0.3f, 0});

@@ -96,26 +96,28 @@ TEST_F(SoundsTest, EffectsStartAndEndInSilenceWithoutAClick) {
 }
 
 TEST_F(SoundsTest, MusicLoopsJoinWithoutAClickOrAGap) {
-  // A click is a sudden break in the wave's slope: predict each sample at the seam from the two
-  // before it (across the join) and compare the miss with how sharply the wave bends just
-  // before and just after the join. A gap is the loop fading out and in again: the seam must
-  // be about as loud as the loop as a whole.
+  // A click is a sudden break in the wave's slope: predict the samples at the seam from the
+  // two before them (across the join) and compare the miss with how sharply the wave bends in
+  // the moment before the join. A gap is the loop fading out before its end: its last few
+  // milliseconds must be about as loud as the ones just before.
   for (const std::string& name : MusicNames()) {
     SCOPED_TRACE(name);
     const auto& s = Get(name).samples;
     const long n = long(s.size());
-    ASSERT_GT(n, 1000);
+    ASSERT_GT(n, 4000);
     auto at = [&](long i) { return int(s[size_t(((i % n) + n) % n)]); };
     auto bend = [&](long i) { return std::abs(at(i) - 2 * at(i - 1) + at(i - 2)); };
-    int local = 0;
-    for (long i = 2; i < 200; ++i) local = std::max({local, bend(i), bend(n - i)});
-    EXPECT_LE(bend(0), 2 * local + 8) << "the loop's first sample does not follow from its last";
-    EXPECT_LE(bend(1), 2 * local + 8);
-    double all = 0, seam = 0;
-    for (long i = 0; i < n; ++i) all += double(at(i)) * at(i);
-    const long w = 882; // 20 ms each side
-    for (long i = -w; i < w; ++i) seam += double(at(i)) * at(i);
-    EXPECT_GT(std::sqrt(seam / (2 * w)), 0.2 * std::sqrt(all / n)) << "the music dips at the loop point";
+    int before = 0;
+    for (long i = n - 300; i < n; ++i) before = std::max(before, bend(i));
+    EXPECT_LE(bend(0), 2 * before + 8) << "the loop's first sample does not follow from its last";
+    EXPECT_LE(bend(1), 2 * before + 8);
+    auto rms = [&](long from, long to) {
+      double sum = 0;
+      for (long i = from; i < to; ++i) sum += double(at(i)) * at(i);
+      return std::sqrt(sum / double(to - from));
+    };
+    const long ms = 44;
+    EXPECT_GT(rms(n - 5 * ms, n), 0.3 * rms(n - 40 * ms, n - 20 * ms)) << "the music fades at the loop point";
   }
 }
 
