@@ -6,13 +6,15 @@ namespace content {
 namespace {
 
 // Laid out in a 128-unit square; callers scale it.
-const Circle Chamber{{76, 76}, 30};
-const RoundRect Mouthpiece{{46, 56}, {34, 11}, 5};
-const RoundRect Slot{{64, 48}, {9, 3}, 2};
-const Circle Ring{{104, 56}, 8};
-const Ellipse CordLoop{{98, 34}, 22, 26};
+const Circle Chamber{{78, 80}, 31};
+// The mouthpiece runs flush with the chamber's top and narrows toward the lips.
+const Polygon MouthpieceCore{{{18, 55}, {78, 53}, {78, 84}, {18, 73}}};
+const RoundRect Slot{{64, 54}, {9, 3}, 2};
+const Circle Ring{{108, 60}, 7};
+const Ellipse CordLoop{{100, 36}, 21, 27};
 
-auto Body() { return Join(Chamber, Mouthpiece); }
+auto Mouthpiece() { return Offset(MouthpieceCore, 4); }
+auto Body() { return Join(Chamber, Mouthpiece()); }
 
 /// Maps the 128-unit layout onto a square at (x, y) of side `size`.
 struct Place {
@@ -31,7 +33,7 @@ void DrawWhistleGlyph(Canvas& canvas, float x, float y, float size, Rgba color) 
   const Place at{x, y, size / 128.f};
   // One solid silhouette: cord, ring and body, with the blowing slot cut out.
   auto cord = Clip(Stroke(CordLoop, 7), MakeShape(CordLoop.Bounds(), [](Vec2 p) {
-                     return p.y - 58; // only the part above the ring joins the loop
+                     return p.y - 60; // only the part above the ring joins the loop
                    }));
   auto glyph = Cut(Join(Join(Body(), Stroke(Ring, 6)), cord), Slot);
   Fill(canvas, Placed(glyph, at), color);
@@ -41,24 +43,28 @@ engine::Image MakeWhistle() {
   Canvas canvas(128, 128);
   const Rgba steel = Hex(0x4A5066);
   // Soft shadow below, as for everything that floats over the court.
-  Fill(canvas, Ellipse{{66, 114}, 44, 7}, Hex(0x0B0F24, 0.35f), 10);
+  Fill(canvas, Ellipse{{68, 118}, 46, 6}, Hex(0x0B0F24, 0.35f), 10);
   // The cord: a yellow loop through the ring, behind the body.
-  Fill(canvas, Stroke(CordLoop, 9), Hex(0xB8860B));
-  Fill(canvas, Stroke(CordLoop, 5), LinearGradient{{0, 8}, {0, 60}, {{0, Hex(0xFFE066)}, {1, Hex(0xF5B81C)}}});
+  auto cord = Clip(Stroke(CordLoop, 11), MakeShape(CordLoop.Bounds(), [](Vec2 p) { return p.y - 62; }));
+  Fill(canvas, cord, Hex(0xA8740A));
+  auto cordCore = Clip(Stroke(CordLoop, 6.5f), MakeShape(CordLoop.Bounds(), [](Vec2 p) { return p.y - 62; }));
+  Fill(canvas, cordCore, LinearGradient{{0, 2}, {0, 62}, {{0, Hex(0xFFE680)}, {1, Hex(0xF5B81C)}}});
   Fill(canvas, Stroke(Ring, 9), steel);
   Fill(canvas, Stroke(Ring, 4), Hex(0xD9DEE8));
   // The body: dark outline, then a polished silver gradient with a bright band high up.
   Fill(canvas, Offset(Body(), 3), steel);
-  const LinearGradient silver{{0, 44}, {0, 106},
+  const LinearGradient silver{{0, 48}, {0, 111},
                               {{0, Hex(0xFFFFFF)}, {0.18f, Hex(0xE6EAF2)}, {0.45f, Hex(0xA9B1C4)},
                                {0.7f, Hex(0xC9CFDC)}, {1, Hex(0x7F889E)}}};
   Fill(canvas, Body(), silver);
   // The chamber catches the light on its upper left.
-  Fill(canvas, Circle{{66, 66}, 12}, WithAlpha(White, 0.6f), 14);
-  Fill(canvas, Capsule{{18, 50}, {60, 50}, 2.5f}, WithAlpha(White, 0.8f), 2);
+  Fill(canvas, Circle{{68, 70}, 12}, WithAlpha(White, 0.6f), 14);
+  Fill(canvas, Capsule{{18, 54}, {58, 53}, 2.5f}, WithAlpha(White, 0.8f), 2);
+  // A dark line where the mouthpiece meets the chamber, so the two parts read.
+  Fill(canvas, Clip(Stroke(Chamber, 2.5f), Offset(MouthpieceCore, 3)), Hex(0x5B6378, 0.8f));
   // The slot you blow through and the opening at the mouthpiece's end.
   Fill(canvas, Slot, Hex(0x2A2F40));
-  Fill(canvas, RoundRect{{14, 56}, {3, 7}, 2}, Hex(0x5B6378));
+  Fill(canvas, RoundRect{{16, 64}, {3, 7}, 2}, Hex(0x5B6378));
   return canvas.TakeImage();
 }
 

@@ -3,7 +3,9 @@
 
 #include "core/global_variable.h"
 #include "engine/reachability.h"
+#include "engine/physics.h"
 #include "engine/scene.h"
+#include "engine/storage.h"
 #include "persistence/game_data.h"
 #include "shooting/bola.h"
 #include "shooting/bola_ai.h"
@@ -63,6 +65,9 @@ TEST_F(Battle, ShowsBothSidesAndStartsTheRivalsFirstHoopOnTheLeft) {
   EXPECT_LT(gm->aiGoalObj[1]->transform().position().x, 0);
   EXPECT_GE(rival->waitTime, 0.2f - 1.0f / 60);
   EXPECT_FALSE(gm->whistle->activeSelf());
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(gm->playerBall->layer, rival->gameObject()->layer))
+      << "the balls pass through each other";
+  EXPECT_EQ(gm->aiGoalObj[1]->Find("Ring")->layer, rival->gameObject()->layer) << "each ball meets its own hoops";
 }
 
 TEST_F(Battle, OvertakingAfterTheRivalIsOutWinsAtOnce) {
@@ -79,6 +84,10 @@ TEST_F(Battle, OvertakingAfterTheRivalIsOutWinsAtOnce) {
   EXPECT_EQ(h.host().Count("submitScoreByVs"), 1);
   EXPECT_EQ(GlobalVariable::gameInfo->totalPvPWins, 1);
   EXPECT_EQ(GlobalVariable::gameInfo->totalPlayTimes, 1);
+  std::string saved;
+  Storage::ReadWholeFile(h.dataDir() + "/GameData.txt", saved);
+  EXPECT_NE(saved.find("\"playerWins\":1"), std::string::npos) << "a win saves the player and the statistics";
+  EXPECT_NE(saved.find("\"totalPvPWins\":1"), std::string::npos);
 }
 
 TEST_F(Battle, WaitingWhileAheadThenTheRivalOvertakes) {
@@ -92,6 +101,9 @@ TEST_F(Battle, WaitingWhileAheadThenTheRivalOvertakes) {
   EXPECT_STREQ(gm->result, "lose");
   EXPECT_EQ(*GlobalVariable::currentPlayer, before) << "a loss changes no player field";
   EXPECT_EQ(GlobalVariable::gameInfo->totalPvPLose, 1);
+  std::string saved;
+  Storage::ReadWholeFile(h.dataDir() + "/GameData.txt", saved);
+  EXPECT_NE(saved.find("\"totalPvPLose\":1"), std::string::npos) << "a loss saves the statistics";
 }
 
 TEST_F(Battle, WaitingWhileAheadThenTheRivalRunsOut) {

@@ -1,0 +1,80 @@
+// Buttons get clicks on release over themselves, the top-most one wins, and disabled ones or
+// ones under a blocking panel get nothing.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/ui_build.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+class ButtonTest : public ::testing::Test {
+protected:
+  void SetUp() override { Engine::Boot({}); }
+  void TearDown() override { Engine::Shutdown(); }
+  // Screen pixels from the top, as a player's finger sees them.
+  void Press(float x, float y) {
+    Input::BeginFrame();
+    Input::InjectPointerDown(x, y);
+    Engine::Frame(1.0f / 60.0f);
+  }
+  void Release(float x, float y) {
+    Input::BeginFrame();
+    Input::InjectPointerUp(x, y);
+    Engine::Frame(1.0f / 60.0f);
+  }
+};
+
+TEST_F(ButtonTest, ClickOnReleaseOverTheSameTopMostInteractableButton) {
+  GameObject* c = MakeCanvas("Canvas", 0)->gameObject();
+  int back = 0, front = 0;
+  MakeButton(c, "Back", {{0.5f, 0.5f}, {0, 0}, {400, 200}}, nullptr, "", [&] { ++back; });
+  Button* top = MakeButton(c, "Front", {{0.5f, 0.5f}, {0, 0}, {200, 200}}, nullptr, "", [&] { ++front; });
+  Engine::Frame(1.0f / 60.0f);
+  Press(540, 960);
+  EXPECT_EQ(front, 0) << "nothing on press";
+  Release(540, 960);
+  EXPECT_EQ(front, 1);
+  EXPECT_EQ(back, 0) << "only the top-most button";
+  Press(540, 960);
+  Release(900, 300); // slid off before letting go
+  EXPECT_EQ(front, 1);
+  top->interactable = false;
+  Press(540, 960);
+  Release(540, 960);
+  EXPECT_EQ(front, 1);
+  EXPECT_EQ(back, 0) << "a disabled button on top still hides the one below";
+  Engine::Frame(1.0f / 60.0f);
+  EXPECT_EQ(top->targetGraphic->tint, top->disabledColor) << "the disabled look";
+}
+
+TEST_F(ButtonTest, AFullScreenPanelBlocksTheButtonsBehindIt) {
+  GameObject* c = MakeCanvas("Canvas", 0)->gameObject();
+  int clicks = 0;
+  MakeButton(c, "Play", {{0.5f, 0.5f}, {0, 0}, {400, 200}}, nullptr, "", [&] { ++clicks; });
+  Layout full;
+  full.stretch = true;
+  UIImage* panel = MakeImage(c, "Panel", full, nullptr, {0, 0, 0, 128});
+  Engine::Frame(1.0f / 60.0f);
+  Press(540, 960);
+  Release(540, 960);
+  EXPECT_EQ(clicks, 0);
+  panel->gameObject()->SetActive(false);
+  Press(540, 960);
+  Release(540, 960);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonTest, ScreenPointsMapIntoARectanglesOwnSpace) {
+  GameObject* c = MakeCanvas("Canvas", 0)->gameObject();
+  RectTransform* r = MakeRect(c, "Box", {{0, 0}, {100, 200}, {50, 50}});
+  Vec2 local;
+  ASSERT_TRUE(UI::ScreenPointToLocalPointInRectangle(r, {110, 230}, nullptr, local));
+  EXPECT_NEAR(local.x, 10, 1e-3);
+  EXPECT_NEAR(local.y, 30, 1e-3);
+}
+
+} // namespace
