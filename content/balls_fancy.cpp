@@ -51,7 +51,7 @@ void PaintCandyBall(Canvas& canvas) {
     const float polar = std::acos(std::max(-1.f, std::min(1.f, p.n.z)));
     const float around = std::atan2(p.n.y, p.n.x);
     const float ph = (around + polar * 1.6f) * Stripes / (2 * Pi);
-    const float f = ph - std::floor(ph);
+    const float f = Fract(ph);
     // Distance to the nearer stripe edge, turned from phase back into surface units.
     const float edge = (std::min(std::abs(f - 0.25f), std::abs(f - 0.75f))) * (2 * Pi / Stripes);
     const float scale = std::max(std::sin(polar), 0.2f) / 1.9f;
@@ -95,7 +95,7 @@ void PaintPlanetBall(Canvas& canvas) {
   PaintSphere(canvas, Centre, PlanetR, style, [&](const SpherePoint& p) {
     const float lat = Latitude(p.n) + 0.06f * std::sin(std::atan2(p.n.z, p.n.x) * 3);
     const float f = (lat / Pi + 0.5f) * 7.f;
-    const int i = int(std::floor(f));
+    const int i = FloorInt(f);
     const float frac = f - float(i);
     const Rgba a = bands[((i % 4) + 4) % 4], b = bands[(((i + 1) % 4) + 4) % 4];
     return Lerp(a, b, SmoothStep(0.75f, 1.f, frac));
@@ -181,7 +181,7 @@ void PaintPumpkinBall(Canvas& canvas) {
   PaintSphere(canvas, Centre, BallRadius, style, [&](const SpherePoint& p) {
     const float around = std::atan2(p.n.z, p.n.x);
     const float f = around * Ribs / (2 * Pi);
-    const float d = (f - std::floor(f) - 0.5f); // -0.5..0.5 across one rib
+    const float d = (Fract(f) - 0.5f); // -0.5..0.5 across one rib
     // Each rib bulges: lighter across its middle, darker into the creases.
     const float bulge = 1 - 4 * d * d;
     Rgba col = Tint(orange, (bulge - 0.6f) * 0.25f);

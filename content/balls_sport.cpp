@@ -240,7 +240,7 @@ void PaintWatermelonBall(Canvas& canvas) {
     // Wavy dark stripes from pole to pole.
     const float wave = 0.07f * std::sin(lat * 7.f) + 0.03f * std::sin(lat * 17.f);
     const float ph = (phi + wave) * 9.f / (2 * Pi);
-    const float d = (ph - std::floor(ph) - 0.5f) * (2 * Pi / 9.f) * std::cos(lat);
+    const float d = (Fract(ph) - 0.5f) * (2 * Pi / 9.f) * std::cos(lat);
     const float width = 0.12f * std::cos(lat) + 0.01f;
     const float mottled = Noise(p.disc.x * 20, p.disc.y * 20, 23) - 0.5f;
     const Rgba base = Tint(light, mottled * 0.15f);

@@ -61,18 +61,10 @@ GameObject* MakeFire(GameObject* parent, const FireLook& look) {
   const bool sparkle = std::string(look.name) == "Sparkle";
   ps->sprite = Sprites::Get(sparkle ? "effect/spark" : "effect/particle");
   ps->sortingOrder = 5;
-  ps->emissionRate = sparkle ? 30 : 70;
-  ps->lifetimeMin = 0.25f;
-  ps->lifetimeMax = 0.5f;
-  ps->speedMin = 0.05f;
-  ps->speedMax = 0.2f;
-  ps->spread = 40;
-  ps->spawnRadius = 0.045f;
-  ps->startSize = sparkle ? 0.05f : 0.1f;
-  ps->endSize = 0.01f;
-  ps->gravity = {0, 0.6f};
-  ps->startColor = look.start;
-  ps->endColor = look.end;
+  ps->settings = {.emissionRate = sparkle ? 30.0f : 70.0f, .lifetimeMin = 0.25f, .lifetimeMax = 0.5f,
+                  .speedMin = 0.05f, .speedMax = 0.2f, .spread = 40, .gravity = {0, 0.6f},
+                  .spawnRadius = 0.045f, .startSize = sparkle ? 0.05f : 0.1f, .endSize = 0.01f,
+                  .startColor = look.start, .endColor = look.end};
   return o;
 }
 

@@ -34,13 +34,18 @@ void DrawSparkle(Canvas& canvas, Vec2 c, float r, Rgba color) {
 }
 
 // Alternating light rays in an ellipse, fading outward: the classic prize backdrop. Painted
-// pixel by pixel from the angle, which is far cheaper than a many-pointed polygon.
-void DrawSunburst(Canvas& canvas, Vec2 c, float rx, float ry, int rays, Rgba color) {
+// pixel by pixel from the angle, which is far cheaper than a many-pointed polygon; pixels in
+// `hidden` (under the opaque band) are skipped.
+void DrawSunburst(Canvas& canvas, Vec2 c, float rx, float ry, int rays, Rgba color, Box hidden) {
   const int x0 = std::max(0, int(c.x - rx)), x1 = std::min(canvas.Width(), int(c.x + rx) + 1);
   const int y0 = std::max(0, int(c.y - ry)), y1 = std::min(canvas.Height(), int(c.y + ry) + 1);
   const float perRay = float(rays) / (2 * Pi);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
+      if (y >= hidden.y0 && y < hidden.y1 && x >= hidden.x0 && x < hidden.x1) {
+        x = int(hidden.x1) - 1;
+        continue;
+      }
       const float dx = x + 0.5f - c.x, dy = y + 0.5f - c.y;
       const float qx = dx / rx, qy = dy / ry;
       const float rr = qx * qx + qy * qy;
@@ -49,7 +54,7 @@ void DrawSunburst(Canvas& canvas, Vec2 c, float rx, float ry, int rays, Rgba col
       // Glow under the rays, then the rays themselves, both fading toward the rim.
       const float fade = 1 - SmoothStep(0.35f, 1.f, r);
       float f = FastAtan2(qy, qx) * perRay;
-      f -= std::floor(f);
+      f = Fract(f);
       // Distance to the ray's edge in pixels, roughly: angle times radius.
       const float edge = (0.25f - std::abs(f - 0.5f)) / perRay * std::sqrt(dx * dx + dy * dy);
       const float ray = Clamp01(edge + 0.5f);
@@ -65,7 +70,10 @@ engine::Image MakeCheer(int index) {
   Canvas canvas(W, H);
   const Vec2 c{W * 0.5f, H * 0.5f};
   const Rgba ribbon = Hex(look.ribbon), dark = Hex(look.dark), burst = Hex(look.burst);
-  if (look.rays > 0) DrawSunburst(canvas, c, 250, 108, look.rays, burst);
+  // The band, over everything but the word; the rays need not be painted under it.
+  const RoundRect band{{c.x, c.y - 4}, {262, 50}, 18};
+  const Box underBand = Grow(band.Bounds(), -band.r);
+  if (look.rays > 0) DrawSunburst(canvas, c, 250, 108, look.rays, burst, underBand);
   // Ribbon tails, folded behind the band.
   for (float side : {-1.f, 1.f}) {
     const float x0 = c.x + side * 232, x1 = c.x + side * 300;
@@ -75,10 +83,11 @@ engine::Image MakeCheer(int index) {
     const Polygon fold{{{x0, c.y + 40}, {c.x + side * 262, c.y + 40}, {c.x + side * 262, c.y + 54}}};
     Fill(canvas, fold, Tint(dark, -0.2f));
   }
-  // The band: outline, gradient body, and a glossy top half.
-  const RoundRect band{{c.x, c.y - 4}, {262, 50}, 18};
-  Fill(canvas, Offset(band, 9), Hex(0x000000, 0.25f), 14);
-  Fill(canvas, Offset(band, 4), dark);
+  // The band: a flat drop shadow and an outline (both only where the band does not cover
+  // them), the gradient body, and a glossy top half.
+  const RoundRect drop{band.c + Vec2{0, 8}, band.half + Vec2{4, 4}, band.r + 4};
+  Fill(canvas, Cut(drop, Offset(band, -2)), Hex(0x000000, 0.28f), 2);
+  Fill(canvas, Cut(Offset(band, 4), Offset(band, -1)), dark);
   Fill(canvas, band, LinearGradient{{0, c.y - 54}, {0, c.y + 46}, {{0, Tint(ribbon, 0.25f)}, {0.55f, ribbon}, {1, Tint(ribbon, -0.2f)}}});
   Fill(canvas, RoundRect{{c.x, c.y - 30}, {250, 18}, 14}, WithAlpha(White, 0.22f));
   // Sparkles around the louder badges.

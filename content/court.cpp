@@ -106,7 +106,7 @@ engine::Image MakeCourtFloor() {
     const float grainY = (y + 0.5f) * 0.55f / (1 + row * 0.15f);
     for (size_t g = 0; g < grain.size(); ++g) {
       const float u = (float(g) * GrainStep + shift) / plankLen;
-      grain[g] = Noise(u * 9, grainY, uint32_t(int(std::floor(u)) * 31 + row));
+      grain[g] = Noise(u * 9, grainY, uint32_t(FloorInt(u) * 31 + row));
     }
     // The far edge, under the stands, is in shadow; a faint bevel lights each row's top edge.
     const float depth = 0.82f + 0.18f * SmoothStep(0, 110, float(y));
@@ -116,7 +116,7 @@ engine::Image MakeCourtFloor() {
     Rgba base;
     for (int x = 0; x < W; ++x) {
       const float u = (x + 0.5f + shift) / plankLen;
-      const int p = int(std::floor(u));
+      const int p = FloorInt(u);
       if (p != plank) {
         plank = p;
         base = Hash01(plank, row, 19) > 0.5f ? light : wood;

@@ -23,7 +23,7 @@ int FitTextSize(std::string_view utf8, int maxSizePx, int maxWidth);
 /// The box of pixels with any coverage (the whole mask when it is blank).
 Box InkBounds(const Mask& m);
 
-/// Draws text centred at c: a blurred drop shadow, the outline, then the fill. Paints are
+/// Draws text centred at c: a drop shadow, the outline, then the fill. Paints are
 /// evaluated in canvas pixels. Returns false when no font could be used.
 template <class FillPaint>
 bool DrawText(Canvas& canvas, std::string_view utf8, Vec2 c, int sizePx, int outlinePx,
@@ -34,11 +34,9 @@ bool DrawText(Canvas& canvas, std::string_view utf8, Vec2 c, int sizePx, int out
   const Box ink = InkBounds(outlinePx > 0 ? m.outline : m.fill);
   const int x = int(std::lround(c.x - (ink.x0 + ink.x1) * 0.5f));
   const int y = int(std::lround(c.y - (ink.y0 + ink.y1) * 0.5f));
-  if (shadowDrop > 0) {
-    Mask shadow = m.outline;
-    Blur(shadow, int(shadowDrop));
-    FillMaskPaint(canvas, shadow, x, y + int(shadowDrop), Hex(0x000000, 0.45f));
-  }
+  // A flat drop shadow: the outline's shape, moved down. (A blurred one costs more than the
+  // rest of the text and reads no better at badge sizes.)
+  if (shadowDrop > 0) FillMaskPaint(canvas, m.outline, x, y + int(shadowDrop), Hex(0x000000, 0.35f));
   FillMaskPaint(canvas, m.outline, x, y, outline);
   FillMaskPaint(canvas, m.fill, x, y, fill);
   return true;

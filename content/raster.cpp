@@ -185,8 +185,8 @@ float Hash01(int x, int y, uint32_t seed) {
 }
 
 float Noise(float x, float y, uint32_t seed) {
-  const float fx = std::floor(x), fy = std::floor(y);
-  const int ix = int(fx), iy = int(fy);
+  const int ix = FloorInt(x), iy = FloorInt(y);
+  const float fx = float(ix), fy = float(iy);
   float tx = x - fx, ty = y - fy;
   tx = tx * tx * (3 - 2 * tx);
   ty = ty * ty * (3 - 2 * ty);

@@ -34,6 +34,15 @@ inline Vec2 Rotate(Vec2 v, float radians) {
 
 inline constexpr float Pi = 3.14159265358979f;
 
+/// Floor for picture maths. std::floor is a library call on plain x86-64 (no SSE4.1), and
+/// per-pixel code calls it a lot.
+inline int FloorInt(float v) {
+  const int i = int(v);
+  return i - (float(i) > v ? 1 : 0);
+}
+/// The fractional part, in [0, 1).
+inline float Fract(float v) { return v - float(FloorInt(v)); }
+
 /// atan2 within about 0.0015 rad, several times cheaper than the library's; for picture maths.
 inline float FastAtan2(float y, float x) {
   const float ax = std::abs(x), ay = std::abs(y);

@@ -5,14 +5,7 @@
 
 using namespace engine;
 
-void SoundManage::Awake() {
-  if (Instance && Instance != this) {
-    GameObject::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  GameObject::DontDestroyOnLoad(gameObject());
-}
+void SoundManage::Awake() { ClaimSingleInstance(Instance, this); }
 
 void SoundManage::OnDestroy() {
   if (Instance == this) Instance = nullptr;

@@ -245,4 +245,16 @@ private:
   bool destroyed_ = false;
 };
 
+/// The pattern of services that outlive scenes: the first of its kind becomes the live instance
+/// and is kept on load; a later one destroys itself at once. False for the one that went.
+template <class T> bool ClaimSingleInstance(T*& instance, T* self) {
+  if (instance && instance != self) {
+    GameObject::Destroy(self->gameObject());
+    return false;
+  }
+  instance = self;
+  GameObject::DontDestroyOnLoad(self->gameObject());
+  return true;
+}
+
 } // namespace engine

@@ -8,22 +8,27 @@
 
 namespace engine {
 
+/// How an emitter makes its particles; written with designated initializers, in this order.
+struct ParticleSettings {
+  bool emitting = true;
+  float emissionRate = 30; // particles per second while emitting
+  int maxParticles = 200;
+  float lifetimeMin = 0.4f, lifetimeMax = 0.8f; // seconds
+  float speedMin = 0.1f, speedMax = 0.3f;       // world units per second
+  float direction = 90;                         // degrees, 90 = up
+  float spread = 30;                            // degrees either side
+  Vec2 gravity{0, 0};                           // world units per second squared
+  float spawnRadius = 0;                        // particles start within this distance of the object
+  float startSize = 0.05f, endSize = 0.0f;      // world units
+  Color32 startColor{255, 255, 255, 255};
+  Color32 endColor{255, 255, 255, 0};
+  bool scaledTime = true;
+};
+
 class ParticleSystem : public Renderer2D {
 public:
   SpritePtr sprite;
-  bool emitting = true;
-  float emissionRate = 30;           // particles per second while emitting
-  int maxParticles = 200;
-  float lifetimeMin = 0.4f, lifetimeMax = 0.8f;
-  float speedMin = 0.1f, speedMax = 0.3f; // world units per second
-  float direction = 90;              // degrees, 90 = up
-  float spread = 30;                 // degrees either side
-  Vec2 gravity{0, 0};                // world units per second squared
-  float startSize = 0.05f, endSize = 0.0f; // world units
-  Color32 startColor{255, 255, 255, 255};
-  Color32 endColor{255, 255, 255, 0};
-  float spawnRadius = 0;             // particles start within this distance of the object
-  bool scaledTime = true;
+  ParticleSettings settings;
 
   void Emit(int count);
   void Clear() { particles_.clear(); }

@@ -20,14 +20,7 @@ std::string TrialName() { return "Ball_" + std::to_string(GlobalVariable::trialB
 
 } // namespace
 
-void EventListener::Awake() {
-  if (Instance && Instance != this) {
-    GameObject::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  GameObject::DontDestroyOnLoad(gameObject());
-}
+void EventListener::Awake() { ClaimSingleInstance(Instance, this); }
 
 void EventListener::Start() {
   if (GlobalVariable::todayGiftIndex <= 2) InvokeRepeating("FreeGiftTime", 0, 1, [this] { FreeGiftTime(); });

@@ -66,9 +66,9 @@ public:
   void Awake() override {
     if (auto* anim = gameObject()->GetComponent<Animator>())
       anim->OnTrigger("Terbakar", [this] {
-        flames->emitting = true;
+        flames->settings.emitting = true;
         CancelInvoke("Out");
-        Invoke("Out", 2.5f, [this] { flames->emitting = false; });
+        Invoke("Out", 2.5f, [this] { flames->settings.emitting = false; });
       });
   }
 };
@@ -118,18 +118,10 @@ GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyl
   auto* ps = fire->AddComponent<ParticleSystem>();
   ps->sprite = Sprites::Get("effect/flame");
   ps->sortingOrder = RimFront + 1;
-  ps->emitting = false;
-  ps->emissionRate = 40;
-  ps->lifetimeMin = 0.35f;
-  ps->lifetimeMax = 0.7f;
-  ps->speedMin = 0.25f;
-  ps->speedMax = 0.5f;
-  ps->spread = 15;
-  ps->spawnRadius = 0.08f;
-  ps->startSize = 0.09f;
-  ps->endSize = 0.02f;
-  ps->startColor = {255, 220, 120, 255};
-  ps->endColor = {255, 60, 20, 0};
+  ps->settings = {.emitting = false, .emissionRate = 40, .lifetimeMin = 0.35f, .lifetimeMax = 0.7f,
+                  .speedMin = 0.25f, .speedMax = 0.5f, .spread = 15, .spawnRadius = 0.08f,
+                  .startSize = 0.09f, .endSize = 0.02f, .startColor = {255, 220, 120, 255},
+                  .endColor = {255, 60, 20, 0}};
   hoop->AddComponent<HoopFlames>()->flames = ps;
   return hoop;
 }
@@ -266,16 +258,9 @@ void BuildGameScene() {
   auto* sparks = burst->AddComponent<ParticleSystem>();
   sparks->sprite = Sprites::Get("effect/spark");
   sparks->sortingOrder = Burst;
-  sparks->emitting = false;
-  sparks->spread = 180;
-  sparks->speedMin = 0.5f;
-  sparks->speedMax = 0.9f;
-  sparks->lifetimeMin = 0.3f;
-  sparks->lifetimeMax = 0.55f;
-  sparks->startSize = 0.06f;
-  sparks->endSize = 0.01f;
-  sparks->startColor = {255, 240, 150, 255};
-  sparks->endColor = {255, 140, 40, 0};
+  sparks->settings = {.emitting = false, .lifetimeMin = 0.3f, .lifetimeMax = 0.55f, .speedMin = 0.5f,
+                      .speedMax = 0.9f, .spread = 180, .startSize = 0.06f, .endSize = 0.01f,
+                      .startColor = {255, 240, 150, 255}, .endColor = {255, 140, 40, 0}};
   GameObject* ringFx = MakeSprite(burst, "Ring", "effect/ring", {0.3f, 0.3f}, Burst);
   auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
   ringSprite->color.a = 0;
