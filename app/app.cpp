@@ -199,8 +199,8 @@ int Run(const Options& o) {
     if (o.autoplay) bot.Tick(dt * Time::timeScale);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
-    cpu.samples.push_back(float(ThreadCpuMicros() - t0));
     if (window) window->Present();
+    cpu.samples.push_back(float(ThreadCpuMicros() - t0));
     if (o.seconds > 0 && Time::unscaledTime >= o.seconds - 1e-6) running = false;
     // The exit dialog's "yes": a window gets SDL_QUIT, a headless run asks the host.
     if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested()) running = false;

@@ -1,10 +1,10 @@
 #include "content/ball_sphere.h"
 
-#include <iterator>
-
 #include "content/ball_looks.h"
 #include "content/picture_makers.h"
 #include "content/pictures.h"
+
+#include <iterator>
 
 namespace content {
 namespace {
@@ -16,12 +16,10 @@ struct BallLook {
 
 // The order is the catalogue's: a ball row's picture is "ball/<index>".
 constexpr BallLook Looks[] = {
-    {"Classic", PaintClassicBall}, {"Volley", PaintVolleyBall},
-    {"Soccer", PaintSoccerBall},   {"Beach", PaintBeachBall},
-    {"Tennis", PaintTennisBall},   {"Gold", PaintGoldBall},
-    {"Candy", PaintCandyBall},     {"Planet", PaintPlanetBall},
-    {"Melon", PaintWatermelonBall}, {"8 Ball", PaintEightBall},
-    {"Smiley", PaintEmojiBall},    {"Neon", PaintNeonBall},
+    {"Classic", PaintClassicBall}, {"Volley", PaintVolleyBall},   {"Soccer", PaintSoccerBall},
+    {"Beach", PaintBeachBall},     {"Tennis", PaintTennisBall},   {"Gold", PaintGoldBall},
+    {"Candy", PaintCandyBall},     {"Planet", PaintPlanetBall},   {"Melon", PaintWatermelonBall},
+    {"8 Ball", PaintEightBall},    {"Smiley", PaintEmojiBall},    {"Neon", PaintNeonBall},
     {"Rainbow", PaintRainbowBall}, {"Pumpkin", PaintPumpkinBall},
 };
 
@@ -65,14 +63,14 @@ void SphereLight(const BallStyle& style, Vec3 view, float& shade, float& highlig
   shade += rimLight;
   // Highlight: a tight-ish lobe, raised by squaring (no pow on the hot path).
   float h = Clamp01(Dot(view, half));
-  float spec = h * h;
-  spec *= spec;
-  spec *= spec;
-  spec *= spec; // h^16
+  float shine = h * h;
+  shine *= shine;
+  shine *= shine;
+  shine *= shine; // h^16
   if (style.spread < 1) {
-    spec *= spec; // h^32 for glossy looks
+    shine *= shine; // h^32 for glossy looks
   }
-  highlight = Clamp01(spec * style.gloss * 1.1f);
+  highlight = Clamp01(shine * style.gloss * 1.1f);
 }
 
 engine::Image MakeBall(int look) {

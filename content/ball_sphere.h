@@ -2,9 +2,9 @@
 // soft highlight and a darker outline. A look only says what colour the surface has where.
 #pragma once
 
-#include <cmath>
-
 #include "content/raster.h"
+
+#include <cmath>
 
 namespace content {
 
@@ -42,12 +42,12 @@ struct SpherePoint {
 
 struct BallStyle {
   Turn turn;
-  float ambient = 0.5f;  // brightness of the unlit side
-  float gloss = 0.45f;   // strength of the white highlight
-  float spread = 1;      // highlight size: 1 normal, < 1 tighter
-  float outlinePx = 3;   // width of the dark rim
+  float ambient = 0.5f;      // brightness of the unlit side
+  float gloss = 0.45f;       // strength of the white highlight
+  float spread = 1;          // highlight size: 1 normal, < 1 tighter
+  float outlinePx = 3;       // width of the dark rim
   float outlineDark = 0.55f; // how much darker than the surface the rim is
-  bool shade = true;     // false for looks that carry their own light (neon)
+  bool shade = true;         // false for looks that carry their own light (neon)
 };
 
 /// Radius of every ball's disc in its 160×160 picture.
@@ -55,7 +55,9 @@ inline constexpr float BallRadius = 72;
 inline constexpr int BallPictureSize = 160;
 
 /// Coverage of a line of half-width `half` at distance d (same units as px).
-inline float Line(float d, float half, float px) { return Clamp01((half - std::abs(d)) / px + 0.5f); }
+inline float Line(float d, float half, float px) {
+  return Clamp01((half - std::abs(d)) / px + 0.5f);
+}
 /// Coverage of "inside" for a signed distance d (negative inside).
 inline float Inside(float d, float px) { return Clamp01(0.5f - d / px); }
 

@@ -79,7 +79,8 @@ void PaintPlanetBall(Canvas& canvas) {
     });
     Fill(canvas, band, [&](Vec2 p) {
       const Vec2 q = ringFrame(p);
-      const float t = Clamp01((std::sqrt(q.x * q.x / (78.f * 78.f) + q.y * q.y / (26.f * 26.f)) - 0.8f) / 0.2f);
+      const float t =
+          Clamp01((std::sqrt(q.x * q.x / (78.f * 78.f) + q.y * q.y / (26.f * 26.f)) - 0.8f) / 0.2f);
       Rgba c = Lerp(ringIn, ringOut, t);
       const float groove = 0.25f * Clamp01(1 - std::abs(t - 0.55f) / 0.07f);
       c = Tint(c, -groove);
@@ -185,14 +186,19 @@ void PaintPumpkinBall(Canvas& canvas) {
     // Each rib bulges: lighter across its middle, darker into the creases.
     const float bulge = 1 - 4 * d * d;
     Rgba col = Tint(orange, (bulge - 0.6f) * 0.25f);
-    const float creaseDist = (0.5f - std::abs(d)) * (2 * Pi / Ribs) * std::sqrt(std::max(0.f, 1 - p.n.y * p.n.y));
+    const float creaseDist =
+        (0.5f - std::abs(d)) * (2 * Pi / Ribs) * std::sqrt(std::max(0.f, 1 - p.n.y * p.n.y));
     return Lerp(col, crease, Line(creaseDist, 0.018f, p.px * 2) * 0.9f);
   });
   // The stalk on top, drawn over the rim.
   const Vec2 top{Centre.x + 2, Centre.y - BallRadius + 6};
-  Polygon stalk{{{top.x - 7, top.y + 6}, {top.x + 5, top.y + 6}, {top.x + 11, top.y - 12}, {top.x + 2, top.y - 14}}};
+  Polygon stalk{{{top.x - 7, top.y + 6},
+                 {top.x + 5, top.y + 6},
+                 {top.x + 11, top.y - 12},
+                 {top.x + 2, top.y - 14}}};
   Fill(canvas, Offset(stalk, 2.5f), Hex(0x2F5A1C));
-  Fill(canvas, stalk, LinearGradient{{top.x - 6, 0}, {top.x + 10, 0}, {{0, Hex(0x6BA03A)}, {1, Hex(0x3E7024)}}});
+  Fill(canvas, stalk,
+       LinearGradient{{top.x - 6, 0}, {top.x + 10, 0}, {{0, Hex(0x6BA03A)}, {1, Hex(0x3E7024)}}});
   Fill(canvas, Ellipse{{top.x - 12, top.y + 4}, 10, 4}, Hex(0x4F8A2E));
 }
 

@@ -1,8 +1,8 @@
 // Ball looks taken from real sports balls (and the melon, which shares their banded maths).
-#include <array>
-
 #include "content/ball_looks.h"
 #include "content/ball_sphere.h"
+
+#include <array>
 
 namespace content {
 namespace {
@@ -57,8 +57,7 @@ void PaintVolleyBall(Canvas& canvas) {
     // Seams between strips and along the panel edges.
     const float stripEdge = std::min(std::abs(u - 1.f / 3), std::abs(u + 1.f / 3)) * m[face];
     const int other = 3 - face - along;
-    const float faceEdge =
-        std::min(m[face] - m[along], m[face] - m[other]) * 0.7071f;
+    const float faceEdge = std::min(m[face] - m[along], m[face] - m[other]) * 0.7071f;
     const float s = std::max(Line(stripEdge, 0.012f, p.px), Line(faceEdge, 0.012f, p.px));
     return Lerp(base, seam, s * 0.85f);
   });
@@ -78,9 +77,11 @@ const SoccerLayout& Soccer() {
   static const SoccerLayout layout = [] {
     SoccerLayout L;
     const float g = (1 + std::sqrt(5.f)) / 2;
-    const Vec3 raw[12] = {{0, 1, g},  {0, -1, g},  {0, 1, -g},  {0, -1, -g}, {1, g, 0},  {-1, g, 0},
-                          {1, -g, 0}, {-1, -g, 0}, {g, 0, 1},   {-g, 0, 1},  {g, 0, -1}, {-g, 0, -1}};
-    for (int i = 0; i < 12; ++i) L.v[size_t(i)] = Normalize(raw[i]);
+    const Vec3 raw[12] = {{0, 1, g}, {0, -1, g}, {0, 1, -g}, {0, -1, -g},
+                          {1, g, 0}, {-1, g, 0}, {1, -g, 0}, {-1, -g, 0},
+                          {g, 0, 1}, {-g, 0, 1}, {g, 0, -1}, {-g, 0, -1}};
+    for (int i = 0; i < 12; ++i)
+      L.v[size_t(i)] = Normalize(raw[i]);
     for (int i = 0; i < 12; ++i) {
       const Vec3 v = L.v[size_t(i)];
       const Vec3 up = std::abs(v.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
@@ -103,7 +104,8 @@ const SoccerLayout& Soccer() {
         const Vec2 q{Dot(gq, e1), Dot(gq, e2)};
         cs[size_t(k++)] = {std::atan2(q.y, q.x), q, j};
       }
-      std::sort(cs.begin(), cs.end(), [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
+      std::sort(cs.begin(), cs.end(),
+                [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
       for (int c = 0; c < 5; ++c) {
         L.corners[size_t(i)][size_t(c)] = cs[size_t(c)].q;
         L.neighbours[size_t(i)][size_t(c)] = cs[size_t(c)].index;

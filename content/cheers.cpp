@@ -1,8 +1,8 @@
 // The cheer badges shown after a basket: a word on a ribbon, over a burst for the bigger ones.
-#include <iterator>
-
 #include "content/picture_makers.h"
 #include "content/picture_text.h"
+
+#include <iterator>
 
 namespace content {
 namespace {
@@ -73,14 +73,27 @@ engine::Image MakeCheer(int index) {
   // The band, over everything but the word; the rays need not be painted under it.
   const RoundRect band{{c.x, c.y - 4}, {262, 50}, 18};
   const Box underBand = Grow(band.Bounds(), -band.r);
-  if (look.rays > 0) DrawSunburst(canvas, c, 250, 108, look.rays, burst, underBand);
+  if (look.rays > 0) {
+    // Painted at half size and enlarged: the rays are soft anyway, and it is a quarter of
+    // the work.
+    Canvas rays(W / 2, H / 2);
+    const Box hidden{underBand.x0 * 0.5f, underBand.y0 * 0.5f, underBand.x1 * 0.5f,
+                     underBand.y1 * 0.5f};
+    DrawSunburst(rays, c * 0.5f, 125, 54, look.rays, burst, hidden);
+    canvas.DrawEnlarged(rays, 2, 0, 0);
+  }
   // Ribbon tails, folded behind the band.
   for (float side : {-1.f, 1.f}) {
     const float x0 = c.x + side * 232, x1 = c.x + side * 300;
-    const Polygon tail{{{x0, c.y - 26}, {x1, c.y - 26}, {x1 - side * 22, c.y + 6}, {x1, c.y + 40}, {x0, c.y + 40}}};
+    const Polygon tail{{{x0, c.y - 26},
+                        {x1, c.y - 26},
+                        {x1 - side * 22, c.y + 6},
+                        {x1, c.y + 40},
+                        {x0, c.y + 40}}};
     Fill(canvas, Offset(tail, 3), Tint(dark, -0.3f));
     Fill(canvas, tail, Tint(ribbon, -0.25f));
-    const Polygon fold{{{x0, c.y + 40}, {c.x + side * 262, c.y + 40}, {c.x + side * 262, c.y + 54}}};
+    const Polygon fold{
+        {{x0, c.y + 40}, {c.x + side * 262, c.y + 40}, {c.x + side * 262, c.y + 54}}};
     Fill(canvas, fold, Tint(dark, -0.2f));
   }
   // The band: a flat drop shadow and an outline (both only where the band does not cover
@@ -88,7 +101,10 @@ engine::Image MakeCheer(int index) {
   const RoundRect drop{band.c + Vec2{0, 8}, band.half + Vec2{4, 4}, band.r + 4};
   Fill(canvas, Cut(drop, Offset(band, -2)), Hex(0x000000, 0.28f), 2);
   Fill(canvas, Cut(Offset(band, 4), Offset(band, -1)), dark);
-  Fill(canvas, band, LinearGradient{{0, c.y - 54}, {0, c.y + 46}, {{0, Tint(ribbon, 0.25f)}, {0.55f, ribbon}, {1, Tint(ribbon, -0.2f)}}});
+  Fill(canvas, band,
+       LinearGradient{{0, c.y - 54},
+                      {0, c.y + 46},
+                      {{0, Tint(ribbon, 0.25f)}, {0.55f, ribbon}, {1, Tint(ribbon, -0.2f)}}});
   Fill(canvas, RoundRect{{c.x, c.y - 30}, {250, 18}, 14}, WithAlpha(White, 0.22f));
   // Sparkles around the louder badges.
   if (look.rays > 0) {
@@ -102,7 +118,8 @@ engine::Image MakeCheer(int index) {
   const Rgba tint = Hex(look.tint);
   const float top = c.y - size * 0.4f, bottom = c.y + size * 0.35f;
   DrawText(canvas, look.word, {c.x, c.y - 4}, size, 6,
-           LinearGradient{{0, top}, {0, bottom}, {{0, White}, {0.5f, White}, {1, tint}}}, Tint(dark, -0.35f), 5);
+           LinearGradient{{0, top}, {0, bottom}, {{0, White}, {0.5f, White}, {1, tint}}},
+           Tint(dark, -0.35f), 5);
   return canvas.TakeImage();
 }
 

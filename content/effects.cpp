@@ -74,9 +74,14 @@ engine::Image MakeEffectFlame() {
   const Vec2 base{64, 150};
   Fill(canvas, tongue(base + Vec2{-18, 10}, 20, 70, -8), Hex(0xE8321E, 0.85f), 4);
   Fill(canvas, tongue(base + Vec2{20, 8}, 20, 80, 10), Hex(0xE8321E, 0.85f), 4);
-  Fill(canvas, tongue(base, 40, 135, 6), LinearGradient{{0, 30}, {0, 190}, {{0, Hex(0xFF6A1E)}, {0.6f, Hex(0xF23A1A)}, {1, Hex(0xC81E14)}}}, 4);
-  Fill(canvas, tongue(base + Vec2{0, 6}, 28, 100, 4), LinearGradient{{0, 50}, {0, 180}, {{0, Hex(0xFFA22E)}, {1, Hex(0xFF7A1E)}}}, 4);
-  Fill(canvas, tongue(base + Vec2{0, 12}, 16, 62, 2), LinearGradient{{0, 95}, {0, 175}, {{0, Hex(0xFFF2A0)}, {1, Hex(0xFFD23F)}}}, 4);
+  Fill(canvas, tongue(base, 40, 135, 6),
+       LinearGradient{
+           {0, 30}, {0, 190}, {{0, Hex(0xFF6A1E)}, {0.6f, Hex(0xF23A1A)}, {1, Hex(0xC81E14)}}},
+       4);
+  Fill(canvas, tongue(base + Vec2{0, 6}, 28, 100, 4),
+       LinearGradient{{0, 50}, {0, 180}, {{0, Hex(0xFFA22E)}, {1, Hex(0xFF7A1E)}}}, 4);
+  Fill(canvas, tongue(base + Vec2{0, 12}, 16, 62, 2),
+       LinearGradient{{0, 95}, {0, 175}, {{0, Hex(0xFFF2A0)}, {1, Hex(0xFFD23F)}}}, 4);
   return canvas.TakeImage();
 }
 

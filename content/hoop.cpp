@@ -14,7 +14,8 @@ const Vec2 RimCentre{RimW * 0.5f, RimH * 0.5f};
 const Ellipse RimLine{RimCentre, RimW * 0.5f - RimFrontTube * 0.5f, 22};
 
 // Shades the tube across its width: a highlight along its upper side, darker underneath.
-Rgba TubeColour(Rgba base, float across /* -1 top .. 1 bottom */, float depth /* 0 near .. 1 far */) {
+Rgba TubeColour(Rgba base, float across /* -1 top .. 1 bottom */,
+                float depth /* 0 near .. 1 far */) {
   Rgba c = base;
   c = Lerp(c, Tint(base, 0.55f), Clamp01(1 - std::abs(across + 0.35f) * 2.2f));
   c = Lerp(c, Tint(base, -0.35f), Clamp01((across - 0.2f) * 1.6f));
@@ -88,7 +89,9 @@ engine::Image MakeNet() {
   for (const Strand& s : strands)
     if (s.nearness <= 0) Fill(canvas, Capsule{s.a, s.b, 1.3f}, Hex(0xC9CEDD, 0.75f));
   for (const Strand& s : strands)
-    if (s.nearness > 0) Fill(canvas, Capsule{s.a + Vec2{0, 1.5f}, s.b + Vec2{0, 1.5f}, 2.2f}, Hex(0x1A1F3A, 0.25f), 2);
+    if (s.nearness > 0)
+      Fill(canvas, Capsule{s.a + Vec2{0, 1.5f}, s.b + Vec2{0, 1.5f}, 2.2f}, Hex(0x1A1F3A, 0.25f),
+           2);
   for (const Strand& s : strands)
     if (s.nearness > 0) Fill(canvas, Capsule{s.a, s.b, 1.8f}, Hex(0xFBFCFF));
   // Knots on the near side read as small beads.
@@ -107,7 +110,8 @@ engine::Image MakeHoopBoard() {
   const Vec2 tl{26, 30}, tr{88, 8}, br{88, 286}, bl{26, 308};
   const Polygon face{{tl, tr, br, bl}};
   // Soft shadow behind the board.
-  Fill(canvas, Offset(Polygon{{tl + Vec2{4, 6}, tr + Vec2{4, 6}, br + Vec2{4, 6}, bl + Vec2{4, 6}}}, 2),
+  Fill(canvas,
+       Offset(Polygon{{tl + Vec2{4, 6}, tr + Vec2{4, 6}, br + Vec2{4, 6}, bl + Vec2{4, 6}}}, 2),
        Hex(0x0B0F24, 0.35f), 10);
   // The mount to the wall on the right.
   Fill(canvas, RoundRect{{94, 150}, {8, 12}, 3}, Hex(0x6F778C));
@@ -115,15 +119,18 @@ engine::Image MakeHoopBoard() {
   // The board's edge thickness, then the frame and the glass.
   Fill(canvas, Polygon{{tr, tr + Vec2{7, 2}, br + Vec2{7, 2}, br}}, Hex(0x8C94A8));
   Fill(canvas, Offset(face, 3), Hex(0x9AA3B5));
-  Fill(canvas, face, LinearGradient{{26, 0}, {88, 0}, {{0, Hex(0xF4F6FA, 0.9f)}, {1, Hex(0xE3E7F0, 0.9f)}}});
+  Fill(canvas, face,
+       LinearGradient{{26, 0}, {88, 0}, {{0, Hex(0xF4F6FA, 0.9f)}, {1, Hex(0xE3E7F0, 0.9f)}}});
   // A glassy streak across the face.
-  Fill(canvas, Clip(face, Polygon{{{26, 120}, {88, 60}, {88, 84}, {26, 144}}}), WithAlpha(White, 0.55f));
+  Fill(canvas, Clip(face, Polygon{{{26, 120}, {88, 60}, {88, 84}, {26, 144}}}),
+       WithAlpha(White, 0.55f));
   // The red target square over the ring, foreshortened like the face.
   auto onFace = [&](float u, float v) { // u across 0..1, v down 0..1
     const Vec2 top = tl + (tr - tl) * u, bottom = bl + (br - bl) * u;
     return top + (bottom - top) * v;
   };
-  const Polygon square{{onFace(0.2f, 0.58f), onFace(0.8f, 0.58f), onFace(0.8f, 0.84f), onFace(0.2f, 0.84f)}};
+  const Polygon square{
+      {onFace(0.2f, 0.58f), onFace(0.8f, 0.58f), onFace(0.8f, 0.84f), onFace(0.2f, 0.84f)}};
   Fill(canvas, Stroke(square, 5), Hex(0xE8463A));
   // The bracket at the lower left, where the ring attaches.
   const float by = onFace(0, 0.86f).y;

@@ -55,20 +55,21 @@ void Trophy(Canvas& cv) {
   Glyph(cv, Join(Join(bowl, handles), stand));
 }
 
-void Star(Canvas& cv) {
-  Glyph(cv, Offset(Polygon{StarPoints({48, 51}, 36, 15, 5, -Pi / 2)}, 3));
-}
+void Star(Canvas& cv) { Glyph(cv, Offset(Polygon{StarPoints({48, 51}, 36, 15, 5, -Pi / 2)}, 3)); }
 
 void Sound(Canvas& cv) {
-  auto speaker = Join(RoundRect{{24, 48}, {9, 12}, 2}, Offset(Polygon{{{28, 38}, {48, 20}, {48, 76}, {28, 58}}}, 2));
-  auto waves = Join(Arc{{50, 48}, 16, -0.28f * Pi, 0.28f * Pi, 3.5f}, Arc{{50, 48}, 30, -0.3f * Pi, 0.3f * Pi, 3.5f});
+  auto speaker = Join(RoundRect{{24, 48}, {9, 12}, 2},
+                      Offset(Polygon{{{28, 38}, {48, 20}, {48, 76}, {28, 58}}}, 2));
+  auto waves = Join(Arc{{50, 48}, 16, -0.28f * Pi, 0.28f * Pi, 3.5f},
+                    Arc{{50, 48}, 30, -0.3f * Pi, 0.3f * Pi, 3.5f});
   Glyph(cv, Join(speaker, waves));
 }
 
 void Music(Canvas& cv) {
   auto head = [](Vec2 c) {
-    return MakeShape(Box{c.x - 14, c.y - 14, c.x + 14, c.y + 14},
-                     [c](Vec2 p) { return Ellipse{{0, 0}, 12, 8.5f}(Rotate(p - c, 0.35f)); });
+    return MakeShape(Box{c.x - 14, c.y - 14, c.x + 14, c.y + 14}, [c](Vec2 p) {
+      return Ellipse{{0, 0}, 12, 8.5f}(Rotate(p - c, 0.35f));
+    });
   };
   auto stems = Join(Capsule{{38, 70}, {38, 26}, 3.5f}, Capsule{{74, 62}, {74, 18}, 3.5f});
   auto beam = Polygon{{{35, 22}, {77, 12}, {77, 26}, {35, 36}}};
@@ -78,8 +79,9 @@ void Music(Canvas& cv) {
 void Vibrate(Canvas& cv) {
   auto phone = Cut(RoundRect{{48, 48}, {16, 28}, 5}, RoundRect{{48, 46}, {10, 19}, 2});
   auto zig = [](float x, float dir) {
-    return Join(Join(Capsule{{x, 30}, {x + dir * 6, 40}, 2.5f}, Capsule{{x + dir * 6, 40}, {x, 50}, 2.5f}),
-                Join(Capsule{{x, 50}, {x + dir * 6, 60}, 2.5f}, Capsule{{x + dir * 6, 60}, {x, 70}, 2.5f}));
+    return Join(
+        Join(Capsule{{x, 30}, {x + dir * 6, 40}, 2.5f}, Capsule{{x + dir * 6, 40}, {x, 50}, 2.5f}),
+        Join(Capsule{{x, 50}, {x + dir * 6, 60}, 2.5f}, Capsule{{x + dir * 6, 60}, {x, 70}, 2.5f}));
   };
   Glyph(cv, Join(phone, Join(zig(18, -1), zig(78, 1))));
   Glyph(cv, RoundRect{{48, 70}, {4, 1.5f}, 1.5f});
@@ -138,11 +140,11 @@ struct IconEntry {
 };
 
 const IconEntry Icons[] = {
-    {"pause", Pause},     {"play", Play},       {"replay", Replay},   {"home", Home},
-    {"video", Video},     {"close", Close},     {"clock", Clock},     {"whistle", WhistleIcon},
-    {"trophy", Trophy},   {"star", Star},       {"sound", Sound},     {"music", Music},
-    {"vibrate", Vibrate}, {"gift", Gift},       {"shop", Shop},       {"lock", Lock},
-    {"settings", Settings}, {"back", Back},     {"check", Check},
+    {"pause", Pause},       {"play", Play},   {"replay", Replay}, {"home", Home},
+    {"video", Video},       {"close", Close}, {"clock", Clock},   {"whistle", WhistleIcon},
+    {"trophy", Trophy},     {"star", Star},   {"sound", Sound},   {"music", Music},
+    {"vibrate", Vibrate},   {"gift", Gift},   {"shop", Shop},     {"lock", Lock},
+    {"settings", Settings}, {"back", Back},   {"check", Check},
 };
 
 } // namespace
@@ -150,7 +152,8 @@ const IconEntry Icons[] = {
 const std::vector<std::string_view>& IconNames() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> v;
-    for (const IconEntry& e : Icons) v.push_back(e.name);
+    for (const IconEntry& e : Icons)
+      v.push_back(e.name);
     return v;
   }();
   return names;

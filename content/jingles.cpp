@@ -1,9 +1,9 @@
 // Musical effects: perfect-basket chimes, battle stings, fanfares and unlock jingles.
 // Notes are MIDI numbers; bells are two-operator FM, brass a few-harmonic saw.
-#include <initializer_list>
-
 #include "content/sound_makers.h"
 #include "content/synth.h"
+
+#include <initializer_list>
 
 namespace content {
 
@@ -28,7 +28,8 @@ void Arpeggio(Buffer& b, float start, float step, float ring, std::initializer_l
 
 void Chord(Buffer& b, float start, float length, std::initializer_list<int> notes, float amp,
            const Voice& v) {
-  for (int n : notes) Note(b, start, length, Midi(float(n)), amp, v);
+  for (int n : notes)
+    Note(b, start, length, Midi(float(n)), amp, v);
 }
 
 } // namespace
@@ -87,7 +88,8 @@ engine::AudioClip MakeBattleWin(const std::string& name) {
   Chord(b, 0.56f, 0.85f, {72, 76, 79, 84}, 0.2f, Brass);
   Note(b, 0.56f, 0.9f, Midi(48), 0.35f, {Wave::Soft, 0.01f, 0.f, 0.3f});
   Arpeggio(b, 0.56f, 0.05f, 0.8f, {96, 100, 103, 108}, 0.1f, Glock);
-  for (float t : {0.f, 0.12f, 0.24f, 0.36f}) Hit(b, t, Drum::Snare, 0.18f, 141 + uint32_t(t * 100));
+  for (float t : {0.f, 0.12f, 0.24f, 0.36f})
+    Hit(b, t, Drum::Snare, 0.18f, 141 + uint32_t(t * 100));
   Hit(b, 0.56f, Drum::Kick, 0.6f, 147);
   return Finish(name, b, -4);
 }
@@ -97,7 +99,8 @@ engine::AudioClip MakeBattleLose(const std::string& name) {
   // The sad trombone: four falling notes, the last one sagging and wobbling.
   const Voice wah{Wave::Brass, 0.03f, 0.f, 0.1f, 5.f, 25.f};
   const int notes[3] = {67, 66, 65};
-  for (int i = 0; i < 3; ++i) Note(b, 0.3f * float(i), 0.24f, Midi(float(notes[i])), 0.4f, wah);
+  for (int i = 0; i < 3; ++i)
+    Note(b, 0.3f * float(i), 0.24f, Midi(float(notes[i])), 0.4f, wah);
   // The last note sags a semitone while it wobbles.
   const long first = long(0.9f * Rate), count = long(0.85f * Rate);
   float phase = 0;
@@ -106,7 +109,8 @@ engine::AudioClip MakeBattleLose(const std::string& name) {
     const float f = Midi(64.f - 1.2f * std::min(1.f, t / 0.7f)) * (1 + 0.012f * Sine(5.5f * t));
     const float env = Gate(t, 0.03f, 0.6f, 0.25f);
     float s = 0;
-    for (int h = 1; h <= 5; ++h) s += Sine(phase * float(h)) / float(h);
+    for (int h = 1; h <= 5; ++h)
+      s += Sine(phase * float(h)) / float(h);
     b.Add(first + n, s * 0.6f * 0.4f * env);
     phase += f / Rate;
   }

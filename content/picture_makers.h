@@ -1,11 +1,11 @@
 // The picture builders behind MakePicture, one family per source file. Internal to content/.
 #pragma once
 
-#include <string_view>
-#include <vector>
-
 #include "content/raster.h"
 #include "engine/image.h"
+
+#include <string_view>
+#include <vector>
 
 namespace content {
 

@@ -1,13 +1,12 @@
 #include "content/picture_text.h"
 
+#include "engine/log.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <cstdlib>
 #include <map>
 #include <string>
-
-#include "engine/log.h"
 
 namespace content {
 namespace {
@@ -23,7 +22,9 @@ struct FontCache {
   bool tried = false;
   bool ready = false;
   std::string path;
-  std::map<int, TTF_Font*> bySize;
+  // One font per size and outline width: changing a font's outline empties its glyph cache,
+  // so the plain and the outlined glyphs each keep a font of their own.
+  std::map<std::pair<int, int>, TTF_Font*> fonts;
 };
 
 FontCache& Cache() {
@@ -31,41 +32,55 @@ FontCache& Cache() {
   return cache;
 }
 
-TTF_Font* Font(int sizePx) {
+TTF_Font* Font(int sizePx, int outlinePx = 0) {
   FontCache& c = Cache();
+  if (c.ready && TTF_WasInit() == 0) {
+    // Someone shut SDL_ttf down: the fonts we hold died with it (closing them now would touch
+    // freed memory), so forget them and start again.
+    c.fonts.clear();
+    c.tried = false;
+  }
   if (!c.tried) {
     c.tried = true;
     c.ready = TTF_WasInit() > 0 || TTF_Init() == 0;
     c.path = FontPath();
-    if (!c.ready) engine::Debug::LogWarning(std::string("Pictures: TTF_Init failed: ") + TTF_GetError());
+    if (!c.ready)
+      engine::Debug::LogWarning(std::string("Pictures: TTF_Init failed: ") + TTF_GetError());
   }
   if (!c.ready) return nullptr;
-  if (auto it = c.bySize.find(sizePx); it != c.bySize.end()) return it->second;
+  const std::pair<int, int> key{sizePx, outlinePx};
+  if (auto it = c.fonts.find(key); it != c.fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(c.path.c_str(), sizePx);
   if (!f) {
     // Logged once: every later picture with text would only repeat it.
-    engine::Debug::LogWarning("Pictures: cannot open " + c.path + "; words in pictures are left out");
+    engine::Debug::LogWarning("Pictures: cannot open " + c.path +
+                              "; words in pictures are left out");
     c.ready = false;
     return nullptr;
   }
-  c.bySize[sizePx] = f;
+  TTF_SetFontOutline(f, outlinePx);
+  c.fonts[key] = f;
   return f;
 }
 
-// Copies a blended surface's alpha into a mask at (ox, oy).
+// Copies a blended surface's alpha into a mask at (ox, oy), reading the alpha channel where
+// the surface's own format keeps it (no conversion of the whole surface).
 void CopyAlpha(SDL_Surface* s, Mask& m, int ox, int oy) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!rgba) return;
-  SDL_LockSurface(rgba);
-  const auto* px = static_cast<const uint8_t*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y)
-    for (int x = 0; x < rgba->w; ++x) {
-      const int mx = x + ox, my = y + oy;
-      if (mx < 0 || my < 0 || mx >= m.width || my >= m.height) continue;
-      m.At(mx, my) = px[size_t(y) * size_t(rgba->pitch) + size_t(x) * 4 + 3] / 255.f;
+  const SDL_PixelFormat* f = s->format;
+  if (f->BytesPerPixel != 4 || f->Amask == 0) return;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    const int my = y + oy;
+    if (my < 0 || my >= m.height) continue;
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                        size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < s->w; ++x) {
+      const int mx = x + ox;
+      if (mx < 0 || mx >= m.width) continue;
+      m.At(mx, my) = float((row[x] & f->Amask) >> f->Ashift) / 255.f;
     }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  }
+  SDL_UnlockSurface(s);
 }
 
 } // namespace
@@ -75,11 +90,9 @@ bool RenderTextMasks(std::string_view utf8, int sizePx, int outlinePx, TextMasks
   if (!font) return false;
   const std::string text(utf8);
   const SDL_Color white{255, 255, 255, 255};
-  TTF_SetFontOutline(font, 0);
   SDL_Surface* fill = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-  TTF_SetFontOutline(font, std::max(outlinePx, 0));
-  SDL_Surface* outline = outlinePx > 0 ? TTF_RenderUTF8_Blended(font, text.c_str(), white) : nullptr;
-  TTF_SetFontOutline(font, 0);
+  TTF_Font* outlined = outlinePx > 0 ? Font(sizePx, outlinePx) : nullptr;
+  SDL_Surface* outline = outlined ? TTF_RenderUTF8_Blended(outlined, text.c_str(), white) : nullptr;
   if (!fill) {
     engine::Debug::LogWarning(std::string("Pictures: cannot draw text: ") + TTF_GetError());
     if (outline) SDL_FreeSurface(outline);

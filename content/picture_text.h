@@ -1,10 +1,10 @@
 // Bold words inside pictures (cheer badges, "OUT", "VS"), as coverage masks from DejaVu Sans
-// Bold through SDL2_ttf. Main thread only: the font is opened once and kept.
+// Bold through SDL2_ttf. Main thread only: fonts are opened once per size and kept.
 #pragma once
 
-#include <string_view>
-
 #include "content/raster.h"
+
+#include <string_view>
 
 namespace content {
 
@@ -36,7 +36,8 @@ bool DrawText(Canvas& canvas, std::string_view utf8, Vec2 c, int sizePx, int out
   const int y = int(std::lround(c.y - (ink.y0 + ink.y1) * 0.5f));
   // A flat drop shadow: the outline's shape, moved down. (A blurred one costs more than the
   // rest of the text and reads no better at badge sizes.)
-  if (shadowDrop > 0) FillMaskPaint(canvas, m.outline, x, y + int(shadowDrop), Hex(0x000000, 0.35f));
+  if (shadowDrop > 0)
+    FillMaskPaint(canvas, m.outline, x, y + int(shadowDrop), Hex(0x000000, 0.35f));
   FillMaskPaint(canvas, m.outline, x, y, outline);
   FillMaskPaint(canvas, m.fill, x, y, fill);
   return true;

@@ -1,10 +1,10 @@
 // The picture registry: every name the game asks for, and which builder makes it.
 #include "content/pictures.h"
 
-#include <functional>
-
 #include "content/picture_makers.h"
 #include "engine/log.h"
+
+#include <functional>
 
 namespace content {
 namespace {
@@ -19,14 +19,16 @@ std::vector<Entry> BuildTable() {
   auto add = [&](std::string name, std::function<engine::Image()> make) {
     t.push_back({std::move(name), std::move(make)});
   };
-  for (int i = 0; i < BallLookCount(); ++i) add("ball/" + std::to_string(i), [i] { return MakeBall(i); });
+  for (int i = 0; i < BallLookCount(); ++i)
+    add("ball/" + std::to_string(i), [i] { return MakeBall(i); });
   add("effect/glow", MakeEffectGlow);
   add("effect/particle", MakeEffectParticle);
   add("effect/spark", MakeEffectSpark);
   add("effect/ring", MakeEffectRing);
   add("effect/flame", MakeEffectFlame);
   add("hoop/board", MakeHoopBoard);
-  const std::pair<const char*, uint32_t> rings[] = {{"red", 0xE8463A}, {"green", 0x3CCB6A}, {"blue", 0x3A7BE8}};
+  const std::pair<const char*, uint32_t> rings[] = {
+      {"red", 0xE8463A}, {"green", 0x3CCB6A}, {"blue", 0x3A7BE8}};
   for (const auto& [colour, rgb] : rings) {
     const Rgba c = Hex(rgb);
     add(std::string("hoop/rim_back_") + colour, [c] { return MakeRimBack(c); });
@@ -36,12 +38,17 @@ std::vector<Entry> BuildTable() {
   add("court/background", MakeCourtBackground);
   add("court/floor", MakeCourtFloor);
   add("whistle", MakeWhistle);
-  for (int i = 0; i < CheerCount; ++i) add("cheer/" + std::to_string(i), [i] { return MakeCheer(i); });
-  for (int i = 0; i < AvatarCount; ++i) add("avatar/" + std::to_string(i), [i] { return MakeAvatar(i); });
+  for (int i = 0; i < CheerCount; ++i)
+    add("cheer/" + std::to_string(i), [i] { return MakeCheer(i); });
+  for (int i = 0; i < AvatarCount; ++i)
+    add("avatar/" + std::to_string(i), [i] { return MakeAvatar(i); });
   add("ui/white", MakeUiWhite);
   add("ui/panel", MakePanel);
-  const std::pair<const char*, uint32_t> buttons[] = {
-      {"green", 0x3CCB6A}, {"orange", 0xFF9F2E}, {"blue", 0x3A7BE8}, {"red", 0xE8463A}, {"grey", 0x9AA3B5}};
+  const std::pair<const char*, uint32_t> buttons[] = {{"green", 0x3CCB6A},
+                                                      {"orange", 0xFF9F2E},
+                                                      {"blue", 0x3A7BE8},
+                                                      {"red", 0xE8463A},
+                                                      {"grey", 0x9AA3B5}};
   for (const auto& [colour, rgb] : buttons) {
     const Rgba c = Hex(rgb);
     add(std::string("ui/button_") + colour, [c] { return MakeButton(c); });
@@ -71,7 +78,8 @@ const std::vector<Entry>& Table() {
 const std::vector<std::string>& PictureNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
-    for (const Entry& e : Table()) v.push_back(e.name);
+    for (const Entry& e : Table())
+      v.push_back(e.name);
     return v;
   }();
   return names;

@@ -1,14 +1,18 @@
 // Every picture the game draws, built by our own code at start-up (no image files).
 // Pictures come out as straight-alpha RGBA; round things are centred in their picture.
 // Ball pictures are 160×160 with the ball's disc of radius 72 px in the middle (0.45 of the
-// width), leaving room for the neon ball's glow and the planet's ring.
+// width), leaving room for the neon ball's glow and the planet's ring. Hoop pieces are drawn
+// for the right-hand hoop: the board's bracket (where the ring's right end meets it) is at
+// about (16, 273) of its 100×330; the net's top edge is an ellipse 208 px wide at y ≈ 22,
+// to sit under the ring's front half.
+// Main thread: the words on badges go through SDL_ttf, which is not shared across threads.
 #pragma once
+
+#include "engine/image.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/image.h"
 
 namespace content {
 

@@ -26,16 +26,19 @@ float Polygon::operator()(Vec2 p) const {
 Box Polygon::Bounds() const {
   if (pts.empty()) return {};
   Box b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (const Vec2& p : pts) b = Union(b, Box{p.x, p.y, p.x, p.y});
+  for (const Vec2& p : pts)
+    b = Union(b, Box{p.x, p.y, p.x, p.y});
   return b;
 }
 
-RadialPolygon::RadialPolygon(Vec2 centre, std::vector<Vec2> points) : c(centre), pts(std::move(points)) {
+RadialPolygon::RadialPolygon(Vec2 centre, std::vector<Vec2> points)
+    : c(centre), pts(std::move(points)) {
   std::sort(pts.begin(), pts.end(), [&](Vec2 a, Vec2 b) {
     return FastAtan2(a.y - c.y, a.x - c.x) < FastAtan2(b.y - c.y, b.x - c.x);
   });
   angles.reserve(pts.size());
-  for (const Vec2& p : pts) angles.push_back(FastAtan2(p.y - c.y, p.x - c.x));
+  for (const Vec2& p : pts)
+    angles.push_back(FastAtan2(p.y - c.y, p.x - c.x));
   box = Polygon{pts}.Bounds();
 }
 
@@ -62,16 +65,6 @@ float RadialPolygon::operator()(Vec2 p) const {
   return inside ? -d : d;
 }
 
-std::vector<Vec2> RegularPoints(Vec2 c, float r, int n, float startRadians) {
-  std::vector<Vec2> out;
-  out.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) {
-    const float a = startRadians + 2 * Pi * float(i) / float(n);
-    out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-  }
-  return out;
-}
-
 std::vector<Vec2> StarPoints(Vec2 c, float rOuter, float rInner, int n, float startRadians) {
   std::vector<Vec2> out;
   out.reserve(size_t(n) * 2);
@@ -96,10 +89,6 @@ Rgba SampleStops(const std::vector<ColorStop>& stops, float t) {
   return stops.back().color;
 }
 
-LinearGradient Vertical(float y0, float y1, Rgba top, Rgba bottom) {
-  return {{0, y0}, {0, y1}, {{0, top}, {1, bottom}}};
-}
-
 Canvas::Canvas(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       px_(size_t(width_) * size_t(height_) * 4, 0) {}
@@ -113,6 +102,56 @@ void Canvas::Draw(const Canvas& layer, float opacity) {
     const float k = 1 - a / 255.f;
     for (size_t c = 0; c < 4; ++c)
       px_[i + c] = uint8_t(float(layer.px_[i + c]) * opacity + float(px_[i + c]) * k + 0.5f);
+  }
+}
+
+void Canvas::DrawEnlarged(const Canvas& layer, int factor, int x0, int y0) {
+  if (factor < 1 || layer.width_ == 0 || layer.height_ == 0) return;
+  const int w = layer.width_ * factor, h = layer.height_ * factor;
+  const int xa = std::max(0, x0), xb = std::min(width_, x0 + w);
+  const int ya = std::max(0, y0), yb = std::min(height_, y0 + h);
+  if (xa >= xb || ya >= yb) return;
+  // Where each destination column samples the layer (pixel centres line up), with an 8-bit
+  // weight between the two source columns; the same for rows.
+  struct Tap {
+    int i, j;
+    unsigned k;
+  };
+  auto tap = [factor](int d, int size) {
+    const float s = (float(d) + 0.5f) / float(factor) - 0.5f;
+    const int i = std::clamp(FloorInt(s), 0, size - 1);
+    const unsigned k = unsigned(Clamp01(s - float(i)) * 256.f + 0.5f);
+    return Tap{i, std::min(i + 1, size - 1), std::min(k, 256u)};
+  };
+  std::vector<Tap> cols(size_t(xb - xa));
+  for (int x = xa; x < xb; ++x)
+    cols[size_t(x - xa)] = tap(x - x0, layer.width_);
+  for (int y = ya; y < yb; ++y) {
+    const Tap r = tap(y - y0, layer.height_);
+    const uint8_t* top = layer.Pixel(0, r.i);
+    const uint8_t* bottom = layer.Pixel(0, r.j);
+    uint8_t* d = Pixel(xa, y);
+    for (const Tap& c : cols) {
+      const uint8_t *a = top + c.i * 4, *b = top + c.j * 4, *e = bottom + c.i * 4,
+                    *f = bottom + c.j * 4;
+      if ((a[3] | b[3] | e[3] | f[3]) == 0) { // nothing there: most of a sparse layer
+        d += 4;
+        continue;
+      }
+      unsigned v[4];
+      for (int i = 0; i < 4; ++i) {
+        const unsigned upper = a[i] * (256 - c.k) + b[i] * c.k,
+                       lower = e[i] * (256 - c.k) + f[i] * c.k;
+        v[i] = (upper * (256 - r.k) + lower * r.k + 32768) >> 16;
+      }
+      if (v[3] != 0) {
+        // Premultiplied "over": dst = src + dst·(1 − src alpha).
+        const unsigned keep = 255 - v[3];
+        for (int i = 0; i < 4; ++i)
+          d[i] = uint8_t(std::min(255u, v[i] + (d[i] * keep + 127) / 255));
+      }
+      d += 4;
+    }
   }
 }
 
@@ -139,39 +178,6 @@ engine::Image Canvas::TakeImage() {
   px_.clear();
   width_ = height_ = 0;
   return img;
-}
-
-namespace {
-
-// One box pass along a line of n values spaced `stride` apart, reading from src into dst.
-void BoxLine(const float* src, float* dst, int n, size_t stride, int r) {
-  const float inv = 1.f / float(2 * r + 1);
-  float sum = 0;
-  // Values beyond the ends count as 0: shadows fade out at the picture's edge.
-  for (int i = 0; i <= r && i < n; ++i) sum += src[size_t(i) * stride];
-  for (int i = 0; i < n; ++i) {
-    dst[size_t(i) * stride] = sum * inv;
-    const int add = i + r + 1, sub = i - r;
-    if (add < n) sum += src[size_t(add) * stride];
-    if (sub >= 0) sum -= src[size_t(sub) * stride];
-  }
-}
-
-} // namespace
-
-void Blur(Mask& mask, int radius) {
-  if (radius <= 0 || mask.v.empty()) return;
-  // Three box passes of a third of the radius each approximate one Gaussian.
-  const int r = std::max(1, radius / 2);
-  std::vector<float> tmp(mask.v.size());
-  for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < mask.height; ++y) {
-      const size_t row = size_t(y) * size_t(mask.width);
-      BoxLine(&mask.v[row], &tmp[row], mask.width, 1, r);
-    }
-    for (int x = 0; x < mask.width; ++x)
-      BoxLine(&tmp[size_t(x)], &mask.v[size_t(x)], mask.height, size_t(mask.width), r);
-  }
 }
 
 float Hash01(int x, int y, uint32_t seed) {

@@ -6,14 +6,15 @@
 // composite "over" without fringes, and turns them into an engine::Image at the end.
 #pragma once
 
+#include "engine/image.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "engine/image.h"
 
 namespace content {
 
@@ -188,8 +189,6 @@ struct RadialPolygon {
   Box box;
 };
 
-/// Points from centre c at radius r and angle start + i·2π/n (angle 0 points right).
-std::vector<Vec2> RegularPoints(Vec2 c, float r, int n, float startRadians);
 /// A star outline of n points alternating radii rOuter and rInner, first point at `start`.
 std::vector<Vec2> StarPoints(Vec2 c, float rOuter, float rInner, int n, float startRadians);
 
@@ -243,8 +242,6 @@ struct LinearGradient {
     return SampleStops(stops, Dot(p - p0, d) / Dot(d, d));
   }
 };
-/// Two-colour vertical gradient between rows y0 and y1.
-LinearGradient Vertical(float y0, float y1, Rgba top, Rgba bottom);
 
 /// Colours by distance from c: t = 0 at the centre, 1 at radius r (ry for an ellipse).
 struct RadialGradient {
@@ -297,6 +294,9 @@ public:
 
   /// Composites another canvas of the same size over this one, scaled by opacity.
   void Draw(const Canvas& layer, float opacity = 1);
+  /// Composites a smaller canvas enlarged `factor` times (bilinear) with its top left at
+  /// (x, y): soft, out-of-focus parts of a big picture are painted at a fraction of the cost.
+  void DrawEnlarged(const Canvas& layer, int factor, int x, int y);
   /// Multiplies every pixel's coverage by the shape's coverage (keeps only what lies inside).
   template <class S> void KeepInside(const S& shape);
 
@@ -320,10 +320,11 @@ inline float Coverage(float d, float soft) {
 /// Calls fn(x, y, coverage) for every pixel the shape touches, with coverage > 0.
 /// Works in 8×8 tiles: a tile whose centre lies far outside is skipped, one far inside is
 /// filled without evaluating the shape per pixel.
-template <class S, class Fn> void ForEachCovered(int width, int height, const S& shape, float soft,
-                                                 Fn&& fn) {
+template <class S, class Fn>
+void ForEachCovered(int width, int height, const S& shape, float soft, Fn&& fn) {
   const float ramp = std::max(soft, 1.f);
-  const Box b = Intersect(Grow(shape.Bounds(), ramp * 0.5f + 1), Box{0, 0, float(width), float(height)});
+  const Box b =
+      Intersect(Grow(shape.Bounds(), ramp * 0.5f + 1), Box{0, 0, float(width), float(height)});
   const int x0 = std::max(0, int(std::floor(b.x0))), y0 = std::max(0, int(std::floor(b.y0)));
   const int x1 = std::min(width, int(std::ceil(b.x1))), y1 = std::min(height, int(std::ceil(b.y1)));
   constexpr int T = 8;
@@ -344,38 +345,83 @@ template <class S, class Fn> void ForEachCovered(int width, int height, const S&
   }
 }
 
+/// Premultiplied 8-bit bytes of a colour, for writing fully covered pixels directly.
+struct PixelBytes {
+  uint8_t v[4];
+  bool opaque;
+};
+inline PixelBytes ToBytes(Rgba c) {
+  const float a = Clamp01(c.a);
+  return {{uint8_t(Clamp01(c.r) * a * 255.f + 0.5f), uint8_t(Clamp01(c.g) * a * 255.f + 0.5f),
+           uint8_t(Clamp01(c.b) * a * 255.f + 0.5f), uint8_t(a * 255.f + 0.5f)},
+          a >= 1};
+}
+
 /// Fills a shape with a solid colour or a paint (any callable Vec2 → Rgba).
-template <class S, class P> void Fill(Canvas& canvas, const S& shape, const P& paint,
-                                      float soft = 0) {
-  if constexpr (std::is_same_v<P, LinearGradient>) {
-    if (paint.p0.x == paint.p1.x) {
-      // A vertical gradient has one colour per row: look it up once, not per pixel.
-      std::vector<Rgba> rows(size_t(canvas.Height()));
-      for (int y = 0; y < canvas.Height(); ++y) rows[size_t(y)] = paint(Vec2{0, y + 0.5f});
-      ForEachCovered(canvas.Width(), canvas.Height(), shape, soft,
-                     [&](int x, int y, float cov) { canvas.Blend(x, y, rows[size_t(y)], cov); });
-      return;
+template <class S, class P>
+void Fill(Canvas& canvas, const S& shape, const P& paint, float soft = 0) {
+  if constexpr (std::is_same_v<P, Rgba>) {
+    // Solid colour: fully covered pixels of an opaque fill are a plain store.
+    const PixelBytes bytes = ToBytes(paint);
+    ForEachCovered(canvas.Width(), canvas.Height(), shape, soft, [&](int x, int y, float cov) {
+      if (cov >= 1 && bytes.opaque)
+        std::memcpy(canvas.Pixel(x, y), bytes.v, 4);
+      else
+        canvas.Blend(x, y, paint, cov);
+    });
+    return;
+  } else {
+    if constexpr (std::is_same_v<P, LinearGradient>) {
+      if (paint.p0.x == paint.p1.x) {
+        // A vertical gradient has one colour per row: look it up once, not per pixel.
+        std::vector<Rgba> rows(size_t(canvas.Height()));
+        std::vector<PixelBytes> bytes(size_t(canvas.Height()));
+        for (int y = 0; y < canvas.Height(); ++y) {
+          rows[size_t(y)] = paint(Vec2{0, y + 0.5f});
+          bytes[size_t(y)] = ToBytes(rows[size_t(y)]);
+        }
+        ForEachCovered(canvas.Width(), canvas.Height(), shape, soft, [&](int x, int y, float cov) {
+          const PixelBytes& b = bytes[size_t(y)];
+          if (cov >= 1 && b.opaque)
+            std::memcpy(canvas.Pixel(x, y), b.v, 4);
+          else
+            canvas.Blend(x, y, rows[size_t(y)], cov);
+        });
+        return;
+      }
     }
-  }
-  ForEachCovered(canvas.Width(), canvas.Height(), shape, soft, [&](int x, int y, float cov) {
-    if constexpr (std::is_same_v<P, Rgba>)
-      canvas.Blend(x, y, paint, cov);
-    else
+    ForEachCovered(canvas.Width(), canvas.Height(), shape, soft, [&](int x, int y, float cov) {
       canvas.Blend(x, y, paint(Vec2{x + 0.5f, y + 0.5f}), cov);
-  });
+    });
+  }
 }
 
 template <class S> void Canvas::KeepInside(const S& shape) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      const float cov = Coverage(shape(Vec2{x + 0.5f, y + 0.5f}), 0);
-      if (cov >= 1) continue;
-      uint8_t* d = Pixel(x, y);
-      for (int i = 0; i < 4; ++i) d[i] = uint8_t(float(d[i]) * cov + 0.5f);
+  // By 8×8 tiles, like ForEachCovered: tiles well inside stay, tiles well outside are cleared.
+  constexpr int T = 8;
+  constexpr float Reach = 5.66f + 0.5f + 1.5f;
+  for (int ty = 0; ty < height_; ty += T)
+    for (int tx = 0; tx < width_; tx += T) {
+      const int ex = std::min(tx + T, width_), ey = std::min(ty + T, height_);
+      const float dc = shape(Vec2{(tx + ex) * 0.5f, (ty + ey) * 0.5f});
+      if (dc < -Reach) continue;
+      for (int y = ty; y < ey; ++y) {
+        if (dc > Reach) {
+          std::memset(Pixel(tx, y), 0, size_t(ex - tx) * 4);
+          continue;
+        }
+        for (int x = tx; x < ex; ++x) {
+          const float cov = Coverage(shape(Vec2{x + 0.5f, y + 0.5f}), 0);
+          if (cov >= 1) continue;
+          uint8_t* d = Pixel(x, y);
+          for (int i = 0; i < 4; ++i)
+            d[i] = uint8_t(float(d[i]) * cov + 0.5f);
+        }
+      }
     }
 }
 
-// ---- Masks: coverage alone, for blurred shadows and glyphs. ----
+// ---- Masks: coverage alone, for glyphs. ----
 
 struct Mask {
   int width = 0, height = 0;
@@ -386,18 +432,10 @@ struct Mask {
   float At(int x, int y) const { return v[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-/// Adds a shape's coverage to the mask (saturating at 1).
-template <class S> void FillMask(Mask& mask, const S& shape, float soft = 0) {
-  ForEachCovered(mask.width, mask.height, shape, soft, [&](int x, int y, float cov) {
-    float& m = mask.At(x, y);
-    m = std::min(1.f, m + cov);
-  });
-}
-/// Three box passes each way, close to a Gaussian of sigma ≈ radius.
-void Blur(Mask& mask, int radius);
 /// Composites colour or paint through the mask, moved by (dx, dy) pixels.
-template <class P> void FillMaskPaint(Canvas& canvas, const Mask& mask, int dx, int dy,
-                                      const P& paint, float opacity = 1) {
+template <class P>
+void FillMaskPaint(Canvas& canvas, const Mask& mask, int dx, int dy, const P& paint,
+                   float opacity = 1) {
   for (int y = 0; y < mask.height; ++y) {
     const int cy = y + dy;
     if (cy < 0 || cy >= canvas.Height()) continue;

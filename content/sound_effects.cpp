@@ -35,7 +35,8 @@ engine::AudioClip MakeRimClang(const std::string& name, int variant) {
   const float ratio[5] = {1.f, 2.32f, 4.25f, 6.63f, 9.38f};
   const float level[5] = {1.f, 0.6f, 0.42f, 0.28f, 0.18f};
   const float decay[5] = {0.32f, 0.22f, 0.15f, 0.1f, 0.07f};
-  for (int i = 0; i < 5; ++i) Note(b, 0, 0.7f, f0 * ratio[i], level[i], {Wave::Sine, 0.001f, decay[i], 0.02f});
+  for (int i = 0; i < 5; ++i)
+    Note(b, 0, 0.7f, f0 * ratio[i], level[i], {Wave::Sine, 0.001f, decay[i], 0.02f});
   Note(b, 0, 0.7f, f0 + 3.5f, 0.5f, {Wave::Sine, 0.001f, 0.28f, 0.02f});
   NoiseSweep(b, 0, 0.006f, 5000, 3000, 0.8f, 0.0005f, 0.01f, 0.8f, 31 + uint32_t(variant));
   return Finish(name, b, -5);
@@ -49,8 +50,8 @@ engine::AudioClip MakeSwish(const std::string& name, int variant) {
   NoiseSweep(b, 0.12f, 0.14f, up, 2600, 0.8f, 0.01f, 0.12f, 1.2f, 43 + uint32_t(variant));
   // The cords flick: a few tiny ticks inside the swish.
   for (int i = 0; i < 4; ++i)
-    NoiseSweep(b, 0.05f + 0.045f * float(i) + 0.01f * float(variant), 0.004f, 7000, 6000, 0.5f, 0.0005f,
-               0.01f, 0.6f, 47 + uint32_t(i));
+    NoiseSweep(b, 0.05f + 0.045f * float(i) + 0.01f * float(variant), 0.004f, 7000, 6000, 0.5f,
+               0.0005f, 0.01f, 0.6f, 47 + uint32_t(i));
   return Finish(name, b, -6);
 }
 

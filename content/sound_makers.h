@@ -1,9 +1,9 @@
 // The sound builders behind MakeSound, grouped by kind. Internal to content/.
 #pragma once
 
-#include <string>
-
 #include "engine/audio_clip.h"
+
+#include <string>
 
 namespace content {
 

@@ -1,10 +1,10 @@
 // The sound registry: every clip name the sound service uses, and which builder makes it.
 #include "content/sounds.h"
 
-#include <functional>
-
 #include "content/sound_makers.h"
 #include "engine/log.h"
+
+#include <functional>
 
 namespace content {
 namespace {
@@ -29,7 +29,8 @@ std::vector<Entry> BuildTable() {
   add("net1", [](Name n) { return MakeSwish(n, 0); });
   add("net2", [](Name n) { return MakeSwish(n, 1); });
   add("timeUp", MakeTimeUp);
-  for (int i = 0; i < 6; ++i) add("tips" + std::to_string(i), [i](Name n) { return MakeTip(n, i); });
+  for (int i = 0; i < 6; ++i)
+    add("tips" + std::to_string(i), [i](Name n) { return MakeTip(n, i); });
   add("shootBall1", [](Name n) { return MakeHop(n, 0); });
   add("shootBall2", [](Name n) { return MakeHop(n, 1); });
   add("countDown", MakeCountDown);
@@ -66,7 +67,8 @@ const std::vector<Entry>& Table() {
 const std::vector<std::string>& SoundNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
-    for (const Entry& e : Table()) v.push_back(e.name);
+    for (const Entry& e : Table())
+      v.push_back(e.name);
     return v;
   }();
   return names;

@@ -1,18 +1,20 @@
 // Every sound the game plays, synthesized at start-up (no audio files): short effects with
-// faded edges, and four music loops whose last sample flows into their first.
+// faded edges, and four music loops whose last sample flows into their first. Any thread:
+// each call works on its own buffers.
 #pragma once
+
+#include "engine/audio_clip.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/audio_clip.h"
-
 namespace content {
 
 /// Every sound name the game uses (the sound service's clip names), in a fixed order.
 const std::vector<std::string>& SoundNames();
-/// Synthesizes one clip by name (mono int16 at engine::ClipSampleRate); unknown → logged, empty clip.
+/// Synthesizes one clip by name (mono int16 at engine::ClipSampleRate); unknown → logged, empty
+/// clip.
 engine::AudioClip MakeSound(std::string_view name);
 
 } // namespace content

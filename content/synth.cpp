@@ -16,7 +16,7 @@ std::vector<float>& Scratch(size_t n) {
 }
 
 /// Sum of sin(h·θ)/h for h = 1..count (odd h only when `odd`), by the Chebyshev recurrence:
-/// two table lookups however many harmonics.
+/// two sine evaluations however many harmonics.
 float Harmonics(float phase, int count, bool odd) {
   const float s1 = Sine(phase), c2 = 2 * Sine(phase + 0.25f);
   float prev = 0, cur = s1, sum = s1;
@@ -45,7 +45,8 @@ void Buffer::AddRange(long i, const float* v, long count, float gain) {
   if (n == 0) return;
   if (!loop_) {
     const long from = std::max(0L, -i), to = std::min(count, n - i);
-    for (long k = from; k < to; ++k) s_[size_t(i + k)] += v[k] * gain;
+    for (long k = from; k < to; ++k)
+      s_[size_t(i + k)] += v[k] * gain;
     return;
   }
   i %= n;
@@ -54,7 +55,8 @@ void Buffer::AddRange(long i, const float* v, long count, float gain) {
   while (done < count) { // contiguous runs up to the end of the loop, then from its start
     const long run = std::min(count - done, n - i);
     float* d = &s_[size_t(i)];
-    for (long k = 0; k < run; ++k) d[k] += v[done + k] * gain;
+    for (long k = 0; k < run; ++k)
+      d[k] += v[done + k] * gain;
     done += run;
     i = 0;
   }
@@ -79,10 +81,14 @@ void Oscillate(float* env, long count, float freq, float amp, const Voice& v, in
   const float vibInc = v.vibratoHz * dt;
   for (long n = 0; n < count; ++n) {
     float s;
-    if constexpr (W == Wave::Sine) s = Sine(phase);
-    else if constexpr (W == Wave::Triangle) s = Triangle(phase);
-    else if constexpr (W == Wave::Soft) s = Harmonics(phase, harmonics, true) * 0.8f;
-    else if constexpr (W == Wave::Brass) s = Harmonics(phase, harmonics, false) * 0.6f;
+    if constexpr (W == Wave::Sine)
+      s = Sine(phase);
+    else if constexpr (W == Wave::Triangle)
+      s = Triangle(phase);
+    else if constexpr (W == Wave::Soft)
+      s = Harmonics(phase, harmonics, true) * 0.8f;
+    else if constexpr (W == Wave::Brass)
+      s = Harmonics(phase, harmonics, false) * 0.6f;
     else if constexpr (W == Wave::Bell) {
       s = Sine(phase + bellIndex * Sine(modPhase));
       bellIndex *= bellStep;
@@ -117,7 +123,8 @@ void Note(Buffer& out, float start, float length, float freq, float amp, const V
   // The envelope first: a linear attack, then a decay (or a hold), then a linear release
   // after the note's length. Falling parts step by a constant factor: no exp per sample.
   const long attack = std::min(count, std::max(1L, long(v.attack * Rate)));
-  for (long n = 0; n < attack; ++n) env[size_t(n)] = float(n) / float(attack);
+  for (long n = 0; n < attack; ++n)
+    env[size_t(n)] = float(n) / float(attack);
   const float decayStep = v.decay > 0 ? std::exp(-dt / v.decay) : 1.f;
   float e = 1;
   for (long n = attack; n < count; ++n) {
@@ -137,12 +144,30 @@ void Note(Buffer& out, float start, float length, float freq, float amp, const V
   float* p = env.data();
   const bool vib = v.vibratoHz > 0 && v.vibratoCents > 0;
   switch (v.wave) {
-  case Wave::Sine: (vib ? Oscillate<Wave::Sine, true> : Oscillate<Wave::Sine, false>)(p, count, freq, amp, v, harmonics); break;
-  case Wave::Triangle: (vib ? Oscillate<Wave::Triangle, true> : Oscillate<Wave::Triangle, false>)(p, count, freq, amp, v, harmonics); break;
-  case Wave::Soft: (vib ? Oscillate<Wave::Soft, true> : Oscillate<Wave::Soft, false>)(p, count, freq, amp, v, harmonics); break;
-  case Wave::Brass: (vib ? Oscillate<Wave::Brass, true> : Oscillate<Wave::Brass, false>)(p, count, freq, amp, v, harmonics); break;
-  case Wave::Bell: (vib ? Oscillate<Wave::Bell, true> : Oscillate<Wave::Bell, false>)(p, count, freq, amp, v, harmonics); break;
-  case Wave::Mallet: (vib ? Oscillate<Wave::Mallet, true> : Oscillate<Wave::Mallet, false>)(p, count, freq, amp, v, harmonics); break;
+  case Wave::Sine:
+    (vib ? Oscillate<Wave::Sine, true> : Oscillate<Wave::Sine, false>)(p, count, freq, amp, v,
+                                                                       harmonics);
+    break;
+  case Wave::Triangle:
+    (vib ? Oscillate<Wave::Triangle, true> : Oscillate<Wave::Triangle, false>)(p, count, freq, amp,
+                                                                               v, harmonics);
+    break;
+  case Wave::Soft:
+    (vib ? Oscillate<Wave::Soft, true> : Oscillate<Wave::Soft, false>)(p, count, freq, amp, v,
+                                                                       harmonics);
+    break;
+  case Wave::Brass:
+    (vib ? Oscillate<Wave::Brass, true> : Oscillate<Wave::Brass, false>)(p, count, freq, amp, v,
+                                                                         harmonics);
+    break;
+  case Wave::Bell:
+    (vib ? Oscillate<Wave::Bell, true> : Oscillate<Wave::Bell, false>)(p, count, freq, amp, v,
+                                                                       harmonics);
+    break;
+  case Wave::Mallet:
+    (vib ? Oscillate<Wave::Mallet, true> : Oscillate<Wave::Mallet, false>)(p, count, freq, amp, v,
+                                                                           harmonics);
+    break;
   }
   out.AddRange(first, p, count);
 }
@@ -165,8 +190,8 @@ void Sweep(Buffer& out, float start, float length, float f0, float f1, float gli
   }
 }
 
-void NoiseSweep(Buffer& out, float start, float length, float c0, float c1, float amp,
-                float attack, float release, float q, uint32_t seed) {
+void NoiseSweep(Buffer& out, float start, float length, float c0, float c1, float amp, float attack,
+                float release, float q, uint32_t seed) {
   const long first = long(std::lround(start * Rate));
   const long count = long((length + release) * Rate);
   Noise noise(seed);
@@ -239,24 +264,6 @@ void Stamp(Buffer& out, float start, const Buffer& sample, float gain) {
   out.AddRange(long(std::lround(start * Rate)), sample.Data(), long(sample.Size()), gain);
 }
 
-void Echo(Buffer& buf, float delay, float feedback, float wet) {
-  auto& s = buf.Samples();
-  const size_t n = s.size();
-  const size_t d = size_t(delay * Rate);
-  if (d == 0 || d >= n) return;
-  std::vector<float> echo(n, 0.f);
-  // echo[i] = feedback-weighted sum of earlier repeats: e[i] = s[i-d] + feedback·e[i-d].
-  // A loop runs round twice so the first samples hear the repeats of the last ones.
-  const int passes = buf.Loops() ? 2 : 1;
-  for (int pass = 0; pass < passes; ++pass)
-    for (size_t i = 0; i < n; ++i) {
-      if (!buf.Loops() && i < d) continue;
-      const size_t j = (i + n - d) % n;
-      echo[i] = s[j] + feedback * echo[j];
-    }
-  for (size_t i = 0; i < n; ++i) s[i] += wet * echo[i];
-}
-
 engine::AudioClip Finish(std::string name, Buffer& buf, float peakDb) {
   engine::AudioClip clip;
   clip.name = std::move(name);
@@ -266,14 +273,16 @@ engine::AudioClip Finish(std::string name, Buffer& buf, float peakDb) {
     // Edges: a short rise so the first sample is silent, and a longer fall to silence.
     const size_t in = std::min(s.size() / 4, size_t(0.0015f * Rate));
     const size_t out = std::min(s.size() / 3, size_t(0.02f * Rate));
-    for (size_t i = 0; i < in; ++i) s[i] *= float(i) / float(in);
+    for (size_t i = 0; i < in; ++i)
+      s[i] *= float(i) / float(in);
     for (size_t i = 0; i < out; ++i) {
       const float k = float(i) / float(out);
       s[s.size() - 1 - i] *= k * k;
     }
   }
   float peak = 0;
-  for (float v : s) peak = std::max(peak, std::abs(v));
+  for (float v : s)
+    peak = std::max(peak, std::abs(v));
   const float target = std::pow(10.f, peakDb / 20.f) * 32767.f;
   const float gain = peak > 0 ? target / peak : 0.f;
   clip.samples.resize(s.size());

@@ -2,13 +2,13 @@
 // float mix buffer that becomes an engine::AudioClip. Internal to content/.
 #pragma once
 
-#include <cmath>
+#include "engine/audio_clip.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "engine/audio_clip.h"
 
 namespace content::synth {
 
@@ -22,13 +22,16 @@ inline float Midi(float note) { return 440.f * std::exp2((note - 69.f) / 12.f); 
 /// polynomial, accurate to about 4e-6: no table, no library call.
 inline float Sine(float phase) {
   // Truncation instead of std::floor: without SSE4.1, floor is a library call per sample.
-  float z = phase - float(int(phase)); // (-1, 1)
+  float z = phase - float(int(phase));            // (-1, 1)
   z -= z > 0.5f ? 1.f : (z < -0.5f ? -1.f : 0.f); // [-0.5, 0.5]
   // Fold onto [-0.25, 0.25], where the series converges fast.
-  if (z > 0.25f) z = 0.5f - z;
-  else if (z < -0.25f) z = -0.5f - z;
+  if (z > 0.25f)
+    z = 0.5f - z;
+  else if (z < -0.25f)
+    z = -0.5f - z;
   const float z2 = z * z;
-  return z * (6.28318531f + z2 * (-41.3417022f + z2 * (81.6052493f + z2 * (-76.7058597f + z2 * 42.0575942f))));
+  return z * (6.28318531f +
+              z2 * (-41.3417022f + z2 * (81.6052493f + z2 * (-76.7058597f + z2 * 42.0575942f))));
 }
 
 /// Deterministic white noise in [-1, 1], so every start-up makes the same sounds.
@@ -96,9 +99,9 @@ enum class Wave {
 /// How a note sounds: its wave, envelope and a touch of vibrato.
 struct Voice {
   Wave wave = Wave::Sine;
-  float attack = 0.005f;  // s
-  float decay = 0.3f;     // s, time constant after the attack; 0 = hold to the note's end
-  float release = 0.05f;  // s, after the note's length
+  float attack = 0.005f; // s
+  float decay = 0.3f;    // s, time constant after the attack; 0 = hold to the note's end
+  float release = 0.05f; // s, after the note's length
   float vibratoHz = 0, vibratoCents = 0;
   float bellRatio = 3.5f; // FM: modulator frequency / carrier frequency
   float bellIndex = 2.f;  // FM: starting modulation depth
@@ -119,8 +122,10 @@ public:
     if (loop_) {
       // Tails overrun the end by seconds at most, so a subtraction beats a division here.
       const long n = long(s_.size());
-      while (i >= n) i -= n;
-      while (i < 0) i += n;
+      while (i >= n)
+        i -= n;
+      while (i < 0)
+        i += n;
       s_[size_t(i)] += v;
     } else if (i >= 0 && size_t(i) < s_.size()) {
       s_[size_t(i)] += v;
@@ -143,8 +148,8 @@ void Sweep(Buffer& out, float start, float length, float f0, float f1, float gli
            float attack, float decay, Wave wave = Wave::Sine);
 
 /// Band-passed noise whose centre glides from c0 to c1 (Hz) over the length, under a gate.
-void NoiseSweep(Buffer& out, float start, float length, float c0, float c1, float amp,
-                float attack, float release, float q, uint32_t seed);
+void NoiseSweep(Buffer& out, float start, float length, float c0, float c1, float amp, float attack,
+                float release, float q, uint32_t seed);
 
 /// A drum hit: kick (pitch drop), snare (noise and body), hat (bright noise) or shaker.
 enum class Drum { Kick, Snare, Hat, Shaker };
@@ -153,10 +158,6 @@ void Hit(Buffer& out, float start, Drum drum, float amp, uint32_t seed);
 /// Mixes a rendered one-shot into `out` at `start` seconds, scaled by gain: drums in a loop are
 /// rendered once and stamped, rather than synthesized for every hit.
 void Stamp(Buffer& out, float start, const Buffer& sample, float gain);
-
-/// Feedback echo: each repeat `delay` s later and `feedback` times as loud, mixed at `wet`.
-/// On a loop buffer the echo runs around the loop, so its tail wraps like the notes.
-void Echo(Buffer& buf, float delay, float feedback, float wet);
 
 /// Scales to the given peak (dBFS), fades the edges of one-shots (loops are left whole, so
 /// their end still flows into their start) and converts to 16-bit.

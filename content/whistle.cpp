@@ -23,8 +23,9 @@ struct Place {
 };
 template <class S> auto Placed(const S& s, Place at) {
   const Box b = s.Bounds();
-  return MakeShape(Box{at.x + b.x0 * at.k, at.y + b.y0 * at.k, at.x + b.x1 * at.k, at.y + b.y1 * at.k},
-                   [s, at](Vec2 p) { return s(at(p)) * at.k; });
+  return MakeShape(
+      Box{at.x + b.x0 * at.k, at.y + b.y0 * at.k, at.x + b.x1 * at.k, at.y + b.y1 * at.k},
+      [s, at](Vec2 p) { return s(at(p)) * at.k; });
 }
 
 } // namespace
@@ -45,17 +46,23 @@ engine::Image MakeWhistle() {
   // Soft shadow below, as for everything that floats over the court.
   Fill(canvas, Ellipse{{68, 118}, 46, 6}, Hex(0x0B0F24, 0.35f), 10);
   // The cord: a yellow loop through the ring, behind the body.
-  auto cord = Clip(Stroke(CordLoop, 11), MakeShape(CordLoop.Bounds(), [](Vec2 p) { return p.y - 62; }));
+  auto cord =
+      Clip(Stroke(CordLoop, 11), MakeShape(CordLoop.Bounds(), [](Vec2 p) { return p.y - 62; }));
   Fill(canvas, cord, Hex(0xA8740A));
-  auto cordCore = Clip(Stroke(CordLoop, 6.5f), MakeShape(CordLoop.Bounds(), [](Vec2 p) { return p.y - 62; }));
+  auto cordCore =
+      Clip(Stroke(CordLoop, 6.5f), MakeShape(CordLoop.Bounds(), [](Vec2 p) { return p.y - 62; }));
   Fill(canvas, cordCore, LinearGradient{{0, 2}, {0, 62}, {{0, Hex(0xFFE680)}, {1, Hex(0xF5B81C)}}});
   Fill(canvas, Stroke(Ring, 9), steel);
   Fill(canvas, Stroke(Ring, 4), Hex(0xD9DEE8));
   // The body: dark outline, then a polished silver gradient with a bright band high up.
   Fill(canvas, Offset(Body(), 3), steel);
-  const LinearGradient silver{{0, 48}, {0, 111},
-                              {{0, Hex(0xFFFFFF)}, {0.18f, Hex(0xE6EAF2)}, {0.45f, Hex(0xA9B1C4)},
-                               {0.7f, Hex(0xC9CFDC)}, {1, Hex(0x7F889E)}}};
+  const LinearGradient silver{{0, 48},
+                              {0, 111},
+                              {{0, Hex(0xFFFFFF)},
+                               {0.18f, Hex(0xE6EAF2)},
+                               {0.45f, Hex(0xA9B1C4)},
+                               {0.7f, Hex(0xC9CFDC)},
+                               {1, Hex(0x7F889E)}}};
   Fill(canvas, Body(), silver);
   // The chamber catches the light on its upper left.
   Fill(canvas, Circle{{68, 70}, 12}, WithAlpha(White, 0.6f), 14);

@@ -1,13 +1,12 @@
 // Not a check but a look: with HOOPHOP_CONTACT_SHEET=<file.png> set, writes every picture onto
 // one sheet over a checkerboard, so a person can judge them at a glance (and at game size).
-#include <algorithm>
-#include <cstdlib>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "content/pictures.h"
 #include "engine/image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -25,13 +24,15 @@ void Paste(engine::Image& sheet, const engine::Image& img, int ox, int oy, int c
         for (int sx = x0; sx < std::min(x1, img.width); ++sx, ++n) {
           const uint8_t* s = img.At(sx, sy);
           const float a = s[3] / 255.f;
-          for (int c = 0; c < 3; ++c) acc[c] += s[c] * a;
+          for (int c = 0; c < 3; ++c)
+            acc[c] += s[c] * a;
           acc[3] += a;
         }
       if (n == 0) continue;
       uint8_t* d = sheet.At(ox + x, oy + y);
       const float a = acc[3] / float(n);
-      for (int c = 0; c < 3; ++c) d[c] = uint8_t(std::min(255.f, acc[c] / float(n) + d[c] * (1 - a)));
+      for (int c = 0; c < 3; ++c)
+        d[c] = uint8_t(std::min(255.f, acc[c] / float(n) + d[c] * (1 - a)));
     }
 }
 

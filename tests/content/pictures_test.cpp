@@ -1,14 +1,13 @@
+#include "content/pictures.h"
+#include "engine/log.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "content/pictures.h"
-#include "engine/log.h"
 
 using engine::Debug;
 using engine::Image;
@@ -22,7 +21,8 @@ struct Size {
 // The pictures the game asks for, with the sizes its scenes are laid out for.
 std::map<std::string, Size> ExpectedPictures() {
   std::map<std::string, Size> m;
-  for (int i = 0; i < 14; ++i) m["ball/" + std::to_string(i)] = {160, 160};
+  for (int i = 0; i < 14; ++i)
+    m["ball/" + std::to_string(i)] = {160, 160};
   m["effect/glow"] = {256, 256};
   m["effect/particle"] = {64, 64};
   m["effect/spark"] = {64, 64};
@@ -37,11 +37,14 @@ std::map<std::string, Size> ExpectedPictures() {
   m["court/background"] = {540, 960};
   m["court/floor"] = {1080, 320};
   m["whistle"] = {128, 128};
-  for (int i = 0; i < 10; ++i) m["cheer/" + std::to_string(i)] = {640, 220};
-  for (int i = 0; i < 8; ++i) m["avatar/" + std::to_string(i)] = {200, 200};
+  for (int i = 0; i < 10; ++i)
+    m["cheer/" + std::to_string(i)] = {640, 220};
+  for (int i = 0; i < 8; ++i)
+    m["avatar/" + std::to_string(i)] = {200, 200};
   m["ui/white"] = {8, 8};
   m["ui/panel"] = {920, 1180};
-  for (const char* c : {"green", "orange", "blue", "red", "grey"}) m[std::string("ui/button_") + c] = {480, 160};
+  for (const char* c : {"green", "orange", "blue", "red", "grey"})
+    m[std::string("ui/button_") + c] = {480, 160};
   m["ui/round_button"] = {200, 200};
   m["ui/bar_bg"] = {640, 44};
   m["ui/bar_fill"] = {640, 44};
@@ -50,8 +53,9 @@ std::map<std::string, Size> ExpectedPictures() {
   m["ui/badge_out"] = {220, 100};
   m["ui/vs"] = {240, 240};
   m["ui/top_bar"] = {1080, 220};
-  for (const char* icon : {"pause", "play", "replay", "home", "video", "close", "clock", "whistle", "trophy", "star",
-                           "sound", "music", "vibrate", "gift", "shop", "lock", "settings", "back", "check"})
+  for (const char* icon :
+       {"pause", "play", "replay", "home", "video", "close", "clock", "whistle", "trophy", "star",
+        "sound", "music", "vibrate", "gift", "shop", "lock", "settings", "back", "check"})
     m[std::string("icon/") + icon] = {96, 96};
   return m;
 }
@@ -87,10 +91,12 @@ TEST_F(PicturesTest, EveryListedNameBuildsAVisiblePictureOfItsSize) {
     EXPECT_EQ(img.height, size.h);
     ASSERT_EQ(img.rgba.size(), size_t(img.width) * size_t(img.height) * 4);
     size_t visible = 0;
-    for (size_t i = 3; i < img.rgba.size(); i += 4) visible += img.rgba[i] > 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+      visible += img.rgba[i] > 0;
     EXPECT_GT(visible, img.rgba.size() / 4 / 50) << "picture is (nearly) blank";
   }
-  for (const std::string& name : names) EXPECT_TRUE(expected.count(name)) << name << " is not a picture the game uses";
+  for (const std::string& name : names)
+    EXPECT_TRUE(expected.count(name)) << name << " is not a picture the game uses";
   EXPECT_EQ(Debug::ErrorCount(), 0);
 }
 
@@ -114,10 +120,12 @@ TEST_F(PicturesTest, BallLooksAreNamedAndAllDifferent) {
     double weight = 0;
     for (size_t p = 0; p < img.rgba.size(); p += 4) {
       const double a = img.rgba[p + 3] / 255.0;
-      for (int c = 0; c < 3; ++c) sum[size_t(c)] += img.rgba[p + size_t(c)] * a;
+      for (int c = 0; c < 3; ++c)
+        sum[size_t(c)] += img.rgba[p + size_t(c)] * a;
       weight += a;
     }
-    for (double& s : sum) s /= weight;
+    for (double& s : sum)
+      s /= weight;
     means.push_back(sum);
   }
   EXPECT_EQ(names.size(), 14u) << "two looks share a display name";
@@ -127,7 +135,8 @@ TEST_F(PicturesTest, BallLooksAreNamedAndAllDifferent) {
   for (size_t a = 0; a < means.size(); ++a)
     for (size_t b = a + 1; b < means.size(); ++b) {
       double d2 = 0;
-      for (int c = 0; c < 3; ++c) d2 += std::pow(means[a][size_t(c)] - means[b][size_t(c)], 2);
+      for (int c = 0; c < 3; ++c)
+        d2 += std::pow(means[a][size_t(c)] - means[b][size_t(c)], 2);
       EXPECT_GT(std::sqrt(d2), 8.0) << "ball/" << a << " and ball/" << b << " look alike";
     }
 }
@@ -136,9 +145,12 @@ TEST_F(PicturesTest, RoundThingsAreCentredWithSoftEdges) {
   // The game scales and spins these about their middle, so their ink must balance there, and
   // their outline must be anti-aliased (partial alpha), never stair-stepped.
   std::vector<std::string> round;
-  for (int i = 0; i < 14; ++i) round.push_back("ball/" + std::to_string(i));
-  for (int i = 0; i < 8; ++i) round.push_back("avatar/" + std::to_string(i));
-  for (const char* n : {"effect/glow", "effect/particle", "effect/ring", "ui/round_button", "ui/tap_mark", "ui/vs"})
+  for (int i = 0; i < 14; ++i)
+    round.push_back("ball/" + std::to_string(i));
+  for (int i = 0; i < 8; ++i)
+    round.push_back("avatar/" + std::to_string(i));
+  for (const char* n :
+       {"effect/glow", "effect/particle", "effect/ring", "ui/round_button", "ui/tap_mark", "ui/vs"})
     round.push_back(n);
   for (const std::string& name : round) {
     SCOPED_TRACE(name);
@@ -166,8 +178,8 @@ TEST_F(PicturesTest, RoundThingsAreCentredWithSoftEdges) {
 
 TEST_F(PicturesTest, TintablePiecesAreWhite) {
   // The game colours these in code by multiplying, so any colour in them would shift the tint.
-  std::vector<std::string> white = {"ui/white", "effect/glow", "effect/particle", "effect/spark", "effect/ring",
-                                    "ui/tap_mark"};
+  std::vector<std::string> white = {"ui/white",     "effect/glow", "effect/particle",
+                                    "effect/spark", "effect/ring", "ui/tap_mark"};
   for (const std::string& n : content::PictureNames())
     if (n.rfind("icon/", 0) == 0) white.push_back(n);
   for (const std::string& name : white) {
@@ -181,7 +193,8 @@ TEST_F(PicturesTest, TintablePiecesAreWhite) {
     }
   }
   const Image& solid = Get("ui/white");
-  for (size_t p = 3; p < solid.rgba.size(); p += 4) EXPECT_EQ(solid.rgba[p], 255);
+  for (size_t p = 3; p < solid.rgba.size(); p += 4)
+    EXPECT_EQ(solid.rgba[p], 255);
 }
 
 TEST_F(PicturesTest, RimHalvesSpanThePictureWidthAndSplitAtTheMiddle) {
@@ -225,17 +238,21 @@ TEST_F(PicturesTest, CheerBadgesCarryTheirWordInTheirOwnColours) {
     double w = 0;
     for (size_t p = 0; p < img.rgba.size(); p += 4) {
       const double a = img.rgba[p + 3] / 255.0;
-      for (int c = 0; c < 3; ++c) sum[size_t(c)] += img.rgba[p + size_t(c)] * a;
+      for (int c = 0; c < 3; ++c)
+        sum[size_t(c)] += img.rgba[p + size_t(c)] * a;
       w += a;
     }
-    for (double& s : sum) s /= w;
+    for (double& s : sum)
+      s /= w;
     means.push_back(sum);
   }
   for (size_t a = 0; a < means.size(); ++a)
     for (size_t b = a + 1; b < means.size(); ++b) {
       double d2 = 0;
-      for (int c = 0; c < 3; ++c) d2 += std::pow(means[a][size_t(c)] - means[b][size_t(c)], 2);
-      EXPECT_GT(std::sqrt(d2), 6.0) << "cheer/" << a << " and cheer/" << b << " share a colour scheme";
+      for (int c = 0; c < 3; ++c)
+        d2 += std::pow(means[a][size_t(c)] - means[b][size_t(c)], 2);
+      EXPECT_GT(std::sqrt(d2), 6.0)
+          << "cheer/" << a << " and cheer/" << b << " share a colour scheme";
     }
 }
 

@@ -1,8 +1,7 @@
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "content/raster.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace content;
 
@@ -10,7 +9,8 @@ namespace {
 
 double AlphaSum(const engine::Image& img) {
   double sum = 0;
-  for (size_t i = 3; i < img.rgba.size(); i += 4) sum += img.rgba[i] / 255.0;
+  for (size_t i = 3; i < img.rgba.size(); i += 4)
+    sum += img.rgba[i] / 255.0;
   return sum;
 }
 
@@ -19,7 +19,8 @@ TEST(RasterTest, CircleCoverageMatchesItsAreaWithPartialEdges) {
   struct Case {
     float cx, cy, r;
   };
-  for (const Case& c : {Case{32.f, 32.f, 20.f}, Case{31.3f, 33.7f, 12.45f}, Case{40.5f, 20.25f, 7.8f}}) {
+  for (const Case& c :
+       {Case{32.f, 32.f, 20.f}, Case{31.3f, 33.7f, 12.45f}, Case{40.5f, 20.25f, 7.8f}}) {
     Canvas canvas(64, 64);
     Fill(canvas, Circle{{c.cx, c.cy}, c.r}, White);
     const engine::Image img = canvas.TakeImage();
@@ -97,7 +98,8 @@ TEST(RasterTest, RadialPolygonAgreesWithTheGeneralPolygon) {
   }
 }
 
-TEST(RasterTest, SoftEdgesAndBlurSpreadButKeepTheTotal) {
+TEST(RasterTest, SoftEdgesSpreadButKeepTheTotal) {
+  // Soft shadows widen the edge ramp; the amount of paint must stay that of the shape.
   Canvas sharp(64, 64), soft(64, 64);
   Fill(sharp, Circle{{32, 32}, 12}, White);
   Fill(soft, Circle{{32, 32}, 12}, White, 10);
@@ -105,16 +107,26 @@ TEST(RasterTest, SoftEdgesAndBlurSpreadButKeepTheTotal) {
   EXPECT_NEAR(AlphaSum(b), AlphaSum(a), AlphaSum(a) * 0.05);
   EXPECT_GT(b.At(32 + 15, 32)[3], 0) << "a soft edge reaches past the shape";
   EXPECT_EQ(a.At(32 + 15, 32)[3], 0);
+  EXPECT_LT(b.At(32 + 9, 32)[3], 255) << "and fades inside it";
+}
 
-  Mask m(40, 40);
-  FillMask(m, RoundRect{{20, 20}, {5, 5}, 0});
-  double before = 0, after = 0;
-  for (float v : m.v) before += v;
-  Blur(m, 4);
-  for (float v : m.v) after += v;
-  EXPECT_NEAR(after, before, before * 0.01);
-  EXPECT_GT(m.At(20, 29), 0.f);
-  EXPECT_LT(m.At(20, 20), 1.f);
+TEST(RasterTest, EnlargedLayerLinesUpAndBlendsOver) {
+  // A half-size layer doubled must land where the full-size one would, and composite "over".
+  Canvas small(16, 16);
+  Fill(small, RoundRect{{8, 8}, {4, 4}, 0}, Rgba{1, 0, 0, 1});
+  Canvas big(40, 40);
+  Fill(big, RoundRect{{20, 20}, {20, 20}, 0}, Rgba{0, 0, 1, 1});
+  big.DrawEnlarged(small, 2, 4, 4);
+  const engine::Image img = big.TakeImage();
+  const uint8_t* centre = img.At(20, 20); // layer (8, 8) → 4 + 16
+  EXPECT_EQ(centre[0], 255);
+  EXPECT_EQ(centre[2], 0);
+  EXPECT_EQ(img.At(5, 5)[2], 255) << "outside the red square the blue shows";
+  EXPECT_EQ(img.At(5, 5)[0], 0);
+  const uint8_t* edge = img.At(12, 20); // on the square's enlarged left edge (4 + 2·4)
+  EXPECT_GT(edge[0], 40);
+  EXPECT_GT(edge[2], 40);
+  EXPECT_EQ(edge[3], 255);
 }
 
 } // namespace

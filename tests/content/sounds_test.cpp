@@ -1,13 +1,12 @@
+#include "content/sounds.h"
+#include "engine/log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "content/sounds.h"
-#include "engine/log.h"
 
 using engine::AudioClip;
 using engine::Debug;
@@ -21,12 +20,43 @@ const std::set<std::string>& MusicNames() {
 
 // The clips the sound service plays, by the names it uses (its typos included).
 const std::vector<std::string>& ExpectedSounds() {
-  static const std::vector<std::string> names = {
-      "ban1", "ban2", "ground", "metal1", "metal2", "net1", "net2", "timeUp", "tips0", "tips1", "tips2", "tips3",
-      "tips4", "tips5", "shootBall1", "shootBall2", "countDown", "battleStart", "battleWin", "battleLose",
-      "battlePlay", "click", "btnBack", "btnShortClick", "checkIn", "machingSuceess", "nomoney", "whistle", "boom",
-      "challengeSuccess", "challengeFail", "unlockNewBallForHomePage", "unlockNewBallForGame", "lobby", "game",
-      "matchBattle", "challenge"};
+  static const std::vector<std::string> names = {"ban1",
+                                                 "ban2",
+                                                 "ground",
+                                                 "metal1",
+                                                 "metal2",
+                                                 "net1",
+                                                 "net2",
+                                                 "timeUp",
+                                                 "tips0",
+                                                 "tips1",
+                                                 "tips2",
+                                                 "tips3",
+                                                 "tips4",
+                                                 "tips5",
+                                                 "shootBall1",
+                                                 "shootBall2",
+                                                 "countDown",
+                                                 "battleStart",
+                                                 "battleWin",
+                                                 "battleLose",
+                                                 "battlePlay",
+                                                 "click",
+                                                 "btnBack",
+                                                 "btnShortClick",
+                                                 "checkIn",
+                                                 "machingSuceess",
+                                                 "nomoney",
+                                                 "whistle",
+                                                 "boom",
+                                                 "challengeSuccess",
+                                                 "challengeFail",
+                                                 "unlockNewBallForHomePage",
+                                                 "unlockNewBallForGame",
+                                                 "lobby",
+                                                 "game",
+                                                 "matchBattle",
+                                                 "challenge"};
   return names;
 }
 
@@ -44,7 +74,8 @@ protected:
   }
   static int Peak(const AudioClip& c) {
     int peak = 0;
-    for (int16_t s : c.samples) peak = std::max(peak, std::abs(int(s)));
+    for (int16_t s : c.samples)
+      peak = std::max(peak, std::abs(int(s)));
     return peak;
   }
 };
@@ -108,24 +139,31 @@ TEST_F(SoundsTest, MusicLoopsJoinWithoutAClickOrAGap) {
     auto at = [&](long i) { return int(s[size_t(((i % n) + n) % n)]); };
     auto bend = [&](long i) { return std::abs(at(i) - 2 * at(i - 1) + at(i - 2)); };
     int before = 0;
-    for (long i = n - 300; i < n; ++i) before = std::max(before, bend(i));
+    for (long i = n - 300; i < n; ++i)
+      before = std::max(before, bend(i));
     EXPECT_LE(bend(0), 2 * before + 8) << "the loop's first sample does not follow from its last";
     EXPECT_LE(bend(1), 2 * before + 8);
     auto rms = [&](long from, long to) {
       double sum = 0;
-      for (long i = from; i < to; ++i) sum += double(at(i)) * at(i);
+      for (long i = from; i < to; ++i)
+        sum += double(at(i)) * at(i);
       return std::sqrt(sum / double(to - from));
     };
     const long ms = 44;
-    EXPECT_GT(rms(n - 5 * ms, n), 0.3 * rms(n - 40 * ms, n - 20 * ms)) << "the music fades at the loop point";
+    EXPECT_GT(rms(n - 5 * ms, n), 0.3 * rms(n - 40 * ms, n - 20 * ms))
+        << "the music fades at the loop point";
   }
 }
 
 TEST_F(SoundsTest, VariantsDifferAndEveryBuildIsTheSame) {
   // The service picks between variants for variety; identical twins would defeat that.
   const std::vector<std::vector<std::string>> groups = {
-      {"ban1", "ban2"}, {"metal1", "metal2"}, {"net1", "net2"}, {"shootBall1", "shootBall2"},
-      {"tips0", "tips1", "tips2", "tips3", "tips4", "tips5"}, {"click", "btnBack", "btnShortClick"},
+      {"ban1", "ban2"},
+      {"metal1", "metal2"},
+      {"net1", "net2"},
+      {"shootBall1", "shootBall2"},
+      {"tips0", "tips1", "tips2", "tips3", "tips4", "tips5"},
+      {"click", "btnBack", "btnShortClick"},
       {"lobby", "game", "matchBattle", "challenge"}};
   for (const auto& group : groups)
     for (size_t a = 0; a < group.size(); ++a)
