@@ -353,6 +353,12 @@ void Physics2D::DispatchContacts() {
 void Physics2D::Step(float dt) {
   auto& p = P();
   SyncBeforeStep();
+  for (Rigidbody2D* rb : p.bodies)
+    if (rb->body_) {
+      rb->prevPos_ = FromB2(rb->body_->GetPosition());
+      rb->prevAngle_ = rb->body_->GetAngle();
+      rb->hasPrev_ = true;
+    }
   p.world->Step(dt, 8, 3);
   SyncAfterStep();
   DispatchContacts();
@@ -411,6 +417,40 @@ void Physics2D::Reset() {
   p.world->SetContactFilter(&p.filter);
   p.world->SetContactListener(&p.listener);
   for (auto& mask : p.filter.ignore) mask = 0;
+}
+
+namespace {
+// Bodies shown between steps, with where they really are, to put them back after drawing.
+struct Shown {
+  Rigidbody2D* rb;
+  Vec2 pos;
+  float degrees;
+};
+std::vector<Shown> shown;
+
+bool Interpolates(const Rigidbody2D* rb, const b2Body* body, unsigned version, unsigned synced, bool hasPrev) {
+  return body && hasPrev && rb->bodyType == BodyType::Dynamic && body->IsEnabled() && body->IsAwake() &&
+         version == synced; // moved by game code since the step: show it where it was put
+}
+} // namespace
+
+void Physics2D::BeginInterpolatedView() {
+  auto& p = P();
+  const float alpha = std::clamp(p.accumulator / Time::fixedDeltaTime, 0.0f, 1.0f);
+  shown.clear();
+  for (Rigidbody2D* rb : p.bodies) {
+    if (!Interpolates(rb, rb->body_, rb->transform().version(), rb->syncedVersion_, rb->hasPrev_)) continue;
+    const Vec2 cur = FromB2(rb->body_->GetPosition());
+    const float curAngle = rb->body_->GetAngle();
+    shown.push_back({rb, cur, curAngle * RadToDeg});
+    const Vec2 at = rb->prevPos_ + (cur - rb->prevPos_) * alpha;
+    rb->transform().SetFromPhysics(at, (rb->prevAngle_ + (curAngle - rb->prevAngle_) * alpha) * RadToDeg);
+  }
+}
+
+void Physics2D::EndInterpolatedView() {
+  for (const Shown& s : shown) s.rb->transform().SetFromPhysics(s.pos, s.degrees);
+  shown.clear();
 }
 
 b2World* Physics2D::World() { return P().world.get(); }

@@ -71,6 +71,10 @@ private:
   bool wasSimulated_ = false;
   Vec2 pendingVelocity_; // set before the body exists
   bool hasPendingVelocity_ = false;
+  // Where the body was before the last step, for drawing between steps.
+  Vec2 prevPos_;
+  float prevAngle_ = 0;
+  bool hasPrev_ = false;
 };
 
 class Collider2D : public Component {
@@ -146,6 +150,12 @@ public:
 
   static b2World* World();
   static int BodyCount();
+
+  /// For drawing only: moves moving bodies' objects to where they are between the last two
+  /// steps (frames come at 60 Hz, steps at 50 Hz), so motion looks smooth. Game code never sees
+  /// it: End puts every object back.
+  static void BeginInterpolatedView();
+  static void EndInterpolatedView();
 
 private:
   friend class Rigidbody2D;

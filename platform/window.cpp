@@ -5,6 +5,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/render.h"
 
 using namespace engine;
@@ -65,7 +66,11 @@ bool Window::PumpEvents() {
   return true;
 }
 
-void Window::Present() { SceneRenderer::Render(*device_); }
+void Window::Present() {
+  Physics2D::BeginInterpolatedView();
+  SceneRenderer::Render(*device_);
+  Physics2D::EndInterpolatedView();
+}
 
 bool Window::ReadPixels(Image& out) {
   // Drawn again without showing it, so the read sees this frame whatever the driver buffers.

@@ -190,4 +190,26 @@ TEST_F(EngineTest, ForceActsDuringOneStepAndTeleportsMoveTheBody) {
   EXPECT_NEAR(rb->position().x, 0.5f, 1e-4f);
 }
 
+TEST_F(EngineTest, DrawingBetweenStepsShowsTheBodyBetweenItsLastTwoPositionsOnly) {
+  Physics2D::SetGravity({0, 0});
+  GameObject* ball = GameObject::Create("Ball");
+  auto* rb = ball->AddComponent<Rigidbody2D>();
+  ball->AddComponent<CircleCollider2D>()->radius = 0.06f;
+  Frame();
+  rb->SetVelocity({1, 0});
+  // Frames of 1/60 s against steps of 1/50 s leave part of a step over after most frames.
+  for (int i = 0; i < 7; ++i) Frame();
+  const float real = ball->transform().position().x;
+  Physics2D::BeginInterpolatedView();
+  const float shown = ball->transform().position().x;
+  Physics2D::EndInterpolatedView();
+  EXPECT_LE(shown, real);
+  EXPECT_GT(shown, real - 1.0f * Time::fixedDeltaTime - 1e-5f);
+  EXPECT_EQ(ball->transform().position().x, real) << "game code sees the body where physics put it";
+  ball->transform().SetPosition({0.3f, 0, 0}); // a teleport is shown where it was put
+  Physics2D::BeginInterpolatedView();
+  EXPECT_FLOAT_EQ(ball->transform().position().x, 0.3f);
+  Physics2D::EndInterpolatedView();
+}
+
 } // namespace
