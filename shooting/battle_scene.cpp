@@ -40,7 +40,7 @@ Side MakeSide(GameObject* parent, const char* prefix, float x, TextAnchor align)
   s.icon = MakeImage(root, "Icon", {{0.5f, 0.5f}, {x < 0 ? -150.0f : 150.0f, 0}, {150, 150}}, Sprites::Get("avatar/0"));
   s.icon->raycastTarget = false;
   const float tx = x < 0 ? 70.0f : -70.0f;
-  s.name = MakeText(root, "Name", {{0.5f, 0.5f}, {tx, 50}, {300, 70}}, "", 46, {255, 255, 255, 255}, align);
+  s.name = MakeText(root, "Name", {{0.5f, 0.5f}, {tx, 50}, {300, 70}}, "", 40, {255, 255, 255, 255}, align);
   s.wins = MakeText(root, "Wins", {{0.5f, 0.5f}, {tx, 0}, {300, 56}}, "", 38, {220, 220, 255, 255}, align);
   s.whistles = MakeText(root, "Whistles", {{0.5f, 0.5f}, {tx, -45}, {300, 50}}, "", 36, {255, 230, 150, 255}, align);
   s.score = MakeText(parent, std::string(prefix) + "Score", {{0.5f, 1}, {x * 0.45f, -260}, {220, 130}}, "0", 110);
@@ -86,7 +86,7 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode) {
   MakeImage(battleMode, "TopBar", {{0.5f, 1}, {0, -150}, {1080, 300}}, Sprites::Get("ui/top_bar"))->raycastTarget = false;
   Side me = MakeSide(battleMode, "Player1", -270, TextAnchor::MiddleLeft);
   Side them = MakeSide(battleMode, "Player2", 270, TextAnchor::MiddleRight);
-  MakeImage(battleMode, "VS", {{0.5f, 1}, {0, -130}, {150, 150}}, Sprites::Get("ui/vs"))->raycastTarget = false;
+  MakeImage(battleMode, "VS", {{0.5f, 1}, {0, -262}, {120, 120}}, Sprites::Get("ui/vs"))->raycastTarget = false;
   gm->battlePlayer1Name = me.name;
   gm->battlePlayer1Whistle = me.whistles;
   gm->battlePlayer1Score = me.score;
