@@ -1,6 +1,7 @@
 // The picture registry: every name the game asks for, and which builder makes it.
 #include "content/pictures.h"
 
+#include "content/name_table.h"
 #include "content/picture_makers.h"
 #include "engine/log.h"
 
@@ -9,16 +10,11 @@
 namespace content {
 namespace {
 
-struct Entry {
-  std::string name;
-  std::function<engine::Image()> make;
-};
+using Table_ = NameTable<std::function<engine::Image()>>;
 
-std::vector<Entry> BuildTable() {
-  std::vector<Entry> t;
-  auto add = [&](std::string name, std::function<engine::Image()> make) {
-    t.push_back({std::move(name), std::move(make)});
-  };
+Table_ BuildTable() {
+  Table_ t;
+  auto add = [&](std::string name, std::function<engine::Image()> make) { t.Add(std::move(name), std::move(make)); };
   for (int i = 0; i < BallLookCount(); ++i)
     add("ball/" + std::to_string(i), [i] { return MakeBall(i); });
   add("effect/glow", MakeEffectGlow);
@@ -68,26 +64,17 @@ std::vector<Entry> BuildTable() {
   return t;
 }
 
-const std::vector<Entry>& Table() {
-  static const std::vector<Entry> table = BuildTable();
+const Table_& Table() {
+  static const Table_ table = BuildTable();
   return table;
 }
 
 } // namespace
 
-const std::vector<std::string>& PictureNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (const Entry& e : Table())
-      v.push_back(e.name);
-    return v;
-  }();
-  return names;
-}
+const std::vector<std::string>& PictureNames() { return Table().Names(); }
 
 engine::Image MakePicture(std::string_view name) {
-  for (const Entry& e : Table())
-    if (e.name == name) return e.make();
+  if (const auto* make = Table().Find(name)) return (*make)();
   engine::Debug::LogError("MakePicture: no picture is named \"" + std::string(name) + "\"");
   return {};
 }

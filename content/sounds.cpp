@@ -1,6 +1,7 @@
 // The sound registry: every clip name the sound service uses, and which builder makes it.
 #include "content/sounds.h"
 
+#include "content/name_table.h"
 #include "content/sound_makers.h"
 #include "engine/log.h"
 
@@ -9,18 +10,13 @@
 namespace content {
 namespace {
 
-struct Entry {
-  std::string name;
-  std::function<engine::AudioClip(const std::string&)> make;
-};
+using Table_ = NameTable<std::function<engine::AudioClip(const std::string&)>>;
 
-std::vector<Entry> BuildTable() {
+Table_ BuildTable() {
   using Clip = engine::AudioClip;
   using Name = const std::string&;
-  std::vector<Entry> t;
-  auto add = [&](std::string name, std::function<Clip(Name)> make) {
-    t.push_back({std::move(name), std::move(make)});
-  };
+  Table_ t;
+  auto add = [&](std::string name, std::function<Clip(Name)> make) { t.Add(std::move(name), std::move(make)); };
   add("ban1", [](Name n) { return MakeBoardThud(n, 0); });
   add("ban2", [](Name n) { return MakeBoardThud(n, 1); });
   add("ground", MakeGroundThud);
@@ -57,26 +53,17 @@ std::vector<Entry> BuildTable() {
   return t;
 }
 
-const std::vector<Entry>& Table() {
-  static const std::vector<Entry> table = BuildTable();
+const Table_& Table() {
+  static const Table_ table = BuildTable();
   return table;
 }
 
 } // namespace
 
-const std::vector<std::string>& SoundNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (const Entry& e : Table())
-      v.push_back(e.name);
-    return v;
-  }();
-  return names;
-}
+const std::vector<std::string>& SoundNames() { return Table().Names(); }
 
 engine::AudioClip MakeSound(std::string_view name) {
-  for (const Entry& e : Table())
-    if (e.name == name) return e.make(e.name);
+  if (const auto* make = Table().Find(name)) return (*make)(std::string(name));
   engine::Debug::LogError("MakeSound: no sound is named \"" + std::string(name) + "\"");
   return {};
 }

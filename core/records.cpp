@@ -292,7 +292,10 @@ int CountUsedBalls(std::string_view totalUseBall) {
 }
 
 bool HasUsedBall(std::string_view totalUseBall, int ballIndex) {
-  const std::string wanted = std::to_string(ballIndex);
+  return HasUsedBall(totalUseBall, std::string_view(std::to_string(ballIndex)));
+}
+
+bool HasUsedBall(std::string_view totalUseBall, std::string_view wanted) {
   size_t start = 0;
   for (;;) {
     size_t end = totalUseBall.find('#', start);

@@ -90,5 +90,7 @@ std::string CleanEnteredText(std::string_view text);
 int CountUsedBalls(std::string_view totalUseBall);
 /// Whether one piece of the list is exactly the ball's index in decimal (3 in "#0#3", 30 not).
 bool HasUsedBall(std::string_view totalUseBall, int ballIndex);
+/// The same for an index given as text: one piece must equal it exactly.
+bool HasUsedBall(std::string_view totalUseBall, std::string_view index);
 /// Appends "#" + the index unless the ball is already listed.
 void AddUsedBall(std::string& totalUseBall, int ballIndex);

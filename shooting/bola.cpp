@@ -153,16 +153,7 @@ std::string Bola::cheerGen() {
 }
 
 bool Bola::isExist(const std::string& index) const {
-  const std::string& list = GlobalVariable::gameInfo->totalUseBall;
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t hash = list.find('#', start);
-    const std::string_view piece(list.data() + start, (hash == std::string::npos ? list.size() : hash) - start);
-    if (piece == index) return true;
-    if (hash == std::string::npos) break;
-    start = hash + 1;
-  }
-  return false;
+  return HasUsedBall(GlobalVariable::gameInfo->totalUseBall, std::string_view(index));
 }
 
 void Bola::Restart() {
