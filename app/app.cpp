@@ -1,14 +1,6 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
-#include <CLI/CLI.hpp>
-#include <SDL.h>
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <nlohmann/json.hpp>
-
 #include "content/scene_common.h"
 #include "core/global_variable.h"
 #include "engine/audio.h"
@@ -33,6 +25,14 @@
 #include "shooting/game_scene.h"
 #include "shooting/gm.h"
 
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
 using namespace engine;
 
 namespace {
@@ -45,8 +45,8 @@ double ThreadCpuMicros() {
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   char x = 0, tail = 0;
-  return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &tail) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
-         h >= 64 && w <= 8192 && h <= 8192;
+  return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &tail) == 3 && (x == 'x' || x == 'X') &&
+         w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
 }
 
 bool WriteScreenshot(const std::string& path, platform::Window* window) {
@@ -68,10 +68,15 @@ struct CpuStats {
     std::vector<float> s = samples;
     std::sort(s.begin(), s.end());
     double sum = 0;
-    for (float v : s) sum += v;
-    auto at = [&](double q) { return double(s[std::min(s.size() - 1, size_t(q * double(s.size())))]); };
+    for (float v : s)
+      sum += v;
+    auto at = [&](double q) {
+      return double(s[std::min(s.size() - 1, size_t(q * double(s.size())))]);
+    };
     auto round1 = [](double v) { return std::round(v * 10.0) / 10.0; };
-    return {{"mean", round1(sum / double(s.size()))}, {"p50", round1(at(0.5))}, {"p99", round1(at(0.99))}};
+    return {{"mean", round1(sum / double(s.size()))},
+            {"p50", round1(at(0.5))},
+            {"p99", round1(at(0.99))}};
   }
 };
 
@@ -88,7 +93,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--seed", o.seed, "seed of every random draw");
   cli.add_option("--start", start, "lobby | game | battle | challenge=N");
   cli.add_flag("--autoplay", o.autoplay, "a bot plays the player's ball");
-  cli.add_option("--seconds", o.seconds, "quit after this many seconds")->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", o.seconds, "quit after this many seconds")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--script", o.script, "run an automation script");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG at exit");
   cli.add_option("--ads", ads, "on | off")->check(CLI::IsMember({"on", "off"}));
@@ -110,11 +116,15 @@ int ParseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "hoophop: --size must be WxH, for example 1080x1920\n");
     return 2;
   }
-  if (start.empty() || start == "lobby") o.startScene = 0;
-  else if (start == "game") o.startScene = 1;
-  else if (start == "battle") o.startScene = 1, o.battle = true;
+  if (start.empty() || start == "lobby")
+    o.startScene = 0;
+  else if (start == "game")
+    o.startScene = 1;
+  else if (start == "battle")
+    o.startScene = 1, o.battle = true;
   else {
-    std::fprintf(stderr, "hoophop: --start %s is not available (lobby, game or battle)\n", start.c_str());
+    std::fprintf(stderr, "hoophop: --start %s is not available (lobby, game or battle)\n",
+                 start.c_str());
     return 2;
   }
   if (!o.date.empty() && !Device::SetDate(o.date)) {
@@ -146,8 +156,8 @@ void Boot(const Options& o) {
   if (o.battle) {
     // An opponent made up as the matching makes one, with a built-in name.
     const int shownAvatar = Random::IntExclusive(0, 6);
-    GlobalVariable::battlePlayer = std::make_shared<Player>(
-        Opponent::Make(Opponent::BuiltInName(), shownAvatar, GlobalVariable::currentPlayer->playerWins));
+    GlobalVariable::battlePlayer = std::make_shared<Player>(Opponent::Make(
+        Opponent::BuiltInName(), shownAvatar, GlobalVariable::currentPlayer->playerWins));
   }
   if (o.startScene >= 0) SceneManager::ActivateNow(o.startScene);
 }
@@ -188,7 +198,8 @@ int Run(const Options& o) {
     if (!o.script.empty()) {
       std::string message, shot;
       const auto step = script.Tick(dt, message, shot);
-      if (!shot.empty() && !WriteScreenshot(shot, window.get())) Debug::LogError("Cannot write the screenshot " + shot);
+      if (!shot.empty() && !WriteScreenshot(shot, window.get()))
+        Debug::LogError("Cannot write the screenshot " + shot);
       if (step == platform::Script::Step::Quit) running = false;
       if (step == platform::Script::Step::ExpectFailed || step == platform::Script::Step::Error) {
         std::fprintf(stderr, "hoophop: %s\n", message.c_str());
@@ -203,7 +214,8 @@ int Run(const Options& o) {
     cpu.samples.push_back(float(ThreadCpuMicros() - t0));
     if (o.seconds > 0 && Time::unscaledTime >= o.seconds - 1e-6) running = false;
     // The exit dialog's "yes": a window gets SDL_QUIT, a headless run asks the host.
-    if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested()) running = false;
+    if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested())
+      running = false;
   }
 
   if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot, window.get())) {
@@ -221,7 +233,9 @@ int Run(const Options& o) {
                         {"isGameOver", GlobalVariable::isGameOver},
                         {"isBattleOver", GlobalVariable::isBattleOver},
                         {"result", inGame && GlobalVariable::isBattle ? gm->result : "none"},
-                        {"whistles", GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerWhistle : 0},
+                        {"whistles", GlobalVariable::currentPlayer
+                                         ? GlobalVariable::currentPlayer->playerWhistle
+                                         : 0},
                         {"frameCpuUs", cpu.Json()}};
     std::fflush(stderr);
     std::printf("%s\n", j.dump().c_str());

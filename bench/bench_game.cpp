@@ -1,9 +1,5 @@
 // The cost of a frame of a running single game, against the bare physics it stands on, and the
 // cost of drawing it and of booting to it.
-#include <benchmark/benchmark.h>
-#include <box2d/box2d.h>
-#include <filesystem>
-
 #include "app/app.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -14,6 +10,10 @@
 #include "platform/bot.h"
 #include "shooting/bola_ai.h"
 #include "shooting/gm.h"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <filesystem>
 
 using namespace engine;
 
@@ -41,7 +41,8 @@ struct RunningGame {
     Reachability::SetOverride(true); // a lost network would stop the battle being measured
     app::Boot(o);
     if (GameObject* r = GameObject::FindByName("RivalBall")) rival = r->GetComponent<BolaAI>();
-    for (int i = 0; i < 180; ++i) Frame();
+    for (int i = 0; i < 180; ++i)
+      Frame();
   }
   ~RunningGame() { Engine::Shutdown(); }
   void Frame() {
@@ -55,7 +56,8 @@ struct RunningGame {
 
 void BM_GameFrame(benchmark::State& state) {
   RunningGame game;
-  for (auto _ : state) game.Frame();
+  for (auto _ : state)
+    game.Frame();
 }
 BENCHMARK(BM_GameFrame);
 
@@ -111,7 +113,8 @@ struct BareCourt {
   }
   void Step(int n) {
     if (n % 30 == 0) // hops, as the bots make them
-      for (b2Body* b : balls) b->SetLinearVelocity({-0.4f * s, 2.6f * s});
+      for (b2Body* b : balls)
+        b->SetLinearVelocity({-0.4f * s, 2.6f * s});
     world.Step(0.02f, 8, 3);
   }
 };
@@ -119,21 +122,24 @@ struct BareCourt {
 void BM_BareBox2DStep(benchmark::State& state) {
   BareCourt court(1);
   int n = 0;
-  for (auto _ : state) court.Step(++n);
+  for (auto _ : state)
+    court.Step(++n);
 }
 BENCHMARK(BM_BareBox2DStep);
 
 void BM_BareBox2DStepBattle(benchmark::State& state) {
   BareCourt court(2);
   int n = 0;
-  for (auto _ : state) court.Step(++n);
+  for (auto _ : state)
+    court.Step(++n);
 }
 BENCHMARK(BM_BareBox2DStepBattle);
 
 // A battle a few seconds in, both balls played by the bot rule, both clocks kept running.
 void BM_BattleFrame(benchmark::State& state) {
   RunningGame game(true);
-  for (auto _ : state) game.Frame();
+  for (auto _ : state)
+    game.Frame();
 }
 BENCHMARK(BM_BattleFrame);
 

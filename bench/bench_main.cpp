@@ -1,6 +1,6 @@
-#include <benchmark/benchmark.h>
-
 #include "engine/log.h"
+
+#include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
   engine::Debug::SetEcho(false);

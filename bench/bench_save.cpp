@@ -1,12 +1,11 @@
 // One save of a file as a player's install holds it: every key the game saves and a dozen
 // owned balls, rewritten whole and synced to disk, as after every change in the lobby.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/log.h"
 #include "persistence/game_data.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The tween runner's frame cost with a busy screen's worth of tweens.
-#include <benchmark/benchmark.h>
-
-#include <vector>
-
 #include "engine/tween.h"
+
+#include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 

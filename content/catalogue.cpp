@@ -1,11 +1,11 @@
 #include "content/catalogue.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/particles.h"
 #include "engine/resources.h"
 #include "engine/tween_targets.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace engine;
 using UC = UnlockCondition;
@@ -22,11 +22,13 @@ SpritePtr HueTurned(const char* base, float degrees, const char* name) {
   const float a = degrees * 3.14159265f / 180.0f, cs = std::cos(a), sn = std::sin(a);
   // Rotation about the grey axis in RGB space.
   const float k = (1 - cs) / 3.0f, r3 = std::sqrt(1.0f / 3.0f) * sn;
-  const float m[3][3] = {{cs + k, k - r3, k + r3}, {k + r3, cs + k, k - r3}, {k - r3, k + r3, cs + k}};
+  const float m[3][3] = {
+      {cs + k, k - r3, k + r3}, {k + r3, cs + k, k - r3}, {k - r3, k + r3, cs + k}};
   for (size_t i = 0; i + 3 < img.rgba.size(); i += 4) {
     const float r = img.rgba[i], g = img.rgba[i + 1], b = img.rgba[i + 2];
     for (int c = 0; c < 3; ++c)
-      img.rgba[i + size_t(c)] = uint8_t(std::clamp(m[c][0] * r + m[c][1] * g + m[c][2] * b, 0.0f, 255.0f));
+      img.rgba[i + size_t(c)] =
+          uint8_t(std::clamp(m[c][0] * r + m[c][1] * g + m[c][2] * b, 0.0f, 255.0f));
   }
   auto s = std::make_shared<Sprite>(*src);
   s->name = name;
@@ -35,8 +37,8 @@ SpritePtr HueTurned(const char* base, float degrees, const char* name) {
   return s;
 }
 
-ProductConfig::BallProperty Ball(int price, UC condition, int target, std::string desc, std::string effect,
-                                 SpritePtr icon) {
+ProductConfig::BallProperty Ball(int price, UC condition, int target, std::string desc,
+                                 std::string effect, SpritePtr icon) {
   return {price, condition, target, std::move(desc), std::move(effect), std::move(icon)};
 }
 
@@ -61,10 +63,18 @@ GameObject* MakeFire(GameObject* parent, const FireLook& look) {
   const bool sparkle = std::string(look.name) == "Sparkle";
   ps->sprite = Sprites::Get(sparkle ? "effect/spark" : "effect/particle");
   ps->sortingOrder = 5;
-  ps->settings = {.emissionRate = sparkle ? 30.0f : 70.0f, .lifetimeMin = 0.25f, .lifetimeMax = 0.5f,
-                  .speedMin = 0.05f, .speedMax = 0.2f, .spread = 40, .gravity = {0, 0.6f},
-                  .spawnRadius = 0.045f, .startSize = sparkle ? 0.05f : 0.1f, .endSize = 0.01f,
-                  .startColor = look.start, .endColor = look.end};
+  ps->settings = {.emissionRate = sparkle ? 30.0f : 70.0f,
+                  .lifetimeMin = 0.25f,
+                  .lifetimeMax = 0.5f,
+                  .speedMin = 0.05f,
+                  .speedMax = 0.2f,
+                  .spread = 40,
+                  .gravity = {0, 0.6f},
+                  .spawnRadius = 0.045f,
+                  .startSize = sparkle ? 0.05f : 0.1f,
+                  .endSize = 0.01f,
+                  .startColor = look.start,
+                  .endColor = look.end};
   return o;
 }
 
@@ -98,17 +108,20 @@ ProductConfig::BallList BallRows() {
       Ball(250, UC::CLICK, 1000, "Tap 1000 times", "FirePurple", Look(11)),
       Ball(300, UC::TRIALTIME, 5, "Try 5 balls", "Sparkle", Look(12)),
       Ball(350, UC::TRIALNUM, 5, "Start games with 5 balls", "Fire", Look(13)),
-      Ball(-1, UC::SAVEME, 10, "Continue 10 games", "FireBlue", HueTurned("ball/11", 150, "ball/14")),
-      Ball(500, UC::SAMESCORE, 21, "Score exactly 21 in a game", "", HueTurned("ball/5", 200, "ball/15")),
+      Ball(-1, UC::SAVEME, 10, "Continue 10 games", "FireBlue",
+           HueTurned("ball/11", 150, "ball/14")),
+      Ball(500, UC::SAMESCORE, 21, "Score exactly 21 in a game", "",
+           HueTurned("ball/5", 200, "ball/15")),
   };
 }
 
 ProductConfig::ChallengeList ChallengeRows() {
-  auto row = [](CT type, std::string desc, int time, int score, int shots, int perfects, int life, int whistles,
-                bool move = false, bool obstacle = false, bool reverse = false, bool overturn = false,
-                bool lean = false) {
-    return ProductConfig::ChallengeLevelProperty{type, std::move(desc), time, score, shots, perfects, life,
-                                                 whistles, move, obstacle, reverse, overturn, lean};
+  auto row = [](CT type, std::string desc, int time, int score, int shots, int perfects, int life,
+                int whistles, bool move = false, bool obstacle = false, bool reverse = false,
+                bool overturn = false, bool lean = false) {
+    return ProductConfig::ChallengeLevelProperty{
+        type, std::move(desc), time,    score,    shots, perfects, life, whistles,
+        move, obstacle,        reverse, overturn, lean};
   };
   return {
       row(CT::SCORE_TIME, "Make 3 baskets in 30 seconds", 30, 0, 3, 0, 0, 0),
@@ -116,33 +129,41 @@ ProductConfig::ChallengeList ChallengeRows() {
       row(CT::PREFECT_TIMES, "Make 2 perfect baskets", 40, 0, 0, 2, 0, 0),
       row(CT::WHISTLE_MOVE, "Collect 3 moving whistles in 40 seconds", 40, 0, 0, 0, 0, 3),
       row(CT::LINE, "Make 2 baskets with 8 taps", 0, 0, 2, 0, 8, 0),
-      row(CT::SCORE_TIME, "Make 5 baskets in 35 seconds: the hoops tilt", 35, 0, 5, 0, 0, 0, false, false, false,
-          false, true),
-      row(CT::SCORE_TIME, "Score 12 points in 35 seconds: the hoops move", 35, 12, 0, 0, 0, 0, true),
+      row(CT::SCORE_TIME, "Make 5 baskets in 35 seconds: the hoops tilt", 35, 0, 5, 0, 0, 0, false,
+          false, false, false, true),
+      row(CT::SCORE_TIME, "Score 12 points in 35 seconds: the hoops move", 35, 12, 0, 0, 0, 0,
+          true),
       row(CT::PREFECT_TIMES, "Make 3 perfect baskets in 45 seconds", 45, 0, 0, 3, 0, 0),
-      row(CT::SCORE_TIME, "Make 4 baskets: your hops start the other way", 40, 0, 4, 0, 0, 0, false, false, true),
-      row(CT::WHISTLE_MOVE, "Collect 5 moving whistles, avoid the block", 45, 0, 0, 0, 0, 5, false, true),
-      row(CT::LINE, "Make 3 baskets with 10 taps", 0, 0, 3, 0, 10, 0),
-      row(CT::SCORE_TIME, "Make 5 baskets upside down", 45, 0, 5, 0, 0, 0, false, false, false, true),
-      row(CT::PREFECT_TIMES, "Make 4 perfect baskets: the hoops move", 50, 0, 0, 4, 0, 0, true),
-      row(CT::SCORE_TIME, "Score 20 points in 40 seconds, avoid the block", 40, 20, 0, 0, 0, 0, false, true),
-      row(CT::WHISTLE_MOVE, "Collect 7 moving whistles: the hoops tilt", 50, 0, 0, 0, 0, 7, false, false, false,
+      row(CT::SCORE_TIME, "Make 4 baskets: your hops start the other way", 40, 0, 4, 0, 0, 0, false,
           false, true),
+      row(CT::WHISTLE_MOVE, "Collect 5 moving whistles, avoid the block", 45, 0, 0, 0, 0, 5, false,
+          true),
+      row(CT::LINE, "Make 3 baskets with 10 taps", 0, 0, 3, 0, 10, 0),
+      row(CT::SCORE_TIME, "Make 5 baskets upside down", 45, 0, 5, 0, 0, 0, false, false, false,
+          true),
+      row(CT::PREFECT_TIMES, "Make 4 perfect baskets: the hoops move", 50, 0, 0, 4, 0, 0, true),
+      row(CT::SCORE_TIME, "Score 20 points in 40 seconds, avoid the block", 40, 20, 0, 0, 0, 0,
+          false, true),
+      row(CT::WHISTLE_MOVE, "Collect 7 moving whistles: the hoops tilt", 50, 0, 0, 0, 0, 7, false,
+          false, false, false, true),
       row(CT::LINE, "Make 4 baskets with 10 taps: the hoops move", 0, 0, 4, 0, 10, 0, true),
-      row(CT::PREFECT_TIMES, "Make 5 perfect baskets upside down", 60, 0, 0, 5, 0, 0, false, false, false, true),
-      row(CT::SCORE_TIME, "Make 8 baskets in 45 seconds: moving, tilted hoops", 45, 0, 8, 0, 0, 0, true, false,
-          false, false, true),
-      row(CT::WHISTLE_MOVE, "Collect 9 whistles the other way round, avoid the block", 55, 0, 0, 0, 0, 9, false,
-          true, true),
-      row(CT::LINE, "Make 5 baskets with 11 taps: moving, tilted hoops, upside down", 0, 0, 5, 0, 11, 0, true,
-          false, false, true, true),
+      row(CT::PREFECT_TIMES, "Make 5 perfect baskets upside down", 60, 0, 0, 5, 0, 0, false, false,
+          false, true),
+      row(CT::SCORE_TIME, "Make 8 baskets in 45 seconds: moving, tilted hoops", 45, 0, 8, 0, 0, 0,
+          true, false, false, false, true),
+      row(CT::WHISTLE_MOVE, "Collect 9 whistles the other way round, avoid the block", 55, 0, 0, 0,
+          0, 9, false, true, true),
+      row(CT::LINE, "Make 5 baskets with 11 taps: moving, tilted hoops, upside down", 0, 0, 5, 0,
+          11, 0, true, false, false, true, true),
   };
 }
 
 void RegisterEffects() {
   for (const FireLook& look : Fires)
-    Resources::Register(std::string("BallEffect/") + look.name, [&look](GameObject* parent) { return MakeFire(parent, look); });
-  Resources::Register("BallEffect/Bola_normal", [](GameObject* parent) { return MakeGlow(parent); });
+    Resources::Register(std::string("BallEffect/") + look.name,
+                        [&look](GameObject* parent) { return MakeFire(parent, look); });
+  Resources::Register("BallEffect/Bola_normal",
+                      [](GameObject* parent) { return MakeGlow(parent); });
 }
 
 } // namespace content

@@ -14,7 +14,9 @@ using Table_ = NameTable<std::function<engine::Image()>>;
 
 Table_ BuildTable() {
   Table_ t;
-  auto add = [&](std::string name, std::function<engine::Image()> make) { t.Add(std::move(name), std::move(make)); };
+  auto add = [&](std::string name, std::function<engine::Image()> make) {
+    t.Add(std::move(name), std::move(make));
+  };
   for (int i = 0; i < BallLookCount(); ++i)
     add("ball/" + std::to_string(i), [i] { return MakeBall(i); });
   add("effect/glow", MakeEffectGlow);

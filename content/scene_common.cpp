@@ -5,9 +5,9 @@
 #include "content/sounds.h"
 #include "core/product_config.h"
 #include "core/sound_manage.h"
-#include "host/event_listener.h"
 #include "engine/audio.h"
 #include "engine/ui_build.h"
+#include "host/event_listener.h"
 #include "lobby/loading.h"
 
 using namespace engine;
@@ -17,11 +17,13 @@ namespace content {
 void RegisterAll() {
   // Pictures are registered afresh on every boot (each boot makes them anew, as a real start
   // does); clips live for the whole process, so they are registered once.
-  for (const std::string& name : PictureNames()) Sprites::Register(name, [name] { return MakePicture(name); });
+  for (const std::string& name : PictureNames())
+    Sprites::Register(name, [name] { return MakePicture(name); });
   static bool clipsRegistered = false;
   if (!clipsRegistered) {
     clipsRegistered = true;
-    for (const std::string& name : SoundNames()) Clips::Register(name, [name] { return MakeSound(name); });
+    for (const std::string& name : SoundNames())
+      Clips::Register(name, [name] { return MakeSound(name); });
   }
   RegisterEffects();
 }
@@ -57,8 +59,10 @@ GameObject* MakeLoadingPanel(GameObject* canvas) {
   full.stretch = true;
   UIImage* bg = ui::MakeImage(canvas, "Loading", full, Sprites::White(), {24, 30, 70, 255});
   GameObject* panel = bg->gameObject();
-  ui::MakeImage(panel, "Ball", {{0.5f, 0.5f}, {0, 160}, {220, 220}}, Sprites::Get("ball/0"))->raycastTarget = false;
-  ui::MakeText(panel, "Title", {{0.5f, 0.5f}, {0, -40}, {800, 110}}, "LOADING", 80, {255, 214, 90, 255});
+  ui::MakeImage(panel, "Ball", {{0.5f, 0.5f}, {0, 160}, {220, 220}}, Sprites::Get("ball/0"))
+      ->raycastTarget = false;
+  ui::MakeText(panel, "Title", {{0.5f, 0.5f}, {0, -40}, {800, 110}}, "LOADING", 80,
+               {255, 214, 90, 255});
   Text* pct = ui::MakeText(panel, "Progress", {{0.5f, 0.5f}, {0, -150}, {400, 100}}, "0%", 70);
   auto* l = panel->AddComponent<Loading>();
   l->progressText = pct;

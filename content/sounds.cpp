@@ -16,7 +16,9 @@ Table_ BuildTable() {
   using Clip = engine::AudioClip;
   using Name = const std::string&;
   Table_ t;
-  auto add = [&](std::string name, std::function<Clip(Name)> make) { t.Add(std::move(name), std::move(make)); };
+  auto add = [&](std::string name, std::function<Clip(Name)> make) {
+    t.Add(std::move(name), std::move(make));
+  };
   add("ban1", [](Name n) { return MakeBoardThud(n, 0); });
   add("ban2", [](Name n) { return MakeBoardThud(n, 1); });
   add("ground", MakeGroundThud);

@@ -48,7 +48,8 @@ EventsManage& EventsManage::GetInstance() {
 }
 
 void EventsManage::Init() {
-  for (int value = 0; value < EventsKeyCount; ++value) AddDelegate(EventsKey(value));
+  for (int value = 0; value < EventsKeyCount; ++value)
+    AddDelegate(EventsKey(value));
 }
 
 void EventsManage::AddDelegate(EventsKey key) { m_dicEvents.try_emplace(key); }
@@ -83,7 +84,8 @@ void EventsManage::TriigerEvent(EventsKey key, const EventData& param) {
   if (chain.empty()) return;
   // A handler may attach or detach (a panel closing itself): walk a copy of the chain.
   const std::vector<CommonEvent> snapshot = chain;
-  for (const CommonEvent& handler : snapshot) handler(param);
+  for (const CommonEvent& handler : snapshot)
+    handler(param);
 }
 
 size_t EventsManage::HandlerCount(EventsKey key) const {

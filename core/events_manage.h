@@ -77,13 +77,12 @@ public:
   // The listener is kept as the method's own class, so a handler built in a derived class and
   // one built in its base compare equal for the same object.
   template <class L, class T>
-    requires std::is_base_of_v<T, L>
-  CommonEvent(L* listener, void (T::*method)(const EventData&))
+  requires std::is_base_of_v<T, L> CommonEvent(L* listener, void (T::*method)(const EventData&))
       : CommonEvent(static_cast<T*>(listener), method, 0) {}
 
   template <class L, class T>
-    requires std::is_base_of_v<T, L>
-  CommonEvent(const L* listener, void (T::*method)(const EventData&) const)
+  requires std::is_base_of_v<T, L> CommonEvent(const L* listener,
+                                               void (T::*method)(const EventData&) const)
       : CommonEvent(static_cast<const T*>(listener), method, 0) {}
 
   /// A plain function with no listener object.

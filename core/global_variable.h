@@ -2,11 +2,11 @@
 // process and is not saved as a whole: the code that owns a value writes it under its own key.
 #pragma once
 
+#include "core/records.h"
+
 #include <array>
 #include <memory>
 #include <string>
-
-#include "core/records.h"
 
 class GlobalVariable {
 public:

@@ -3,12 +3,12 @@
 // static lists every other part of the game reads by index.
 #pragma once
 
+#include "engine/object.h"
+#include "engine/texture.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/object.h"
-#include "engine/texture.h"
 
 enum class UnlockCondition : int32_t {
   NONE = 0,
@@ -30,7 +30,12 @@ enum class UnlockCondition : int32_t {
 };
 inline constexpr int UnlockConditionCount = 16;
 
-enum class ChallengeLevelType : int32_t { SCORE_TIME = 0, PREFECT_TIMES = 1, WHISTLE_MOVE = 2, LINE = 3 };
+enum class ChallengeLevelType : int32_t {
+  SCORE_TIME = 0,
+  PREFECT_TIMES = 1,
+  WHISTLE_MOVE = 2,
+  LINE = 3
+};
 
 class ProductConfig : public engine::Component {
 public:

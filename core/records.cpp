@@ -27,8 +27,10 @@ BallModel::BallModel(int status_) : status(status_) {}
 
 std::string TrackEventIDName(TrackEventID id) {
   switch (id) {
-  case TrackEventID::VideoAd: return "VideoAd";
-  case TrackEventID::GameMode: return "GameMode";
+  case TrackEventID::VideoAd:
+    return "VideoAd";
+  case TrackEventID::GameMode:
+    return "GameMode";
   }
   return std::to_string(int(id));
 }
@@ -101,14 +103,29 @@ std::string WhyNotWritable(std::string_view text) {
 void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-    case '\b': out += "\\b"; break;
-    case '\t': out += "\\t"; break;
-    case '\n': out += "\\n"; break;
-    case '\f': out += "\\f"; break;
-    case '\r': out += "\\r"; break;
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    default: out += c;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    default:
+      out += c;
     }
   }
 }

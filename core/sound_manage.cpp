@@ -36,8 +36,10 @@ void SoundManage::PauseBGM() {
 void SoundManage::RePlayBGM() {
   if (!musicSource || musicSource->isPlaying()) return;
   // A paused source carries on from where it was; a stopped one starts over.
-  if (musicSource->isPaused()) musicSource->UnPause();
-  else musicSource->Play();
+  if (musicSource->isPaused())
+    musicSource->UnPause();
+  else
+    musicSource->Play();
 }
 
 void SoundManage::TurnOnOrOffMusic(bool isOn) {
@@ -63,7 +65,8 @@ GameObject* SoundManage::CreateInScene() {
   s->net1 = clip("net1");
   s->net2 = clip("net2");
   s->timeUp = clip("timeUp");
-  for (int i = 0; i < 6; ++i) s->tips[size_t(i)] = Clips::Get("tips" + std::to_string(i));
+  for (int i = 0; i < 6; ++i)
+    s->tips[size_t(i)] = Clips::Get("tips" + std::to_string(i));
   s->shootBall1 = clip("shootBall1");
   s->shootBall2 = clip("shootBall2");
   s->countDown = clip("countDown");

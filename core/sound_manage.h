@@ -2,10 +2,10 @@
 // sound, so callers never handle clips. Survives scene loads; reached through Instance.
 #pragma once
 
-#include <array>
-
 #include "engine/audio.h"
 #include "engine/object.h"
+
+#include <array>
 
 class SoundManage : public engine::Component {
 public:
@@ -25,7 +25,8 @@ public:
        battlePlay = nullptr;
   Clip lobby = nullptr, game = nullptr, matchBattle = nullptr, challenge = nullptr;
   Clip click = nullptr, btnBack = nullptr, btnShortClick = nullptr;
-  Clip checkIn = nullptr, machingSuceess = nullptr, nomoney = nullptr, whistle = nullptr, boom = nullptr;
+  Clip checkIn = nullptr, machingSuceess = nullptr, nomoney = nullptr, whistle = nullptr,
+       boom = nullptr;
   Clip challengeSuccess = nullptr, challengeFail = nullptr;
   Clip unlockNewBallForHomePage = nullptr, unlockNewBallForGame = nullptr;
   engine::AudioSource* musicSource = nullptr;
@@ -64,7 +65,9 @@ public:
   void BattleLose() { PlayEffect(battleLose); }
   void ChallengeSuccess() { PlayEffect(challengeSuccess); }
   void ChallengeFail() { PlayEffect(challengeFail); }
-  void UnlockBall(bool isGame) { PlayEffect(isGame ? unlockNewBallForGame : unlockNewBallForHomePage); }
+  void UnlockBall(bool isGame) {
+    PlayEffect(isGame ? unlockNewBallForGame : unlockNewBallForHomePage);
+  }
   void BtnClick() { PlayEffect(click); }
   void BtnShortClick() { PlayEffect(btnShortClick); }
   void BtnBack() { PlayEffect(btnBack); }

@@ -2,9 +2,9 @@
 // transforms of the object tree and of the canvas.
 #pragma once
 
-#include <cmath>
-
 #include "engine/vec.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -26,7 +26,7 @@ struct Affine2D {
   }
 
   friend Affine2D operator*(const Affine2D& m, const Affine2D& n) {
-    return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b, m.a * n.c + m.c * n.d,
+    return {m.a * n.a + m.c * n.b, m.b * n.a + m.d * n.b,          m.a * n.c + m.c * n.d,
             m.b * n.c + m.d * n.d, m.a * n.tx + m.c * n.ty + m.tx, m.b * n.tx + m.d * n.ty + m.ty};
   }
   Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

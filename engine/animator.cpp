@@ -6,7 +6,8 @@ void Animator::SetTrigger(const std::string& name) {
   ++fired_[name];
   if (!isActiveAndEnabled()) return; // an inactive animator remembers but plays nothing
   auto [from, to] = triggerHandlers_.equal_range(name);
-  for (auto it = from; it != to; ++it) it->second();
+  for (auto it = from; it != to; ++it)
+    it->second();
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
@@ -15,7 +16,8 @@ void Animator::SetBool(const std::string& name, bool value) {
   it->second = value;
   if (inserted && !value) return; // an unset boolean already reads false
   auto [from, to] = boolHandlers_.equal_range(name);
-  for (auto h = from; h != to; ++h) h->second(value);
+  for (auto h = from; h != to; ++h)
+    h->second(value);
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -28,7 +30,11 @@ int Animator::TriggerCount(const std::string& name) const {
   return it == fired_.end() ? 0 : it->second;
 }
 
-void Animator::OnTrigger(const std::string& name, std::function<void()> fn) { triggerHandlers_.emplace(name, std::move(fn)); }
-void Animator::OnBool(const std::string& name, std::function<void(bool)> fn) { boolHandlers_.emplace(name, std::move(fn)); }
+void Animator::OnTrigger(const std::string& name, std::function<void()> fn) {
+  triggerHandlers_.emplace(name, std::move(fn));
+}
+void Animator::OnBool(const std::string& name, std::function<void(bool)> fn) {
+  boolHandlers_.emplace(name, std::move(fn));
+}
 
 } // namespace engine

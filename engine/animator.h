@@ -3,11 +3,11 @@
 // what was fired, so tests can ask.
 #pragma once
 
+#include "engine/object.h"
+
 #include <functional>
 #include <map>
 #include <string>
-
-#include "engine/object.h"
 
 namespace engine {
 

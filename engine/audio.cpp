@@ -1,11 +1,11 @@
 #include "engine/audio.h"
 
+#include "engine/log.h"
+
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
-
-#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -62,7 +62,8 @@ void Clips::Register(const std::string& name, Factory factory) {
 const AudioClip* Clips::Get(std::string_view name) {
   auto it = clips.entries.find(name);
   if (it == clips.entries.end()) {
-    if (clips.reported.insert(std::string(name)).second) Debug::LogError("No sound named " + std::string(name));
+    if (clips.reported.insert(std::string(name)).second)
+      Debug::LogError("No sound named " + std::string(name));
     return nullptr;
   }
   return it->second.clip.get();
@@ -78,7 +79,8 @@ void Clips::WarmAsync() {
   if (started) return;
   started = true;
   clips.worker = std::thread([] {
-    for (auto& [name, e] : clips.entries) Build(e, name);
+    for (auto& [name, e] : clips.entries)
+      Build(e, name);
   });
 }
 
@@ -122,12 +124,14 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
   AudioBackend& out = Audio::Backend();
   Clips::Ensure(&oneShot);
   std::erase_if(oneShots_, [&](AudioBackend::Voice v) { return !out.IsPlaying(v); });
-  if (AudioBackend::Voice v = out.Play(oneShot, volume * volumeScale, false)) oneShots_.push_back(v);
+  if (AudioBackend::Voice v = out.Play(oneShot, volume * volumeScale, false))
+    oneShots_.push_back(v);
 }
 
 void AudioSource::OnDestroy() {
   Stop();
-  for (AudioBackend::Voice v : oneShots_) Audio::Backend().Stop(v);
+  for (AudioBackend::Voice v : oneShots_)
+    Audio::Backend().Stop(v);
   oneShots_.clear();
 }
 

@@ -1,14 +1,14 @@
 // Sound for game objects: the process-wide output, named clips, and the AudioSource component.
 #pragma once
 
+#include "engine/audio_backend.h"
+#include "engine/object.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/audio_backend.h"
-#include "engine/object.h"
 
 namespace engine {
 

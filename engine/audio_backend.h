@@ -3,12 +3,12 @@
 // playing?" behaves the same), and a recording one for tests.
 #pragma once
 
+#include "engine/audio_clip.h"
+
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/audio_clip.h"
 
 namespace engine {
 

@@ -1,9 +1,11 @@
 // The desktop back end on SDL2_mixer. Each voice is a mixer channel plus that channel's
 // generation: a one-shot ends on the audio thread without telling us, and its channel may be
 // reused at once, so a handle only acts while its generation is still the channel's current one.
+#include "engine/audio_backend.h"
+#include "engine/log.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -11,9 +13,6 @@
 #include <cstring>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/audio_backend.h"
-#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -68,7 +67,8 @@ public:
   ~MixerAudio() override {
     if (open_) {
       Mix_HaltChannel(-1); // no channel may still read a chunk we free below
-      for (auto& entry : chunks_) Mix_FreeChunk(entry.second.chunk);
+      for (auto& entry : chunks_)
+        Mix_FreeChunk(entry.second.chunk);
       chunks_.clear();
       Mix_CloseAudio();
     }

@@ -1,12 +1,12 @@
 // The headless back end: no device, but voices still start, pause, loop and finish on the frame
 // loop's clock, so game code that waits for a jingle to end or checks the music behaves as it
 // would with sound.
+#include "engine/audio_backend.h"
+#include "engine/log.h"
+
 #include <climits>
 #include <cmath>
 #include <unordered_map>
-
-#include "engine/audio_backend.h"
-#include "engine/log.h"
 
 namespace engine {
 namespace {

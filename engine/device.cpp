@@ -26,7 +26,8 @@ void Device::Vibrate() {
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
       if (SDL_IsGameController(i))
-        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)))
+        if (SDL_GameController* pad =
+                SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)))
           SDL_GameControllerRumble(pad, 0x6000, 0x6000, 150);
 }
 
@@ -49,13 +50,15 @@ int Device::DayOfYear() {
 bool Device::SetDate(const std::string& text) {
   int y = 0, m = 0, day = 0;
   char tail = 0;
-  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &day, &tail) != 3) return false;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &day, &tail) != 3)
+    return false;
   static const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 1 || m < 1 || m > 12 || day < 1) return false;
   const int inMonth = monthDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
   if (day > inMonth) return false;
   int yday = day;
-  for (int i = 0; i < m - 1; ++i) yday += monthDays[i] + (i == 1 && IsLeap(y) ? 1 : 0);
+  for (int i = 0; i < m - 1; ++i)
+    yday += monthDays[i] + (i == 1 && IsLeap(y) ? 1 : 0);
   d.overrideDay = yday;
   return true;
 }

@@ -7,7 +7,7 @@ namespace engine {
 
 class Screen {
 public:
-  static inline int width = 1080;  // logical screen, pixels
+  static inline int width = 1080; // logical screen, pixels
   static inline int height = 1920;
 };
 

@@ -1,7 +1,5 @@
 #include "engine/engine.h"
 
-#include <algorithm>
-
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/host_bridge.h"
@@ -15,6 +13,8 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+
+#include <algorithm>
 
 namespace engine {
 

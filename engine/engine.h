@@ -15,7 +15,7 @@
 namespace engine {
 
 struct EngineConfig {
-  int width = 1080;  // logical screen, pixels
+  int width = 1080; // logical screen, pixels
   int height = 1920;
   uint64_t seed = 1;
 };

@@ -1,10 +1,10 @@
 #include "engine/host_bridge.h"
 
-#include <cstdio>
-#include <nlohmann/json.hpp>
-
 #include "engine/log.h"
 #include "engine/object.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -46,7 +46,8 @@ std::string HostBridge::CallStatus(const std::string& method) {
   return answer;
 }
 
-void HostBridge::SendCallback(const std::string& objectName, const std::string& method, const std::string& arg) {
+void HostBridge::SendCallback(const std::string& objectName, const std::string& method,
+                              const std::string& arg) {
   b.queue.push_back({objectName, method, arg});
 }
 

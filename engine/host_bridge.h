@@ -45,7 +45,8 @@ public:
   }
   int Count(const std::string& method) const {
     int n = 0;
-    for (auto& c : calls) n += c.method == method;
+    for (auto& c : calls)
+      n += c.method == method;
     return n;
   }
   std::vector<Record> calls;
@@ -63,7 +64,8 @@ public:
   static std::string CallStatus(const std::string& method);
 
   /// The host's way back: a message to the object of that name. Delivered at the next frame start.
-  static void SendCallback(const std::string& objectName, const std::string& method, const std::string& arg);
+  static void SendCallback(const std::string& objectName, const std::string& method,
+                           const std::string& arg);
   static void DeliverCallbacks();
   static size_t PendingCallbacks();
 

@@ -1,12 +1,11 @@
 // PNG output for screenshots and content previews, through SDL_image.
 #include "engine/image.h"
 
+#include "engine/log.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <cstdio>
-
-#include "engine/log.h"
 
 namespace engine {
 

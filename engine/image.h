@@ -23,7 +23,9 @@ struct Image {
 
   bool Empty() const { return width <= 0 || height <= 0; }
   uint8_t* At(int x, int y) { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
-  const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+  const uint8_t* At(int x, int y) const {
+    return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+  }
 };
 
 /// Writes the picture as a PNG file; false (and one log line) when it cannot.

@@ -24,7 +24,8 @@ const std::string& Input::inputString() { return in.text; }
 
 void Input::BeginFrame() {
   in.down = in.up = false;
-  for (bool& k : in.keys) k = false;
+  for (bool& k : in.keys)
+    k = false;
   in.text.clear();
 }
 

@@ -3,9 +3,9 @@
 // as the game measures taps. The platform (window, script, bot) feeds events in; game code reads.
 #pragma once
 
-#include <string>
-
 #include "engine/vec.h"
+
+#include <string>
 
 namespace engine {
 

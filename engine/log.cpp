@@ -25,9 +25,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
   switch (level) {
-  case LogLevel::Info: return "[info] ";
-  case LogLevel::Warning: return "[warning] ";
-  case LogLevel::Error: return "[error] ";
+  case LogLevel::Info:
+    return "[info] ";
+  case LogLevel::Warning:
+    return "[warning] ";
+  case LogLevel::Error:
+    return "[error] ";
   }
   return "";
 }
@@ -36,7 +39,8 @@ void Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (level == LogLevel::Error) ++s.errors;
-  if (s.lines.size() >= MaxKeptLines) s.lines.erase(s.lines.begin(), s.lines.begin() + MaxKeptLines / 2);
+  if (s.lines.size() >= MaxKeptLines)
+    s.lines.erase(s.lines.begin(), s.lines.begin() + MaxKeptLines / 2);
   s.lines.push_back({level, std::string(message)});
   if (level < s.minLevel) return;
   if (s.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());

@@ -1,9 +1,10 @@
-#include <algorithm>
+#include "engine/object.h"
 
 #include "engine/log.h"
-#include "engine/object.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -24,10 +25,12 @@ std::vector<std::shared_ptr<GameObject>>& SiblingsOf(GameObject* o) {
 
 template <class Fn> void ForSubtree(GameObject* o, Fn&& fn) {
   fn(o);
-  for (auto& child : o->children()) ForSubtree(child.get(), fn);
+  for (auto& child : o->children())
+    ForSubtree(child.get(), fn);
 }
 
-template <class Fn> GameObject* FindInTree(const std::vector<std::shared_ptr<GameObject>>& list, Fn&& test) {
+template <class Fn>
+GameObject* FindInTree(const std::vector<std::shared_ptr<GameObject>>& list, Fn&& test) {
   for (auto& o : list) {
     if (o->IsDestroyed() || !o->activeSelf()) continue;
     if (test(*o)) return o.get();
@@ -66,7 +69,8 @@ Affine2D Transform::LocalToWorld() const {
 Vec3 Transform::position() const {
   const Vec2 p = LocalToWorld().Apply({0, 0});
   float z = 0;
-  for (const Transform* t = this; t; t = t->parent_) z += t->localPosition_.z;
+  for (const Transform* t = this; t; t = t->parent_)
+    z += t->localPosition_.z;
   return {p.x, p.y, z};
 }
 
@@ -81,7 +85,8 @@ void Transform::SetPosition(Vec3 world) {
 
 float Transform::rotation() const {
   float r = 0;
-  for (const Transform* t = this; t; t = t->parent_) r += t->localRotation_;
+  for (const Transform* t = this; t; t = t->parent_)
+    r += t->localRotation_;
   return r;
 }
 
@@ -91,7 +96,8 @@ void Transform::SetRotation(float degrees) {
 
 Vec2 Transform::lossyScale() const {
   Vec2 s{1, 1};
-  for (const Transform* t = this; t; t = t->parent_) s = {s.x * t->localScale_.x, s.y * t->localScale_.y};
+  for (const Transform* t = this; t; t = t->parent_)
+    s = {s.x * t->localScale_.x, s.y * t->localScale_.y};
   return s;
 }
 
@@ -287,8 +293,10 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (pending_ || !awoken_ || !owner_->activeInHierarchy()) return;
-  if (enabled) World::CallEnable(this);
-  else World::CallDisable(this);
+  if (enabled)
+    World::CallEnable(this);
+  else
+    World::CallDisable(this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -302,10 +310,14 @@ void Component::InvokeRepeating(const std::string& name, float first, float inte
                                 std::function<void()> fn) {
   Scheduler::InvokeRepeating(this, name, first, interval, std::move(fn));
 }
-bool Component::IsInvoking(const std::string& name) const { return Scheduler::IsInvoking(this, name); }
+bool Component::IsInvoking(const std::string& name) const {
+  return Scheduler::IsInvoking(this, name);
+}
 void Component::CancelInvoke(const std::string& name) { Scheduler::CancelInvoke(this, name); }
 void Component::CancelInvoke() { Scheduler::CancelInvoke(this, ""); }
-void Component::StartCoroutine(Routine routine) { Scheduler::StartCoroutine(this, std::move(routine)); }
+void Component::StartCoroutine(Routine routine) {
+  Scheduler::StartCoroutine(this, std::move(routine));
+}
 void Component::StopAllCoroutines() { Scheduler::StopCoroutines(this); }
 
 // ---------------------------------------------------------------- World
@@ -370,7 +382,8 @@ void World::RunLateUpdate() {
   const size_t n = w.registry.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = w.registry[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy()) c->LateUpdate();
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
+      c->LateUpdate();
   }
 }
 
@@ -395,7 +408,8 @@ void World::FlushDestroyed() {
         }
       });
       auto& siblings = SiblingsOf(o);
-      auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == o; });
+      auto it =
+          std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == o; });
       if (it != siblings.end()) {
         keep.push_back(*it);
         siblings.erase(it);
@@ -415,7 +429,8 @@ void World::DestroySceneObjects() {
 }
 
 void World::Clear() {
-  for (auto& root : std::vector<std::shared_ptr<GameObject>>(w.roots)) GameObject::Destroy(root.get());
+  for (auto& root : std::vector<std::shared_ptr<GameObject>>(w.roots))
+    GameObject::Destroy(root.get());
   FlushDestroyed();
   w.roots.clear();
   w.registry.clear();

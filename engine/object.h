@@ -10,15 +10,15 @@
 //   their fields first. Start runs once, before the first Update.
 #pragma once
 
+#include "engine/affine.h"
+#include "engine/vec.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "engine/affine.h"
-#include "engine/vec.h"
 
 namespace engine {
 
@@ -49,8 +49,10 @@ public:
 private:
   void Reset(T* target) {
     raw_ = target;
-    if (target) weak_ = target->WeakSelf();
-    else weak_.reset();
+    if (target)
+      weak_ = target->WeakSelf();
+    else
+      weak_.reset();
   }
   T* raw_ = nullptr;
   std::weak_ptr<const void> weak_;
@@ -162,7 +164,8 @@ public:
   template <class T> void GetComponentsInChildren(std::vector<T*>& out) const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (auto& child : children_) child->GetComponentsInChildren(out);
+    for (auto& child : children_)
+      child->GetComponentsInChildren(out);
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
@@ -224,7 +227,8 @@ public:
 
   // Calls by name, on scaled time; they die with the component.
   void Invoke(const std::string& name, float delay, std::function<void()> fn);
-  void InvokeRepeating(const std::string& name, float first, float interval, std::function<void()> fn);
+  void InvokeRepeating(const std::string& name, float first, float interval,
+                       std::function<void()> fn);
   bool IsInvoking(const std::string& name) const;
   void CancelInvoke(const std::string& name);
   void CancelInvoke();
@@ -240,7 +244,7 @@ private:
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool pending_ = true;   // added but not yet through a lifecycle point
+  bool pending_ = true;        // added but not yet through a lifecycle point
   bool enabledCalled_ = false; // OnEnable has run without a matching OnDisable
   bool destroyed_ = false;
 };

@@ -1,10 +1,10 @@
 #include "engine/particles.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/random.h"
 #include "engine/time.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -34,8 +34,12 @@ void ParticleSystem::Emit(int count) {
       const float a = FxFloat(0, 6.2831853f), r = k.spawnRadius * std::sqrt(FxFloat(0, 1));
       p = p + Vec2{std::cos(a) * r, std::sin(a) * r};
     }
-    particles_.push_back({p, {std::cos(ang) * speed, std::sin(ang) * speed}, 0, FxFloat(k.lifetimeMin, k.lifetimeMax),
-                          FxFloat(0, 360), FxFloat(-180, 180)});
+    particles_.push_back({p,
+                          {std::cos(ang) * speed, std::sin(ang) * speed},
+                          0,
+                          FxFloat(k.lifetimeMin, k.lifetimeMax),
+                          FxFloat(0, 360),
+                          FxFloat(-180, 180)});
   }
 }
 
@@ -69,7 +73,8 @@ void ParticleSystem::Draw(DrawList& list, const Affine2D& toPixels) {
     const Color32 c{Lerp8(k.startColor.r, k.endColor.r, t), Lerp8(k.startColor.g, k.endColor.g, t),
                     Lerp8(k.startColor.b, k.endColor.b, t), Lerp8(k.startColor.a, k.endColor.a, t)};
     const Affine2D m = toPixels * Affine2D::TRS(p.pos, p.rot, {half, half});
-    const Vec2 corners[4] = {m.Apply({-1, -1}), m.Apply({1, -1}), m.Apply({1, 1}), m.Apply({-1, 1})};
+    const Vec2 corners[4] = {m.Apply({-1, -1}), m.Apply({1, -1}), m.Apply({1, 1}),
+                             m.Apply({-1, 1})};
     list.Quad(sprite->texture.get(), corners, uvs, c);
   }
 }

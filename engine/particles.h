@@ -2,9 +2,9 @@
 // a trail stays behind a moving ball; their data is plain and contiguous.
 #pragma once
 
-#include <vector>
-
 #include "engine/render.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -18,8 +18,8 @@ struct ParticleSettings {
   float direction = 90;                         // degrees, 90 = up
   float spread = 30;                            // degrees either side
   Vec2 gravity{0, 0};                           // world units per second squared
-  float spawnRadius = 0;                        // particles start within this distance of the object
-  float startSize = 0.05f, endSize = 0.0f;      // world units
+  float spawnRadius = 0;                   // particles start within this distance of the object
+  float startSize = 0.05f, endSize = 0.0f; // world units
   Color32 startColor{255, 255, 255, 255};
   Color32 endColor{255, 255, 255, 0};
   bool scaledTime = true;

@@ -1,12 +1,12 @@
 #include "engine/physics.h"
 
+#include "engine/log.h"
+#include "engine/time.h"
+
 #include <algorithm>
 #include <box2d/box2d.h>
 #include <cmath>
 #include <memory>
-
-#include "engine/log.h"
-#include "engine/time.h"
 
 namespace engine {
 namespace {
@@ -48,8 +48,15 @@ public:
     auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
     auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
     if (!a || !b) return;
-    PendingContact p{a, b, a->WeakSelf(), b->WeakSelf(),
-                     contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(), {}, {}, {}, {}};
+    PendingContact p{a,
+                     b,
+                     a->WeakSelf(),
+                     b->WeakSelf(),
+                     contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(),
+                     {},
+                     {},
+                     {},
+                     {}};
     if (!p.sensor) {
       b2WorldManifold m;
       contact->GetWorldManifold(&m);
@@ -84,13 +91,18 @@ PhysicsState& P() {
   return p;
 }
 
-bool Simulated(const Component* c) { return c->enabled() && !c->IsDestroyed() && c->gameObject()->activeInHierarchy(); }
+bool Simulated(const Component* c) {
+  return c->enabled() && !c->IsDestroyed() && c->gameObject()->activeInHierarchy();
+}
 
 b2BodyType ToB2Type(BodyType t) {
   switch (t) {
-  case BodyType::Dynamic: return b2_dynamicBody;
-  case BodyType::Kinematic: return b2_kinematicBody;
-  case BodyType::Static: return b2_staticBody;
+  case BodyType::Dynamic:
+    return b2_dynamicBody;
+  case BodyType::Kinematic:
+    return b2_kinematicBody;
+  case BodyType::Static:
+    return b2_staticBody;
   }
   return b2_staticBody;
 }
@@ -164,7 +176,9 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
   if (v.x != 0 || v.y != 0) body_->SetAwake(true);
 }
 
-float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * RadToDeg : 0; }
+float Rigidbody2D::angularVelocity() const {
+  return body_ ? body_->GetAngularVelocity() * RadToDeg : 0;
+}
 
 void Rigidbody2D::SetAngularVelocity(float d) {
   if (body_) body_->SetAngularVelocity(d * DegToRad);
@@ -176,8 +190,10 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     return;
   }
   // A force in kg·unit/s² is S times as many newtons, so the acceleration in m/s² scales alike.
-  if (mode == ForceMode2D::Force) body_->ApplyForceToCenter(ToB2(force), true);
-  else body_->ApplyLinearImpulseToCenter(ToB2(force), true);
+  if (mode == ForceMode2D::Force)
+    body_->ApplyForceToCenter(ToB2(force), true);
+  else
+    body_->ApplyLinearImpulseToCenter(ToB2(force), true);
 }
 
 bool Rigidbody2D::IsSleeping() const { return body_ && !body_->IsAwake(); }
@@ -201,7 +217,8 @@ void Collider2D::OnDestroy() {
     p.world->DestroyBody(ownBody_);
     ownBody_ = nullptr;
   } else if (rigidbody_ && rigidbody_->body_) {
-    for (b2Fixture* f : fixtures_) rigidbody_->body_->DestroyFixture(f);
+    for (b2Fixture* f : fixtures_)
+      rigidbody_->body_->DestroyFixture(f);
   }
   fixtures_.clear();
 }
@@ -227,7 +244,8 @@ void EdgeCollider2D::BuildFixtures(b2Body* body, Vec2 scale) {
   for (size_t i = 1; i < points.size(); ++i) {
     b2EdgeShape shape;
     const Vec2 a = points[i - 1] + offset, b = points[i] + offset;
-    shape.SetTwoSided({a.x * scale.x * S, a.y * scale.y * S}, {b.x * scale.x * S, b.y * scale.y * S});
+    shape.SetTwoSided({a.x * scale.x * S, a.y * scale.y * S},
+                      {b.x * scale.x * S, b.y * scale.y * S});
     const b2FixtureDef def = FixtureDef(*this, &shape);
     fixtures_.push_back(body->CreateFixture(&def));
   }
@@ -258,7 +276,8 @@ void Physics2D::SyncBeforeStep() {
     // something outside physics moved them.
     if (rb->bodyType == BodyType::Kinematic || rb->transform().version() != rb->syncedVersion_ ||
         (sim && !rb->wasSimulated_)) {
-      body->SetTransform(ToB2(rb->transform().position().xy()), rb->transform().rotation() * DegToRad);
+      body->SetTransform(ToB2(rb->transform().position().xy()),
+                         rb->transform().rotation() * DegToRad);
       rb->syncedVersion_ = rb->transform().version();
     }
     rb->wasSimulated_ = sim;
@@ -277,7 +296,8 @@ void Physics2D::SyncBeforeStep() {
         p.world->DestroyBody(c->ownBody_);
         c->ownBody_ = nullptr;
       } else if (c->rigidbody_ && c->rigidbody_->body_) {
-        for (b2Fixture* f : c->fixtures_) c->rigidbody_->body_->DestroyFixture(f);
+        for (b2Fixture* f : c->fixtures_)
+          c->rigidbody_->body_->DestroyFixture(f);
       }
       c->fixtures_.clear();
       c->built_ = false;
@@ -312,7 +332,8 @@ void Physics2D::SyncBeforeStep() {
 void Physics2D::SyncAfterStep() {
   for (Rigidbody2D* rb : P().bodies) {
     if (!rb->body_ || !rb->body_->IsEnabled() || rb->bodyType != BodyType::Dynamic) continue;
-    rb->transform().SetFromPhysics(FromB2(rb->body_->GetPosition()), rb->body_->GetAngle() * RadToDeg);
+    rb->transform().SetFromPhysics(FromB2(rb->body_->GetPosition()),
+                                   rb->body_->GetAngle() * RadToDeg);
   }
 }
 
@@ -342,8 +363,10 @@ void Physics2D::DispatchContacts() {
       for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
         if (!c->isActiveAndEnabled()) continue;
-        if (pc.sensor) c->OnTriggerEnter2D(*other);
-        else c->OnCollisionEnter2D(col);
+        if (pc.sensor)
+          c->OnTriggerEnter2D(*other);
+        else
+          c->OnCollisionEnter2D(col);
         if (!receiver->activeInHierarchy()) break;
       }
     }
@@ -399,11 +422,14 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
   }
 }
 
-bool Physics2D::GetIgnoreLayerCollision(int a, int b) { return P().filter.ignore[a & 31] & (1u << (b & 31)); }
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
+  return P().filter.ignore[a & 31] & (1u << (b & 31));
+}
 
 void Physics2D::Reset() {
   auto& p = P();
-  for (Rigidbody2D* rb : p.bodies) rb->body_ = nullptr;
+  for (Rigidbody2D* rb : p.bodies)
+    rb->body_ = nullptr;
   for (Collider2D* c : p.colliders) {
     c->ownBody_ = nullptr;
     c->fixtures_.clear();
@@ -416,7 +442,8 @@ void Physics2D::Reset() {
   p.world = std::make_unique<b2World>(ToB2(p.gravity));
   p.world->SetContactFilter(&p.filter);
   p.world->SetContactListener(&p.listener);
-  for (auto& mask : p.filter.ignore) mask = 0;
+  for (auto& mask : p.filter.ignore)
+    mask = 0;
 }
 
 namespace {
@@ -428,8 +455,10 @@ struct Shown {
 };
 std::vector<Shown> shown;
 
-bool Interpolates(const Rigidbody2D* rb, const b2Body* body, unsigned version, unsigned synced, bool hasPrev) {
-  return body && hasPrev && rb->bodyType == BodyType::Dynamic && body->IsEnabled() && body->IsAwake() &&
+bool Interpolates(const Rigidbody2D* rb, const b2Body* body, unsigned version, unsigned synced,
+                  bool hasPrev) {
+  return body && hasPrev && rb->bodyType == BodyType::Dynamic && body->IsEnabled() &&
+         body->IsAwake() &&
          version == synced; // moved by game code since the step: show it where it was put
 }
 } // namespace
@@ -439,17 +468,20 @@ void Physics2D::BeginInterpolatedView() {
   const float alpha = std::clamp(p.accumulator / Time::fixedDeltaTime, 0.0f, 1.0f);
   shown.clear();
   for (Rigidbody2D* rb : p.bodies) {
-    if (!Interpolates(rb, rb->body_, rb->transform().version(), rb->syncedVersion_, rb->hasPrev_)) continue;
+    if (!Interpolates(rb, rb->body_, rb->transform().version(), rb->syncedVersion_, rb->hasPrev_))
+      continue;
     const Vec2 cur = FromB2(rb->body_->GetPosition());
     const float curAngle = rb->body_->GetAngle();
     shown.push_back({rb, cur, curAngle * RadToDeg});
     const Vec2 at = rb->prevPos_ + (cur - rb->prevPos_) * alpha;
-    rb->transform().SetFromPhysics(at, (rb->prevAngle_ + (curAngle - rb->prevAngle_) * alpha) * RadToDeg);
+    rb->transform().SetFromPhysics(at, (rb->prevAngle_ + (curAngle - rb->prevAngle_) * alpha) *
+                                           RadToDeg);
   }
 }
 
 void Physics2D::EndInterpolatedView() {
-  for (const Shown& s : shown) s.rb->transform().SetFromPhysics(s.pos, s.degrees);
+  for (const Shown& s : shown)
+    s.rb->transform().SetFromPhysics(s.pos, s.degrees);
   shown.clear();
 }
 

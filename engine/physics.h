@@ -9,9 +9,9 @@
 // the end of a game waits for that.
 #pragma once
 
-#include <vector>
-
 #include "engine/object.h"
+
+#include <vector>
 
 class b2Body;
 class b2Fixture;
@@ -43,14 +43,14 @@ struct Collision2D {
 class Rigidbody2D : public Component {
 public:
   BodyType bodyType = BodyType::Dynamic;
-  float mass = 1.0f;        // kg
+  float mass = 1.0f; // kg
   float gravityScale = 1.0f;
-  float linearDrag = 0.0f;  // 1/s
+  float linearDrag = 0.0f; // 1/s
   float angularDrag = 0.05f;
   bool freezeRotation = false;
-  bool continuous = true;   // swept collision against fast bodies too
+  bool continuous = true; // swept collision against fast bodies too
 
-  Vec2 velocity() const;    // world units per second
+  Vec2 velocity() const; // world units per second
   void SetVelocity(Vec2 v);
   float angularVelocity() const; // degrees per second
   void SetAngularVelocity(float degreesPerSecond);

@@ -1,10 +1,10 @@
 #include "engine/preferences.h"
 
-#include <charconv>
-#include <map>
-
 #include "engine/log.h"
 #include "engine/storage.h"
+
+#include <charconv>
+#include <map>
 
 namespace engine {
 namespace {
@@ -82,7 +82,8 @@ bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(
 bool PlayerPrefs::Save() {
   const Prefs& p = Loaded();
   std::string text;
-  for (const auto& [key, value] : p.values) text += key + "=" + std::to_string(value) + "\n";
+  for (const auto& [key, value] : p.values)
+    text += key + "=" + std::to_string(value) + "\n";
   return Storage::WriteFileAtomic(p.path, text);
 }
 

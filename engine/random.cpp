@@ -24,7 +24,8 @@ uint64_t Below(uint64_t n) {
   if (n <= 1) return 0;
   uint64_t limit = UINT64_MAX - UINT64_MAX % n;
   uint64_t r;
-  do r = Random::Next();
+  do
+    r = Random::Next();
   while (r >= limit);
   return r % n;
 }
@@ -34,7 +35,8 @@ uint64_t Below(uint64_t n) {
 void Random::Seed(uint64_t seed) {
   state.seed = seed;
   uint64_t x = seed;
-  for (uint64_t& word : state.s) word = SplitMix(x);
+  for (uint64_t& word : state.s)
+    word = SplitMix(x);
 }
 
 uint64_t Random::CurrentSeed() { return state.seed; }

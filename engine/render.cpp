@@ -1,8 +1,8 @@
 #include "engine/render.h"
 
-#include <algorithm>
-
 #include "engine/device.h"
+
+#include <algorithm>
 
 namespace engine {
 namespace {
@@ -25,21 +25,26 @@ void DrawList::Quad(const Texture* texture, const Vec2 c[4], const Vec2 uv[4], C
   if (texture != texture_) Flush();
   texture_ = texture;
   const int base = int(vertices_.size());
-  for (int i = 0; i < 4; ++i) vertices_.push_back({c[i].x, c[i].y, color, uv[i].x, uv[i].y});
-  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+  for (int i = 0; i < 4; ++i)
+    vertices_.push_back({c[i].x, c[i].y, color, uv[i].x, uv[i].y});
+  for (int i : {0, 1, 2, 0, 2, 3})
+    indices_.push_back(base + i);
 }
 
-void DrawList::Mesh(const Texture* texture, const Vertex* v, int count, const int* idx, int indexCount) {
+void DrawList::Mesh(const Texture* texture, const Vertex* v, int count, const int* idx,
+                    int indexCount) {
   if (texture != texture_) Flush();
   texture_ = texture;
   const int base = int(vertices_.size());
   vertices_.insert(vertices_.end(), v, v + count);
-  for (int i = 0; i < indexCount; ++i) indices_.push_back(base + idx[i]);
+  for (int i = 0; i < indexCount; ++i)
+    indices_.push_back(base + idx[i]);
 }
 
 void DrawList::Flush() {
   if (!vertices_.empty())
-    device_.Draw(texture_, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
+    device_.Draw(texture_, vertices_.data(), int(vertices_.size()), indices_.data(),
+                 int(indices_.size()));
   vertices_.clear();
   indices_.clear();
 }
@@ -66,8 +71,8 @@ Affine2D Camera::WorldToPixels(int w, int h) const {
   }
   const float rot = const_cast<Camera*>(this)->transform().rotation();
   // pixels = flipY * scale(ppu) * rotate(-rot) * translate(-cam)
-  return Affine2D::Translate(w * 0.5f, h * 0.5f) * Affine2D::Scale(ppu, -ppu) * Affine2D::RotateDegrees(-rot) *
-         Affine2D::Translate(-cam.x, -cam.y);
+  return Affine2D::Translate(w * 0.5f, h * 0.5f) * Affine2D::Scale(ppu, -ppu) *
+         Affine2D::RotateDegrees(-rot) * Affine2D::Translate(-cam.x, -cam.y);
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
@@ -76,7 +81,9 @@ Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 s) const {
-  const Vec2 p = WorldToPixels(Screen::width, Screen::height).Inverse().Apply({s.x, float(Screen::height) - s.y});
+  const Vec2 p = WorldToPixels(Screen::width, Screen::height)
+                     .Inverse()
+                     .Apply({s.x, float(Screen::height) - s.y});
   return {p.x, p.y, 0};
 }
 
@@ -91,8 +98,8 @@ void SpriteRenderer::Draw(DrawList& list, const Affine2D& toPixels) {
   const Vec2 pivot = sprite->pivot;
   const float x0 = -pivot.x * sz.x, y0 = -pivot.y * sz.y;
   const Affine2D m = toPixels * transform().LocalToWorld();
-  const Vec2 corners[4] = {m.Apply({x0, y0}), m.Apply({x0 + sz.x, y0}), m.Apply({x0 + sz.x, y0 + sz.y}),
-                           m.Apply({x0, y0 + sz.y})};
+  const Vec2 corners[4] = {m.Apply({x0, y0}), m.Apply({x0 + sz.x, y0}),
+                           m.Apply({x0 + sz.x, y0 + sz.y}), m.Apply({x0, y0 + sz.y})};
   float u0 = 0, u1 = 1, v0 = 1, v1 = 0; // texture rows run top to bottom
   if (flipX) std::swap(u0, u1);
   if (flipY) std::swap(v0, v1);
@@ -112,8 +119,11 @@ void SceneRenderer::Render(RenderDevice& device) {
       for (Renderer2D* r : Renderers())
         if (r->isActiveAndEnabled()) visible.push_back(r);
       std::stable_sort(visible.begin(), visible.end(),
-                       [](const Renderer2D* a, const Renderer2D* b) { return a->sortingOrder < b->sortingOrder; });
-      for (Renderer2D* r : visible) r->Draw(list, toPixels);
+                       [](const Renderer2D* a, const Renderer2D* b) {
+                         return a->sortingOrder < b->sortingOrder;
+                       });
+      for (Renderer2D* r : visible)
+        r->Draw(list, toPixels);
     }
     if (drawCanvases) drawCanvases(list, device.Width(), device.Height());
   }

@@ -2,11 +2,11 @@
 // World renderers draw first (by sorting order, then creation order), canvases on top.
 #pragma once
 
-#include <vector>
-
 #include "engine/object.h"
 #include "engine/render_device.h"
 #include "engine/texture.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -17,7 +17,8 @@ public:
   ~DrawList() { Flush(); }
   /// corners: bottom-left, bottom-right, top-right, top-left, in output pixels.
   void Quad(const Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], Color32 color);
-  void Mesh(const Texture* texture, const Vertex* vertices, int count, const int* indices, int indexCount);
+  void Mesh(const Texture* texture, const Vertex* vertices, int count, const int* indices,
+            int indexCount);
   void Flush();
   RenderDevice& device() { return device_; }
 

@@ -3,11 +3,11 @@
 // offscreen software one used for headless screenshots and benchmarks.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "engine/image.h"
 #include "engine/vec.h"
+
+#include <cstdint>
+#include <memory>
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -33,8 +33,8 @@ public:
   virtual int Height() const = 0;
   virtual void Begin(Color32 clear) = 0;
   /// Draws an indexed triangle list; a null texture draws solid colour.
-  virtual void Draw(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                    int indexCount) = 0;
+  virtual void Draw(const Texture* texture, const Vertex* vertices, int vertexCount,
+                    const int* indices, int indexCount) = 0;
   /// Ends the frame (shows it, for a window).
   virtual void End() = 0;
   /// The last frame's pixels.
@@ -46,7 +46,8 @@ public:
 };
 
 /// Draws into a window's renderer at a fixed logical size (letter-boxed to fit).
-std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int logicalWidth, int logicalHeight);
+std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int logicalWidth,
+                                                       int logicalHeight);
 /// Draws in memory with SDL's software renderer.
 std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height);
 

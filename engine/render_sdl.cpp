@@ -1,11 +1,11 @@
 // Both render devices are SDL renderers; they differ only in where the pixels go.
-#include <SDL.h>
-#include <algorithm>
-#include <unordered_map>
-
 #include "engine/log.h"
 #include "engine/render_device.h"
 #include "engine/texture.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -14,9 +14,11 @@ static_assert(sizeof(SDL_Vertex) == sizeof(Vertex));
 
 class SdlRenderDevice : public RenderDevice {
 public:
-  SdlRenderDevice(SDL_Renderer* r, SDL_Surface* surface, int w, int h) : r_(r), surface_(surface), w_(w), h_(h) {}
+  SdlRenderDevice(SDL_Renderer* r, SDL_Surface* surface, int w, int h)
+      : r_(r), surface_(surface), w_(w), h_(h) {}
   ~SdlRenderDevice() override {
-    for (auto& [id, t] : cache_) SDL_DestroyTexture(t.handle);
+    for (auto& [id, t] : cache_)
+      SDL_DestroyTexture(t.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -39,7 +41,8 @@ public:
     // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
     if (t && IsQuadList(idx, nv, ni)) {
       for (int q = 0; q < nv; q += 4)
-        if (!CopyQuad(*c, v + q)) SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
+        if (!CopyQuad(*c, v + q))
+          SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
     } else {
       SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     }
@@ -61,8 +64,9 @@ public:
     out = Image(w_, h_);
     if (surface_) {
       SDL_LockSurface(surface_);
-      const bool ok = SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
-                                        SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w_ * 4) == 0;
+      const bool ok =
+          SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
+                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w_ * 4) == 0;
       SDL_UnlockSurface(surface_);
       return ok;
     }
@@ -71,7 +75,8 @@ public:
     SDL_GetRendererOutputSize(r_, &ow, &oh);
     out = Image(ow, oh);
     SDL_RenderSetLogicalSize(r_, 0, 0);
-    const bool ok = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), ow * 4) == 0;
+    const bool ok =
+        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), ow * 4) == 0;
     SDL_RenderSetLogicalSize(r_, w_, h_);
     return ok;
   }
@@ -101,8 +106,10 @@ private:
     const SDL_Color col{q[0].color.r, q[0].color.g, q[0].color.b, q[0].color.a};
     for (int i = 1; i < 4; ++i)
       if (!(q[i].color == q[0].color)) return false;
-    const bool upright = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
-    const bool sameUv = q[0].v == q[1].v && q[2].v == q[3].v && q[0].u == q[3].u && q[1].u == q[2].u;
+    const bool upright =
+        q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+    const bool sameUv =
+        q[0].v == q[1].v && q[2].v == q[3].v && q[0].u == q[3].u && q[1].u == q[2].u;
     if (!upright || !sameUv) return false;
     if (col.a == 0) return true;
     float x0 = q[0].x, x1 = q[1].x, y0 = q[3].y, y1 = q[0].y;
@@ -112,12 +119,14 @@ private:
     if (y1 < y0) std::swap(y0, y1), std::swap(v0, v1);
     if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
     if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
-    const SDL_Rect src{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f), std::max(1, int((u1 - u0) * c.w + 0.5f)),
+    const SDL_Rect src{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
+                       std::max(1, int((u1 - u0) * c.w + 0.5f)),
                        std::max(1, int((v1 - v0) * c.h + 0.5f))};
     const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
-    SDL_SetTextureBlendMode(c.handle, c.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(c.handle,
+                            c.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(r_, c.handle, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     SDL_SetTextureColorMod(c.handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(c.handle, 255);
@@ -133,7 +142,8 @@ private:
     }
     const Image& img = tex.image();
     if (img.Empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       img.width, img.height);
     if (!t) {
       Debug::LogError(std::string("Cannot make a texture: ") + SDL_GetError());
       return nullptr;
@@ -142,7 +152,8 @@ private:
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     bool opaque = true;
-    for (size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
+    for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
+      opaque = img.rgba[i] == 255;
     return &(cache_[tex.id()] = {t, frame_, opaque, img.width, img.height});
   }
 
@@ -159,9 +170,11 @@ private:
 
 std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w, int h) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* r =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) {
-    Debug::LogWarning(std::string("No accelerated renderer, drawing in software: ") + SDL_GetError());
+    Debug::LogWarning(std::string("No accelerated renderer, drawing in software: ") +
+                      SDL_GetError());
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!r) {

@@ -1,9 +1,9 @@
 #include "engine/resources.h"
 
-#include <map>
-
 #include "engine/log.h"
 #include "engine/object.h"
+
+#include <map>
 
 namespace engine {
 namespace {
@@ -13,7 +13,9 @@ std::map<std::string, Resources::Factory, std::less<>>& Templates() {
 }
 } // namespace
 
-void Resources::Register(const std::string& path, Factory factory) { Templates()[path] = std::move(factory); }
+void Resources::Register(const std::string& path, Factory factory) {
+  Templates()[path] = std::move(factory);
+}
 
 bool Resources::Has(std::string_view path) { return Templates().count(path) > 0; }
 

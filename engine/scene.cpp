@@ -1,10 +1,10 @@
 #include "engine/scene.h"
 
-#include <map>
-
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "engine/world.h"
+
+#include <map>
 
 namespace engine {
 namespace {

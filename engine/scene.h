@@ -25,7 +25,7 @@ public:
   static void LoadScene(const std::string& name);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
 
-  static int ActiveSceneIndex();      // -1 before the first scene
+  static int ActiveSceneIndex(); // -1 before the first scene
   static std::string ActiveSceneName();
   static bool Exists(int index);
   static int IndexOf(const std::string& name); // -1 when unknown

@@ -1,11 +1,11 @@
 #include "engine/scheduler.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/time.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -53,8 +53,10 @@ void Park(Component* owner, std::weak_ptr<const void> alive, Routine::Handle h) 
   }
   const RoutineWait& w = h.promise().wait;
   double at = 0;
-  if (w.kind == RoutineWait::Kind::Scaled) at = Time::time + w.seconds;
-  else if (w.kind == RoutineWait::Kind::Realtime) at = Time::unscaledTime + w.seconds;
+  if (w.kind == RoutineWait::Kind::Scaled)
+    at = Time::time + w.seconds;
+  else if (w.kind == RoutineWait::Kind::Realtime)
+    at = Time::unscaledTime + w.seconds;
   Waiting entry{owner, std::move(alive), h, at, Time::frameCount};
   (s.runningRoutines ? s.newWaiting : s.waiting).push_back(std::move(entry));
 }
@@ -63,10 +65,14 @@ bool Ready(const Waiting& w) {
   if (Time::frameCount <= w.frame) return false;
   const RoutineWait& wait = w.handle.promise().wait;
   switch (wait.kind) {
-  case RoutineWait::Kind::None: return true;
-  case RoutineWait::Kind::Scaled: return Time::time >= w.resumeAt;
-  case RoutineWait::Kind::Realtime: return Time::unscaledTime >= w.resumeAt;
-  case RoutineWait::Kind::Until: return !wait.until || wait.until();
+  case RoutineWait::Kind::None:
+    return true;
+  case RoutineWait::Kind::Scaled:
+    return Time::time >= w.resumeAt;
+  case RoutineWait::Kind::Realtime:
+    return Time::unscaledTime >= w.resumeAt;
+  case RoutineWait::Kind::Until:
+    return !wait.until || wait.until();
   }
   return true;
 }
@@ -79,19 +85,22 @@ void Routine::promise_type::unhandled_exception() {
   Debug::LogError("A routine stopped on an exception; it is dropped");
 }
 
-void Scheduler::Invoke(Component* owner, const std::string& name, float delay, std::function<void()> fn) {
+void Scheduler::Invoke(Component* owner, const std::string& name, float delay,
+                       std::function<void()> fn) {
   if (!owner || !fn) return;
-  AddCall({owner, owner->WeakSelf(), name, Time::time + std::max(0.0f, delay), -1.0f, std::move(fn)});
+  AddCall(
+      {owner, owner->WeakSelf(), name, Time::time + std::max(0.0f, delay), -1.0f, std::move(fn)});
 }
 
-void Scheduler::InvokeRepeating(Component* owner, const std::string& name, float first, float interval,
-                                std::function<void()> fn) {
+void Scheduler::InvokeRepeating(Component* owner, const std::string& name, float first,
+                                float interval, std::function<void()> fn) {
   if (!owner || !fn) return;
   if (interval <= 0) {
     Debug::LogError("InvokeRepeating needs an interval above 0: " + name);
     return;
   }
-  AddCall({owner, owner->WeakSelf(), name, Time::time + std::max(0.0f, first), interval, std::move(fn)});
+  AddCall({owner, owner->WeakSelf(), name, Time::time + std::max(0.0f, first), interval,
+           std::move(fn)});
 }
 
 bool Scheduler::IsInvoking(const Component* owner, const std::string& name) {
@@ -137,14 +146,17 @@ void Scheduler::Run() {
       continue;
     }
     if (Time::time < c.due) continue;
-    if (c.interval < 0) c.cancelled = true;
-    else c.due += c.interval;
+    if (c.interval < 0)
+      c.cancelled = true;
+    else
+      c.due += c.interval;
     auto fn = c.fn; // the call may cancel itself, which must not free what is running
     fn();
   }
   s.runningCalls = false;
   std::erase_if(s.calls, [](const Call& c) { return c.cancelled; });
-  for (Call& c : s.newCalls) s.calls.push_back(std::move(c));
+  for (Call& c : s.newCalls)
+    s.calls.push_back(std::move(c));
   s.newCalls.clear();
 
   // Routines.
@@ -172,7 +184,8 @@ void Scheduler::Run() {
 
 void Scheduler::Clear() {
   for (auto* list : {&s.waiting, &s.newWaiting})
-    for (Waiting& w : *list) Destroy(w.handle);
+    for (Waiting& w : *list)
+      Destroy(w.handle);
   s.waiting.clear();
   s.newWaiting.clear();
   s.calls.clear();
@@ -182,7 +195,8 @@ void Scheduler::Clear() {
 size_t Scheduler::PendingRoutines() {
   size_t n = 0;
   for (auto* list : {&s.waiting, &s.newWaiting})
-    for (const Waiting& w : *list) n += bool(w.handle);
+    for (const Waiting& w : *list)
+      n += bool(w.handle);
   return n;
 }
 

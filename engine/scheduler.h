@@ -2,10 +2,10 @@
 // Everything here runs in one pass a frame, after Update (see engine/engine.h for the order).
 #pragma once
 
+#include "engine/routine.h"
+
 #include <functional>
 #include <string>
-
-#include "engine/routine.h"
 
 namespace engine {
 
@@ -13,9 +13,10 @@ class Component;
 
 class Scheduler {
 public:
-  static void Invoke(Component* owner, const std::string& name, float delay, std::function<void()> fn);
-  static void InvokeRepeating(Component* owner, const std::string& name, float first, float interval,
-                              std::function<void()> fn);
+  static void Invoke(Component* owner, const std::string& name, float delay,
+                     std::function<void()> fn);
+  static void InvokeRepeating(Component* owner, const std::string& name, float first,
+                              float interval, std::function<void()> fn);
   static bool IsInvoking(const Component* owner, const std::string& name);
   /// Cancels the owner's calls of that name, or all of the owner's calls when name is empty.
   static void CancelInvoke(const Component* owner, const std::string& name);

@@ -1,5 +1,7 @@
 #include "engine/storage.h"
 
+#include "engine/log.h"
+
 #include <SDL.h>
 #include <cerrno>
 #include <cstring>
@@ -7,8 +9,6 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -19,7 +19,8 @@ std::string& DataDirSlot() {
 }
 
 std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
   return path;
 }
 

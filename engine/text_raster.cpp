@@ -3,9 +3,10 @@
 // drawn outline first, fill on top, and a blurred copy of the result slid under as the shadow.
 #include "engine/text_raster.h"
 
+#include "engine/log.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,8 +14,6 @@
 #include <map>
 #include <optional>
 #include <tuple>
-
-#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -108,7 +107,8 @@ size_t MatchOpenTag(std::string_view s, Color32& color) {
   constexpr std::string_view prefix = "<color=#";
   if (s.substr(0, prefix.size()) != prefix) return 0;
   size_t digits = 0;
-  while (prefix.size() + digits < s.size() && HexDigit(s[prefix.size() + digits]) >= 0) ++digits;
+  while (prefix.size() + digits < s.size() && HexDigit(s[prefix.size() + digits]) >= 0)
+    ++digits;
   if (digits != 6 && digits != 8) return 0;
   size_t end = prefix.size() + digits;
   if (end >= s.size() || s[end] != '>') return 0;
@@ -196,7 +196,8 @@ std::string FindFile(const std::vector<std::string>& dirs,
 
 std::string JoinDirs(const std::vector<std::string>& dirs) {
   std::string out;
-  for (const std::string& d : dirs) out += (out.empty() ? "" : ", ") + d;
+  for (const std::string& d : dirs)
+    out += (out.empty() ? "" : ", ") + d;
   return out;
 }
 
@@ -395,7 +396,8 @@ bool SplitLines(std::string_view markup, Color32 baseColor, FontChain& chain,
 /// Keeps the first `count` code points of valid UTF-8.
 void KeepCodePoints(std::string& s, int count) {
   size_t i = 0;
-  for (int k = 0; k < count && i < s.size(); ++k) DecodeUtf8(s, i);
+  for (int k = 0; k < count && i < s.size(); ++k)
+    DecodeUtf8(s, i);
   s.resize(i);
 }
 
@@ -561,7 +563,8 @@ void BlurMask(std::vector<uint8_t>& mask, int w, int h, int r) {
     const uint8_t* row = &mask[size_t(y) * size_t(w)];
     uint8_t* out = &tmp[size_t(y) * size_t(w)];
     int sum = 0;
-    for (int x = 0; x < std::min(r, w); ++x) sum += row[x];
+    for (int x = 0; x < std::min(r, w); ++x)
+      sum += row[x];
     for (int x = 0; x < w; ++x) {
       if (x + r < w) sum += row[x + r];
       if (x - r - 1 >= 0) sum -= row[x - r - 1];
@@ -570,7 +573,8 @@ void BlurMask(std::vector<uint8_t>& mask, int w, int h, int r) {
   }
   std::vector<int> column(size_t(w), 0);
   for (int y = 0; y < std::min(r, h); ++y)
-    for (int x = 0; x < w; ++x) column[size_t(x)] += tmp[size_t(y) * size_t(w) + size_t(x)];
+    for (int x = 0; x < w; ++x)
+      column[size_t(x)] += tmp[size_t(y) * size_t(w) + size_t(x)];
   for (int y = 0; y < h; ++y) {
     const uint8_t* enter = y + r < h ? &tmp[size_t(y + r) * size_t(w)] : nullptr;
     const uint8_t* leave = y - r - 1 >= 0 ? &tmp[size_t(y - r - 1) * size_t(w)] : nullptr;
@@ -592,7 +596,8 @@ void AddShadow(Image& img, int offset, int blur, Color32 tint) {
   for (int y = offset; y < h; ++y) {
     const uint8_t* src = &img.rgba[size_t(y - offset) * stride + 3];
     uint8_t* dst = &mask[size_t(y) * size_t(w)];
-    for (int x = 0; x < w; ++x) dst[x] = src[size_t(x) * 4];
+    for (int x = 0; x < w; ++x)
+      dst[x] = src[size_t(x) * 4];
   }
   BlurMask(mask, w, h, blur);
   const int opacity = int(std::lround(float(tint.a) * ShadowOpacity));

@@ -3,11 +3,11 @@
 // by glyph, to a CJK font. Main thread only: fonts are cached between calls.
 #pragma once
 
+#include "engine/image.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/image.h"
 
 namespace engine {
 

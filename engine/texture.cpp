@@ -1,10 +1,10 @@
 #include "engine/texture.h"
 
+#include "engine/log.h"
+
 #include <atomic>
 #include <map>
 #include <set>
-
-#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -43,7 +43,8 @@ void Sprites::Add(std::shared_ptr<Sprite> sprite) {
 SpritePtr Sprites::Get(std::string_view name) {
   auto it = reg.entries.find(name);
   if (it == reg.entries.end()) {
-    if (reg.reported.insert(std::string(name)).second) Debug::LogError("No picture named " + std::string(name));
+    if (reg.reported.insert(std::string(name)).second)
+      Debug::LogError("No picture named " + std::string(name));
     return nullptr;
   }
   Entry& e = it->second;

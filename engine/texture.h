@@ -2,14 +2,14 @@
 // the offscreen one used for screenshots) can upload it when it first draws it.
 #pragma once
 
+#include "engine/image.h"
+#include "engine/vec.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "engine/image.h"
-#include "engine/vec.h"
 
 namespace engine {
 
@@ -30,8 +30,8 @@ private:
 struct Sprite {
   std::string name;
   std::shared_ptr<Texture> texture;
-  float pixelsPerUnit = 100.0f; // texture pixels per world unit (world sprites)
-  Vec2 pivot{0.5f, 0.5f};       // 0..1 from the bottom-left corner
+  float pixelsPerUnit = 100.0f;   // texture pixels per world unit (world sprites)
+  Vec2 pivot{0.5f, 0.5f};         // 0..1 from the bottom-left corner
   float border[4] = {0, 0, 0, 0}; // left, bottom, right, top, in texture pixels (sliced images)
 
   int width() const { return texture ? texture->width() : 0; }

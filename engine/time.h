@@ -5,8 +5,8 @@
 namespace engine {
 
 struct Time {
-  static inline float timeScale = 1.0f;       // 0 pauses clocks, physics, waits and scaled tweens
-  static inline float deltaTime = 0.0f;       // this frame's step in seconds, scaled
+  static inline float timeScale = 1.0f; // 0 pauses clocks, physics, waits and scaled tweens
+  static inline float deltaTime = 0.0f; // this frame's step in seconds, scaled
   static inline float unscaledDeltaTime = 0.0f;
   static inline double time = 0.0;            // scaled seconds since boot
   static inline double unscaledTime = 0.0;    // real seconds since boot

@@ -1,13 +1,13 @@
 // The playhead of one tween: delay, cycles, direction, callbacks and the controls.
 #include "engine/tween.h"
 
+#include "engine/log.h"
+#include "engine/tween_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "engine/log.h"
-#include "engine/tween_internal.h"
 
 namespace engine {
 
@@ -213,8 +213,10 @@ void Tween::Advance(float dt) {
     delayElapsed_ = delay_;
   }
   if (!started_ && !Begin(false)) return;
-  if (backwards_) Backward(std::max(0.0, pos_ - step), false);
-  else Forward(std::min(Total(), pos_ + step), false);
+  if (backwards_)
+    Backward(std::max(0.0, pos_ - step), false);
+  else
+    Forward(std::min(Total(), pos_ + step), false);
 }
 
 bool Tween::Begin(bool silent) {

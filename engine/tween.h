@@ -17,12 +17,12 @@
 //   current step as soon as one of its callbacks kills or redirects it.
 #pragma once
 
+#include "engine/tween_ease.h"
+#include "engine/vec.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "engine/tween_ease.h"
-#include "engine/vec.h"
 
 namespace engine {
 

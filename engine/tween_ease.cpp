@@ -27,15 +27,19 @@ float OutBounce(float t) {
 
 float Curve(Ease ease, float t) {
   switch (ease) {
-  case Ease::Linear: return t;
-  case Ease::InQuad: return t * t;
-  case Ease::OutQuad: return t * (2.0f - t);
+  case Ease::Linear:
+    return t;
+  case Ease::InQuad:
+    return t * t;
+  case Ease::OutQuad:
+    return t * (2.0f - t);
   case Ease::InOutQuad: {
     if (t < 0.5f) return 2.0f * t * t;
     const float u = -2.0f * t + 2.0f;
     return 1.0f - u * u / 2.0f;
   }
-  case Ease::InCubic: return t * t * t;
+  case Ease::InCubic:
+    return t * t * t;
   case Ease::OutCubic: {
     const float u = 1.0f - t;
     return 1.0f - u * u * u;
@@ -45,7 +49,8 @@ float Curve(Ease ease, float t) {
     const float u = -2.0f * t + 2.0f;
     return 1.0f - u * u * u / 2.0f;
   }
-  case Ease::InBack: return (BackOvershoot + 1.0f) * t * t * t - BackOvershoot * t * t;
+  case Ease::InBack:
+    return (BackOvershoot + 1.0f) * t * t * t - BackOvershoot * t * t;
   case Ease::OutBack: {
     const float u = t - 1.0f;
     return 1.0f + (BackOvershoot + 1.0f) * u * u * u + BackOvershoot * u * u;
@@ -56,8 +61,10 @@ float Curve(Ease ease, float t) {
     const float v = u - 2.0f;
     return (v * v * ((BackInOut + 1.0f) * v + BackInOut) + 2.0f) / 2.0f;
   }
-  case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-  case Ease::OutBounce: return OutBounce(t);
+  case Ease::InBounce:
+    return 1.0f - OutBounce(1.0f - t);
+  case Ease::OutBounce:
+    return OutBounce(t);
   case Ease::InOutBounce:
     return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) / 2.0f
                     : (1.0f + OutBounce(2.0f * t - 1.0f)) / 2.0f;

@@ -1,10 +1,10 @@
 // Between the tween files only: how new tweens reach the runner, and how callbacks are held.
 #pragma once
 
+#include "engine/tween.h"
+
 #include <memory>
 #include <utility>
-
-#include "engine/tween.h"
 
 namespace engine::tween_internal {
 

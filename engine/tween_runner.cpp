@@ -1,13 +1,13 @@
 // The runner: every tween that runs on its own, advanced once a frame.
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "engine/tween_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
 #include <vector>
-
-#include "engine/log.h"
-#include "engine/tween.h"
-#include "engine/tween_internal.h"
 
 namespace engine {
 namespace {
@@ -79,7 +79,8 @@ void Tweens::Update(float scaledDt, float unscaledDt) {
 void Tweens::KillAll() {
   Runner& r = State();
   const auto killEach = [](const std::vector<TweenPtr>& list) {
-    for (size_t i = 0; i < list.size(); ++i) list[i]->MarkKilled();
+    for (size_t i = 0; i < list.size(); ++i)
+      list[i]->MarkKilled();
   };
   if (r.walking) { // swept once the walk is over
     killEach(r.active);

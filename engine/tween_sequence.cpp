@@ -1,11 +1,11 @@
 // Sequences: a timeline of tweens and callbacks, moved as one tween.
-#include <algorithm>
-#include <cmath>
-#include <string>
-
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "engine/tween_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -62,10 +62,12 @@ Sequence& Sequence::InsertCallback(float atTime, Callback fn) {
 
 bool Sequence::CanBuild(const char* what) const {
   const char* problem = nullptr;
-  if (killed_) problem = ": the sequence was killed";
+  if (killed_)
+    problem = ": the sequence was killed";
   else if (started_)
     problem = ": the sequence has already started; build it completely before it runs";
-  else if (nested_) problem = ": the sequence is inside another one; build it before adding it";
+  else if (nested_)
+    problem = ": the sequence is inside another one; build it before adding it";
   if (!problem) return true;
   Debug::LogError(std::string("Sequence::") + what + problem);
   return false;
@@ -74,10 +76,14 @@ bool Sequence::CanBuild(const char* what) const {
 void Sequence::Place(double atTime, TweenPtr tween, const char* what) {
   if (!CanBuild(what)) return;
   const char* problem = nullptr;
-  if (!tween) problem = ": no tween given";
-  else if (tween.get() == this) problem = ": a sequence cannot contain itself";
-  else if (tween->nested_) problem = ": the tween is already in a sequence";
-  else if (tween->killed_) problem = ": the tween was killed";
+  if (!tween)
+    problem = ": no tween given";
+  else if (tween.get() == this)
+    problem = ": a sequence cannot contain itself";
+  else if (tween->nested_)
+    problem = ": the tween is already in a sequence";
+  else if (tween->killed_)
+    problem = ": the tween was killed";
   else if (tween->started_)
     problem = ": the tween already runs on its own; add tweens before they start";
   if (problem) {
@@ -131,16 +137,22 @@ void Sequence::Apply(int cycle, double local, double fraction, bool silent) {
     fraction = 1.0 - fraction;
   }
   double x;
-  if (fraction >= 1.0) x = duration_;
-  else if (fraction <= 0.0) x = 0.0;
-  else if (ease_ == Ease::Linear) x = std::clamp(local, 0.0, duration_); // exact callback times
-  else x = std::clamp(double(Evaluate(ease_, float(fraction))) * duration_, 0.0, duration_);
+  if (fraction >= 1.0)
+    x = duration_;
+  else if (fraction <= 0.0)
+    x = 0.0;
+  else if (ease_ == Ease::Linear)
+    x = std::clamp(local, 0.0, duration_); // exact callback times
+  else
+    x = std::clamp(double(Evaluate(ease_, float(fraction))) * duration_, 0.0, duration_);
   MoveTimeline(x, movingBackward_ != mirrored, silent);
 }
 
 void Sequence::JumpCycle(bool forward) {
-  if (forward) RewindSilently();
-  else MoveTimeline(duration_, false, true);
+  if (forward)
+    RewindSilently();
+  else
+    MoveTimeline(duration_, false, true);
 }
 
 void Sequence::RewindSilently() {

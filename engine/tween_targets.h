@@ -12,7 +12,8 @@ TweenPtr DOScale(Transform& t, float to, float duration);
 TweenPtr DOMove(Transform& t, Vec3 to, float duration);
 TweenPtr DOLocalMove(Transform& t, Vec3 to, float duration);
 TweenPtr DORotate(Transform& t, float degrees, float duration);
-TweenPtr DOPunchScale(Transform& t, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+TweenPtr DOPunchScale(Transform& t, Vec3 punch, float duration, int vibrato = 10,
+                      float elasticity = 1.0f);
 TweenPtr DOAnchorPos(RectTransform* rt, Vec2 to, float duration);
 TweenPtr DOAnchorPosY(RectTransform* rt, float to, float duration);
 TweenPtr DOFade(CanvasGroup* group, float to, float duration);

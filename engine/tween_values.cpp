@@ -1,12 +1,12 @@
 // Tweens of plain values (float, vectors, colours) and the punch, each through a getter/setter.
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "engine/tween_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
-
-#include "engine/log.h"
-#include "engine/tween.h"
-#include "engine/tween_internal.h"
 
 namespace engine {
 namespace {

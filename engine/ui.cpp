@@ -1,12 +1,12 @@
 #include "engine/ui.h"
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
-
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/text_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -82,8 +82,10 @@ void DrawNode(GameObject* o, DrawList& list, const Affine2D& toPixels, float alp
   if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
   if (alpha <= 0.002f) return;
   if (auto* graphic = o->GetComponent<Graphic>(); graphic && graphic->enabled())
-    if (auto* rt = o->GetComponent<RectTransform>()) graphic->Draw(list, toPixels * rt->LocalToCanvas(), alpha, sf);
-  for (size_t i = 0; i < o->children().size(); ++i) DrawNode(o->children()[i].get(), list, toPixels, alpha, sf);
+    if (auto* rt = o->GetComponent<RectTransform>())
+      graphic->Draw(list, toPixels * rt->LocalToCanvas(), alpha, sf);
+  for (size_t i = 0; i < o->children().size(); ++i)
+    DrawNode(o->children()[i].get(), list, toPixels, alpha, sf);
 }
 
 } // namespace
@@ -143,7 +145,8 @@ const std::vector<Canvas*>& Canvas::All() { return CanvasList(); }
 
 void VertexHelper::AddQuad(const UIVertex q[4]) {
   const int base = currentVertCount();
-  for (int i = 0; i < 4; ++i) AddVert(q[i]);
+  for (int i = 0; i < 4; ++i)
+    AddVert(q[i]);
   AddTriangle(base, base + 1, base + 2);
   AddTriangle(base, base + 2, base + 3);
 }
@@ -151,7 +154,8 @@ void VertexHelper::AddQuad(const UIVertex q[4]) {
 void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {
   stream.clear();
   stream.reserve(indices_.size());
-  for (int i : indices_) stream.push_back(verts_[size_t(i)]);
+  for (int i : indices_)
+    stream.push_back(verts_[size_t(i)]);
 }
 
 void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
@@ -179,7 +183,8 @@ void Graphic::Draw(DrawList& list, const Affine2D& toPixels, float alpha, float 
     mesh_.Clear();
     OnPopulateMesh(mesh_, r);
     for (auto& c : gameObject()->components())
-      if (auto* mod = dynamic_cast<MeshModifier*>(c.get()); mod && c->enabled()) mod->ModifyMesh(mesh_);
+      if (auto* mod = dynamic_cast<MeshModifier*>(c.get()); mod && c->enabled())
+        mod->ModifyMesh(mesh_);
     key_ = key;
     dirty_ = false;
   }
@@ -190,7 +195,8 @@ void Graphic::Draw(DrawList& list, const Affine2D& toPixels, float alpha, float 
     const Vec2 p = toPixels.Apply(verts[i].position);
     out_[i] = {p.x, p.y, Multiply(verts[i].color, tint, alpha), verts[i].uv.x, verts[i].uv.y};
   }
-  list.Mesh(mainTexture(), out_.data(), int(out_.size()), mesh_.indices().data(), int(mesh_.indices().size()));
+  list.Mesh(mainTexture(), out_.data(), int(out_.size()), mesh_.indices().data(),
+            int(mesh_.indices().size()));
 }
 
 // ---------------------------------------------------------------- Image
@@ -237,17 +243,22 @@ void UIImage::OnPopulateMesh(VertexHelper& vh, const Rect& r0) {
     const float f = std::clamp(fillAmount, 0.0f, 1.0f);
     if (f <= 0) return;
     if (fillMethod == FillMethod::Horizontal) {
-      if (fillOrigin == 0) quad(r.x, r.y, r.x + r.width * f, r.y + r.height, 0, 0, f, 1);
-      else quad(r.x + r.width * (1 - f), r.y, r.x + r.width, r.y + r.height, 1 - f, 0, 1, 1);
+      if (fillOrigin == 0)
+        quad(r.x, r.y, r.x + r.width * f, r.y + r.height, 0, 0, f, 1);
+      else
+        quad(r.x + r.width * (1 - f), r.y, r.x + r.width, r.y + r.height, 1 - f, 0, 1, 1);
     } else {
-      if (fillOrigin == 0) quad(r.x, r.y, r.x + r.width, r.y + r.height * f, 0, 0, 1, f);
-      else quad(r.x, r.y + r.height * (1 - f), r.x + r.width, r.y + r.height, 0, 1 - f, 1, 1);
+      if (fillOrigin == 0)
+        quad(r.x, r.y, r.x + r.width, r.y + r.height * f, 0, 0, 1, f);
+      else
+        quad(r.x, r.y + r.height * (1 - f), r.x + r.width, r.y + r.height, 0, 1 - f, 1, 1);
     }
     return;
   }
   if (type == Type::Sliced && sprite && sprite->width() > 0) {
     const float tw = float(sprite->width()), th = float(sprite->height());
-    float l = sprite->border[0], b = sprite->border[1], rr = sprite->border[2], t = sprite->border[3];
+    float l = sprite->border[0], b = sprite->border[1], rr = sprite->border[2],
+          t = sprite->border[3];
     // Borders shrink together when the rectangle is smaller than they are.
     const float sx = (l + rr) > r.width ? r.width / (l + rr) : 1.0f;
     const float sy = (b + t) > r.height ? r.height / (b + t) : 1.0f;
@@ -257,7 +268,8 @@ void UIImage::OnPopulateMesh(VertexHelper& vh, const Rect& r0) {
     const float vs[4] = {0, b / th, 1 - t / th, 1};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i)
-        if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j]) quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
+        if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+          quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1]);
     return;
   }
   quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1);
@@ -283,7 +295,9 @@ void Text::Rasterize(float sf) {
   style.lineSpacing = lineSpacing;
   const int col = int(alignment) % 3;
   style.align = col == 0 ? TextAlign::Left : col == 1 ? TextAlign::Center : TextAlign::Right;
-  size_t styleKey = MixC(MixC(MixF(MixF(MixF(MixF(0, fontSize), outline), shadow), lineSpacing), style.color), outlineColor);
+  size_t styleKey =
+      MixC(MixC(MixF(MixF(MixF(MixF(0, fontSize), outline), shadow), lineSpacing), style.color),
+           outlineColor);
   styleKey = Mix(Mix(styleKey, bold), size_t(alignment));
   if (texture_ && rasterText_ == text && rasterScale_ == sf && rasterStyle_ == styleKey) return;
   texture_ = text.empty() ? nullptr : std::make_shared<Texture>(RasterizeText(text, style));
@@ -308,7 +322,10 @@ void Text::OnPopulateMesh(VertexHelper& vh, const Rect& r) {
   const float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
   // The text's colours are in its picture; the vertices carry only its opacity.
   const Color32 c{255, 255, 255, color.a};
-  const UIVertex q[4] = {{{x, y}, c, {0, 1}}, {{x + w, y}, c, {1, 1}}, {{x + w, y + h}, c, {1, 0}}, {{x, y + h}, c, {0, 0}}};
+  const UIVertex q[4] = {{{x, y}, c, {0, 1}},
+                         {{x + w, y}, c, {1, 1}},
+                         {{x + w, y + h}, c, {1, 0}},
+                         {{x, y + h}, c, {0, 0}}};
   vh.AddQuad(q);
 }
 
@@ -323,12 +340,14 @@ bool Button::IsInteractable() const { return interactable && GroupsAllow(gameObj
 void Button::Click() {
   if (!IsInteractable()) return;
   auto handlers = onClick_; // a handler may change the listeners or destroy the button
-  for (auto& fn : handlers) fn();
+  for (auto& fn : handlers)
+    fn();
 }
 
 void Button::LateUpdate() {
   const bool on = IsInteractable();
-  if (targetGraphic) targetGraphic->tint = !on ? disabledColor : pressed_ ? pressedColor : normalColor;
+  if (targetGraphic)
+    targetGraphic->tint = !on ? disabledColor : pressed_ ? pressedColor : normalColor;
   Transform& t = transform();
   if (pressed_ && on && !scaled_) {
     baseScale_ = t.localScale();
@@ -344,7 +363,8 @@ void Button::LateUpdate() {
 
 Button* UI::ButtonAt(Vec2 screen) {
   std::vector<Canvas*> canvases = CanvasList();
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
   for (Canvas* c : canvases) {
     if (!c->isActiveAndEnabled()) continue;
     const float sf = c->scaleFactor();
@@ -370,7 +390,8 @@ void UI::ProcessPointer() {
   }
 }
 
-bool UI::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vec2 screen, Camera* camera, Vec2& local) {
+bool UI::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vec2 screen, Camera* camera,
+                                            Vec2& local) {
   (void)camera; // canvases are drawn over the screen, not through the camera
   if (!rect) return false;
   Canvas* c = rect->canvas();
@@ -386,14 +407,16 @@ Rect UI::ScreenRect(RectTransform* rect) {
   const Rect r = rect->rect();
   const Affine2D m = rect->LocalToCanvas();
   const Vec2 a = m.Apply(r.min()), b = m.Apply(r.max());
-  return {std::min(a.x, b.x) * sf, std::min(a.y, b.y) * sf, std::abs(b.x - a.x) * sf, std::abs(b.y - a.y) * sf};
+  return {std::min(a.x, b.x) * sf, std::min(a.y, b.y) * sf, std::abs(b.x - a.x) * sf,
+          std::abs(b.y - a.y) * sf};
 }
 
 bool UI::IsShown(GameObject* o) { return o && o->activeInHierarchy() && GroupAlpha(o) > 0.002f; }
 
 void UI::DrawCanvases(DrawList& list, int width, int height) {
   std::vector<Canvas*> canvases = CanvasList();
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   for (Canvas* c : canvases) {
     if (!c->isActiveAndEnabled()) continue;
     // The output may differ from the logical screen (a screenshot at another size).

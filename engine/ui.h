@@ -6,13 +6,13 @@
 // shows changed; mesh modifiers on the same object see every rebuild.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/texture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -24,7 +24,9 @@ struct Rect {
   Vec2 min() const { return {x, y}; }
   Vec2 max() const { return {x + width, y + height}; }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  bool Contains(Vec2 p) const {
+    return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+  }
 };
 
 class RectTransform : public Component {
@@ -140,8 +142,8 @@ public:
   SpritePtr sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
-  int fillOrigin = 0;       // 0: fills from the left/bottom, 1: from the right/top
-  float fillAmount = 1.0f;  // 0..1, for Filled
+  int fillOrigin = 0;      // 0: fills from the left/bottom, 1: from the right/top
+  float fillAmount = 1.0f; // 0..1, for Filled
   bool preserveAspect = false;
 
   /// Sizes the rectangle to the sprite's own pixel size.
@@ -153,17 +155,27 @@ protected:
   size_t MeshKey(const Rect& r, float scaleFactor) override;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 class Text : public Graphic {
 public:
   std::string text;
-  float fontSize = 48;        // canvas units
+  float fontSize = 48; // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = true;
-  float outline = 0;          // canvas units
+  float outline = 0; // canvas units
   Color32 outlineColor{20, 16, 40, 230};
-  float shadow = 0;           // canvas units
+  float shadow = 0; // canvas units
   float lineSpacing = 1.0f;
 
   /// Size of the drawn text in canvas units (after the last draw or a measure).
@@ -216,8 +228,10 @@ public:
   static void ProcessPointer();
   /// The top-most active, interactable button under a screen point (y from the bottom).
   static Button* ButtonAt(Vec2 screenFromBottom);
-  /// Screen point (y from the bottom) to a local point of the rectangle; false when outside any canvas.
-  static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vec2 screenPoint, Camera* camera, Vec2& local);
+  /// Screen point (y from the bottom) to a local point of the rectangle; false when outside any
+  /// canvas.
+  static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vec2 screenPoint,
+                                                 Camera* camera, Vec2& local);
   /// Screen pixels (y from the bottom) of a rectangle's corners, for scripts and tests.
   static Rect ScreenRect(RectTransform* rect);
   /// Whether this object and all its parents are active, and no group hides it.

@@ -27,15 +27,16 @@ RectTransform* MakeRect(GameObject* parent, const std::string& name, const Layou
   return rt;
 }
 
-UIImage* MakeImage(GameObject* parent, const std::string& name, const Layout& l, SpritePtr sprite, Color32 color) {
+UIImage* MakeImage(GameObject* parent, const std::string& name, const Layout& l, SpritePtr sprite,
+                   Color32 color) {
   auto* img = MakeRect(parent, name, l)->gameObject()->AddComponent<UIImage>();
   img->sprite = std::move(sprite);
   img->color = color;
   return img;
 }
 
-Text* MakeText(GameObject* parent, const std::string& name, const Layout& l, const std::string& text, float fontSize,
-               Color32 color, TextAnchor align) {
+Text* MakeText(GameObject* parent, const std::string& name, const Layout& l,
+               const std::string& text, float fontSize, Color32 color, TextAnchor align) {
   auto* t = MakeRect(parent, name, l)->gameObject()->AddComponent<Text>();
   t->text = text;
   t->fontSize = fontSize;
@@ -58,7 +59,8 @@ Button* MakeButton(GameObject* parent, const std::string& name, const Layout& l,
   if (icon) {
     Layout il;
     il.size = {h * 0.5f, h * 0.5f};
-    il.position = label.empty() ? Vec2{0, h * 0.04f} : Vec2{-l.size.x * 0.5f + h * 0.55f, h * 0.04f};
+    il.position =
+        label.empty() ? Vec2{0, h * 0.04f} : Vec2{-l.size.x * 0.5f + h * 0.55f, h * 0.04f};
     MakeImage(o, "Icon", il, std::move(icon))->raycastTarget = false;
   }
   if (!label.empty()) {
@@ -66,7 +68,8 @@ Button* MakeButton(GameObject* parent, const std::string& name, const Layout& l,
     tl.stretch = true;
     Text* t = MakeText(o, "Text", tl, label, h * 0.36f);
     if (icon) tl.position = {h * 0.25f, 0};
-    t->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {icon ? h * 0.25f : 0.0f, h * 0.04f};
+    t->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {icon ? h * 0.25f : 0.0f,
+                                                                        h * 0.04f};
   }
   return b;
 }

@@ -3,10 +3,10 @@
 // GameObject, Component and SceneManager.
 #pragma once
 
+#include "engine/object.h"
+
 #include <memory>
 #include <vector>
-
-#include "engine/object.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 // Feeds arbitrary bytes to the record JSON reader and the text cleaner. Whatever reads as a
 // record must write and read back as the same record; whatever the cleaner returns must be
 // text the writer keeps.
+#include "core/records.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "core/records.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the save-file loader as the file's content, reads every key with
 // every typed read, then checks that saving and loading again keeps what was loaded.
+#include "engine/log.h"
+#include "persistence/game_data.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,9 +12,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/log.h"
-#include "persistence/game_data.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!GameData::isLoaded) std::abort();
 
   std::vector<std::string> keys;
-  for (const auto& entry : GameData::mapGameData) keys.push_back(entry.first);
+  for (const auto& entry : GameData::mapGameData)
+    keys.push_back(entry.first);
   for (const std::string& key : keys) {
     GameData::GetInt(key, 0);
     GameData::GetFloat(key, 0);
@@ -77,9 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameData::Get(key, 0.0);
     // The order matters: a text that reads as one record kind is held as that kind afterwards.
     switch (key.size() % 3) {
-    case 0: GameData::Get(key, std::make_shared<Player>()); break;
-    case 1: GameData::Get(key, std::make_shared<GameInfoModel>()); break;
-    default: GameData::Get(key, std::make_shared<BallModel>()); break;
+    case 0:
+      GameData::Get(key, std::make_shared<Player>());
+      break;
+    case 1:
+      GameData::Get(key, std::make_shared<GameInfoModel>());
+      break;
+    default:
+      GameData::Get(key, std::make_shared<BallModel>());
+      break;
     }
     GameData::Get(key, std::make_shared<Player>());
     GameData::Get(key, std::make_shared<GameInfoModel>());
@@ -87,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::unordered_map<std::string, std::string> before;
-  for (const auto& [key, value] : GameData::mapGameData) before[key] = Canonical(value);
+  for (const auto& [key, value] : GameData::mapGameData)
+    before[key] = Canonical(value);
 
   if (!GameData::Save(true)) std::abort();
   // Items the save refused to write keep their old text from the file or are left out.

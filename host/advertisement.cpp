@@ -22,7 +22,8 @@ void Advertisement::Initialize(const std::string& gameId) {
 
 bool Advertisement::IsInitialized() { return ads.initialized; }
 
-void Advertisement::Show(const std::string& placement, ResultHandler done, std::weak_ptr<const void> alive) {
+void Advertisement::Show(const std::string& placement, ResultHandler done,
+                         std::weak_ptr<const void> alive) {
   auto deliver = [done = std::move(done), alive = std::move(alive)](ShowResult r) {
     if (!alive.expired() && done) done(r);
   };

@@ -21,6 +21,7 @@ public:
   static void Initialize(const std::string& gameId);
   static bool IsInitialized();
   /// Shows a video of the placement; `done` runs with the result unless `alive` has expired.
-  static void Show(const std::string& placement, ResultHandler done, std::weak_ptr<const void> alive);
+  static void Show(const std::string& placement, ResultHandler done,
+                   std::weak_ptr<const void> alive);
   static void SetService(Service service);
 };

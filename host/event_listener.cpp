@@ -23,7 +23,8 @@ std::string TrialName() { return "Ball_" + std::to_string(GlobalVariable::trialB
 void EventListener::Awake() { ClaimSingleInstance(Instance, this); }
 
 void EventListener::Start() {
-  if (GlobalVariable::todayGiftIndex <= 2) InvokeRepeating("FreeGiftTime", 0, 1, [this] { FreeGiftTime(); });
+  if (GlobalVariable::todayGiftIndex <= 2)
+    InvokeRepeating("FreeGiftTime", 0, 1, [this] { FreeGiftTime(); });
 }
 
 void EventListener::OnDestroy() {

@@ -3,9 +3,9 @@
 // Survives scene loads; the host reaches it by its object's name.
 #pragma once
 
-#include <string>
-
 #include "engine/object.h"
+
+#include <string>
 
 class EventListener : public engine::Component {
 public:

@@ -8,7 +8,9 @@ using engine::HostBridge;
 
 namespace {
 
-void Call(const char* method, std::vector<std::string> args = {}) { HostBridge::Call(method, args); }
+void Call(const char* method, std::vector<std::string> args = {}) {
+  HostBridge::Call(method, args);
+}
 
 void CallWhenAdsAllowed(const char* method) {
   if (GlobalVariable::adStatus) Call(method);
@@ -22,9 +24,15 @@ std::string LevelName(int levelID) { return "Challenge-" + std::to_string(levelI
 
 void FunctionInterface::ShowBanner() { CallWhenAdsAllowed("showBanner"); }
 void FunctionInterface::HideBanner() { Call("hideBanner"); }
-void FunctionInterface::ShowInterstitialForHomepage() { CallWhenAdsAllowed("showInterstitialForHomepage"); }
-void FunctionInterface::ShowInterstitialForGamePage() { CallWhenAdsAllowed("showInterstitialForGamePage"); }
-void FunctionInterface::ShowInterstitialForPause() { CallWhenAdsAllowed("showInterstitialForPausePage"); }
+void FunctionInterface::ShowInterstitialForHomepage() {
+  CallWhenAdsAllowed("showInterstitialForHomepage");
+}
+void FunctionInterface::ShowInterstitialForGamePage() {
+  CallWhenAdsAllowed("showInterstitialForGamePage");
+}
+void FunctionInterface::ShowInterstitialForPause() {
+  CallWhenAdsAllowed("showInterstitialForPausePage");
+}
 void FunctionInterface::ShowNativeAd() { CallWhenAdsAllowed("showNative"); }
 void FunctionInterface::HideNativeAd() { Call("hideNative"); }
 void FunctionInterface::ShowMoreAD() { Call("showMoreAd"); }
@@ -39,7 +47,9 @@ void FunctionInterface::TrackTomorrowTurnOn() { Call("TomorrowTurnOn"); }
 void FunctionInterface::TrackFiveDaysTurnOn() { Call("FiveDaysTurnOn"); }
 void FunctionInterface::ChildProtection() { Call("ChildProtection"); }
 
-void FunctionInterface::TrackEvent(TrackEventID eventId) { Call("TrackEvent", {TrackEventIDName(eventId)}); }
+void FunctionInterface::TrackEvent(TrackEventID eventId) {
+  Call("TrackEvent", {TrackEventIDName(eventId)});
+}
 
 std::string FunctionInterface::DetailsText(TrackEventID eventId, const EventDetails& eventInfo) {
   std::string text;
@@ -48,7 +58,8 @@ std::string FunctionInterface::DetailsText(TrackEventID eventId, const EventDeta
       engine::Debug::LogError("Event " + TrackEventIDName(eventId) + " contains illegal character");
     text += key + "=" + value + "\n";
   }
-  while (!text.empty() && text.back() == '\n') text.pop_back();
+  while (!text.empty() && text.back() == '\n')
+    text.pop_back();
   return text;
 }
 
@@ -60,7 +71,11 @@ void FunctionInterface::StartLevel(int levelID) { Call("StartLevel", {LevelName(
 void FunctionInterface::FailLevel(int levelID) { Call("FailLevel", {LevelName(levelID)}); }
 void FunctionInterface::FinishLevel(int levelID) { Call("FinishLevel", {LevelName(levelID)}); }
 
-void FunctionInterface::SubmitScore(int score) { Call("submitScoreByScore", {std::to_string(score)}); }
-void FunctionInterface::SubmitScoreByVs(int wins) { Call("submitScoreByVs", {std::to_string(wins)}); }
+void FunctionInterface::SubmitScore(int score) {
+  Call("submitScoreByScore", {std::to_string(score)});
+}
+void FunctionInterface::SubmitScoreByVs(int wins) {
+  Call("submitScoreByVs", {std::to_string(wins)});
+}
 void FunctionInterface::ShowRank() { Call("showRankByScore"); }
 void FunctionInterface::ShowRankByVs() { Call("showRankByVs"); }

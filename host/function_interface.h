@@ -3,11 +3,11 @@
 // callbacks with the same tag.
 #pragma once
 
+#include "core/records.h"
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/records.h"
 
 /// Analytics details: key/value pairs sent in insertion order.
 using EventDetails = std::vector<std::pair<std::string, std::string>>;

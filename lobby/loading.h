@@ -2,11 +2,11 @@
 // one only once the shown percentage, climbing one a frame, has reached 100.
 #pragma once
 
-#include <memory>
-
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+
+#include <memory>
 
 class Loading : public engine::Component {
 public:

@@ -22,7 +22,8 @@ public:
   void Start() override {
     SavedState::LoadIntoGlobals();
     GlobalVariable::trialBallIndex = 0;
-    if (whistleCount) whistleCount->text = std::to_string(GlobalVariable::currentPlayer->playerWhistle);
+    if (whistleCount)
+      whistleCount->text = std::to_string(GlobalVariable::currentPlayer->playerWhistle);
     if (GlobalVariable::musicStatus && SoundManage::Instance) SoundManage::Instance->PlayLobbyBGM();
   }
   void Play() {
@@ -52,13 +53,18 @@ void BuildLobbyScene() {
   auto* menu = menuObj->AddComponent<LobbyMenu>();
 
   MakeText(c, "Title", {{0.5f, 0.5f}, {0, 520}, {1000, 220}}, "HOOP HOP", 150, {255, 196, 60, 255});
-  UIImage* ball = MakeImage(c, "Ball", {{0.5f, 0.5f}, {0, 150}, {300, 300}}, Sprites::Get("ball/0"));
+  UIImage* ball =
+      MakeImage(c, "Ball", {{0.5f, 0.5f}, {0, 150}, {300, 300}}, Sprites::Get("ball/0"));
   ball->raycastTarget = false;
-  DOLocalMove(ball->transform(), {0, 40, 0}, 0.6f)->SetEase(Ease::OutQuad).SetLoops(-1, LoopType::Yoyo);
-  MakeImage(c, "WhistleIcon", {{1, 1}, {-200, -90}, {84, 84}}, Sprites::Get("icon/whistle"))->raycastTarget = false;
-  menu->whistleCount = MakeText(c, "Whistles", {{1, 1}, {-90, -90}, {140, 90}}, "0", 64, {255, 255, 255, 255},
-                                TextAnchor::MiddleLeft);
-  MakeButton(c, "Play", {{0.5f, 0.5f}, {0, -300}, {600, 200}}, Sprites::Get("ui/button_green"), "PLAY",
-             [menu] { menu->Play(); }, Sprites::Get("icon/play"));
+  DOLocalMove(ball->transform(), {0, 40, 0}, 0.6f)
+      ->SetEase(Ease::OutQuad)
+      .SetLoops(-1, LoopType::Yoyo);
+  MakeImage(c, "WhistleIcon", {{1, 1}, {-200, -90}, {84, 84}}, Sprites::Get("icon/whistle"))
+      ->raycastTarget = false;
+  menu->whistleCount = MakeText(c, "Whistles", {{1, 1}, {-90, -90}, {140, 90}}, "0", 64,
+                                {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+  MakeButton(
+      c, "Play", {{0.5f, 0.5f}, {0, -300}, {600, 200}}, Sprites::Get("ui/button_green"), "PLAY",
+      [menu] { menu->Play(); }, Sprites::Get("icon/play"));
   menu->loading = content::MakeLoadingPanel(c);
 }

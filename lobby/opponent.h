@@ -1,9 +1,9 @@
 // The record of a battle's opponent, made up the way the opponent matching makes it.
 #pragma once
 
-#include <string>
-
 #include "core/records.h"
+
+#include <string>
 
 namespace Opponent {
 /// A built-in display name, drawn from the global list.

@@ -1,9 +1,9 @@
 #include "lobby/saved_state.h"
 
-#include <memory>
-
 #include "core/global_variable.h"
 #include "persistence/game_data.h"
+
+#include <memory>
 
 namespace SavedState {
 

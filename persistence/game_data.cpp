@@ -1,11 +1,11 @@
 #include "persistence/game_data.h"
 
+#include "engine/log.h"
+#include "engine/storage.h"
+
 #include <cctype>
 #include <charconv>
 #include <vector>
-
-#include "engine/log.h"
-#include "engine/storage.h"
 
 namespace {
 

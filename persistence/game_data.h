@@ -3,6 +3,8 @@
 // is read once per process and rewritten whole, atomically, on every save.
 #pragma once
 
+#include "core/records.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,8 +12,6 @@
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
-
-#include "core/records.h"
 
 /// One stored value. Records are shared with the code that set or read them, so a change made
 /// through the pointer is what the next save writes.

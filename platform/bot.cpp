@@ -1,7 +1,5 @@
 #include "platform/bot.h"
 
-#include <cmath>
-
 #include "core/global_variable.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -10,13 +8,17 @@
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 
+#include <cmath>
+
 using namespace engine;
 
 namespace platform {
 
 void Bot::Tick(float dt) {
   GM* gm = GM::gm;
-  if (!gm || !gm->playerBall || Time::timeScale <= 0 || gm->curTime() <= 0 || GlobalVariable::isBattleOver) return;
+  if (!gm || !gm->playerBall || Time::timeScale <= 0 || gm->curTime() <= 0 ||
+      GlobalVariable::isBattleOver)
+    return;
   Bola* ball = gm->playerBall->GetComponent<Bola>();
   if (!ball) return;
   waitTime_ -= dt;

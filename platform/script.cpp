@@ -1,13 +1,13 @@
 #include "platform/script.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 using namespace engine;
 
@@ -21,11 +21,16 @@ bool ToFloat(const std::string& s, float& out) {
 }
 
 bool KeyByName(const std::string& name, KeyCode& key) {
-  if (name == "Back") key = KeyCode::Back;
-  else if (name == "F12") key = KeyCode::F12;
-  else if (name == "Enter") key = KeyCode::Enter;
-  else if (name == "Backspace") key = KeyCode::Backspace;
-  else return false;
+  if (name == "Back")
+    key = KeyCode::Back;
+  else if (name == "F12")
+    key = KeyCode::F12;
+  else if (name == "Enter")
+    key = KeyCode::Enter;
+  else if (name == "Backspace")
+    key = KeyCode::Backspace;
+  else
+    return false;
   return true;
 }
 
@@ -68,20 +73,28 @@ bool Script::Parse(const std::string& text, std::string& error) {
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
       cmd.args.push_back(rest);
     } else {
-      for (std::string w; words >> w;) cmd.args.push_back(w);
+      for (std::string w; words >> w;)
+        cmd.args.push_back(w);
     }
     const std::string where = "script line " + std::to_string(number) + ": ";
     float f;
     KeyCode k;
     const auto& a = cmd.args;
     bool ok = true;
-    if (cmd.verb == "wait") ok = a.size() == 1 && ToFloat(a[0], f) && f >= 0;
-    else if (cmd.verb == "tap") ok = a.size() == 2 && ToFloat(a[0], f) && ToFloat(a[1], f);
-    else if (cmd.verb == "click" || cmd.verb == "screenshot") ok = a.size() == 1;
-    else if (cmd.verb == "key") ok = a.size() == 1 && KeyByName(a[0], k);
-    else if (cmd.verb == "type") ok = true;
-    else if (cmd.verb == "expect") ok = a.size() == 2 && a[0] == "scene";
-    else if (cmd.verb == "quit") ok = a.empty();
+    if (cmd.verb == "wait")
+      ok = a.size() == 1 && ToFloat(a[0], f) && f >= 0;
+    else if (cmd.verb == "tap")
+      ok = a.size() == 2 && ToFloat(a[0], f) && ToFloat(a[1], f);
+    else if (cmd.verb == "click" || cmd.verb == "screenshot")
+      ok = a.size() == 1;
+    else if (cmd.verb == "key")
+      ok = a.size() == 1 && KeyByName(a[0], k);
+    else if (cmd.verb == "type")
+      ok = true;
+    else if (cmd.verb == "expect")
+      ok = a.size() == 2 && a[0] == "scene";
+    else if (cmd.verb == "quit")
+      ok = a.empty();
     else {
       error = where + "unknown command '" + cmd.verb + "'";
       return false;
@@ -142,7 +155,8 @@ Script::Step Script::Tick(float realDt, std::string& message, std::string& scree
     screenshotPath = cmd.args[0];
   } else if (cmd.verb == "expect") {
     const std::string& want = cmd.args[1];
-    const bool match = want == SceneManager::ActiveSceneName() || want == std::to_string(SceneManager::ActiveSceneIndex());
+    const bool match = want == SceneManager::ActiveSceneName() ||
+                       want == std::to_string(SceneManager::ActiveSceneIndex());
     if (!match) {
       message = where + "expected scene " + want + ", found " + SceneManager::ActiveSceneName();
       return Step::ExpectFailed;

@@ -1,12 +1,12 @@
 #include "platform/window.h"
 
-#include <SDL.h>
-#include <algorithm>
-
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+
+#include <SDL.h>
+#include <algorithm>
 
 using namespace engine;
 
@@ -21,8 +21,9 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   SDL_Rect usable{0, 0, 1280, 800};
   SDL_GetDisplayUsableBounds(0, &usable);
   const float scale = std::min({1.0f, usable.h * 0.92f / float(h), usable.w * 0.92f / float(w)});
-  SDL_Window* sw = SDL_CreateWindow("Hoop Hop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(w * scale),
-                                    int(h * scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* sw =
+      SDL_CreateWindow("Hoop Hop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(w * scale),
+                       int(h * scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!sw) {
     Debug::LogWarning(std::string("No window: ") + SDL_GetError());
     return nullptr;
@@ -43,24 +44,36 @@ bool Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-    case SDL_QUIT: return false;
+    case SDL_QUIT:
+      return false;
     // With a logical size set, SDL reports mouse positions in logical pixels already.
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) Input::InjectPointerDown(float(e.button.x), float(e.button.y));
+      if (e.button.button == SDL_BUTTON_LEFT)
+        Input::InjectPointerDown(float(e.button.x), float(e.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) Input::InjectPointerUp(float(e.button.x), float(e.button.y));
+      if (e.button.button == SDL_BUTTON_LEFT)
+        Input::InjectPointerUp(float(e.button.x), float(e.button.y));
       break;
-    case SDL_MOUSEMOTION: Input::InjectPointerMove(float(e.motion.x), float(e.motion.y)); break;
+    case SDL_MOUSEMOTION:
+      Input::InjectPointerMove(float(e.motion.x), float(e.motion.y));
+      break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::InjectKey(KeyCode::Back);
-      else if (e.key.keysym.sym == SDLK_F12) Input::InjectKey(KeyCode::F12);
-      else if (e.key.keysym.sym == SDLK_RETURN) Input::InjectKey(KeyCode::Enter);
-      else if (e.key.keysym.sym == SDLK_BACKSPACE) Input::InjectKey(KeyCode::Backspace);
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+        Input::InjectKey(KeyCode::Back);
+      else if (e.key.keysym.sym == SDLK_F12)
+        Input::InjectKey(KeyCode::F12);
+      else if (e.key.keysym.sym == SDLK_RETURN)
+        Input::InjectKey(KeyCode::Enter);
+      else if (e.key.keysym.sym == SDLK_BACKSPACE)
+        Input::InjectKey(KeyCode::Backspace);
       break;
-    case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
-    default: break;
+    case SDL_TEXTINPUT:
+      Input::InjectText(e.text.text);
+      break;
+    default:
+      break;
     }
   }
   return true;

@@ -2,9 +2,9 @@
 // and the event pump that feeds the input layer.
 #pragma once
 
-#include <memory>
-
 #include "engine/render_device.h"
+
+#include <memory>
 
 struct SDL_Window;
 

@@ -2,9 +2,9 @@
 #include "core/events_manage.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "engine/random.h"
 #include "engine/tween_targets.h"
 #include "host/function_interface.h"
-#include "engine/random.h"
 #include "lobby/loading.h"
 #include "persistence/game_data.h"
 #include "persistence/util.h"
@@ -36,8 +36,10 @@ void GM::ShowBattleResult() {
     return;
   }
   if (rivalIsDown) {
-    if (score > aiScore) BattleWin();
-    else BattleLose();
+    if (score > aiScore)
+      BattleWin();
+    else
+      BattleLose();
   } else if (score > aiScore) {
     if (battleWait) battleWait->SetActive(true);
   } else {
@@ -48,8 +50,10 @@ void GM::ShowBattleResult() {
 void GM::RiavlGameOver() {
   rivalIsDown = true;
   PopIn(player2Out);
-  if (aiScore < score) BattleWin();
-  else if (aiScore == score && player1Out && player1Out->activeSelf()) ShowDraw();
+  if (aiScore < score)
+    BattleWin();
+  else if (aiScore == score && player1Out && player1Out->activeSelf())
+    ShowDraw();
 }
 
 void GM::BattleWin() {
@@ -57,7 +61,8 @@ void GM::BattleWin() {
   if (Text* t = ChildText(battleResultPanel, "ResultDesc")) t->text = "YOU WIN";
   result = "win";
   for (const char* child : {"Icon", "P"})
-    if (GameObject* o = battleResultPanel ? battleResultPanel->Find(child) : nullptr) o->SetActive(true);
+    if (GameObject* o = battleResultPanel ? battleResultPanel->Find(child) : nullptr)
+      o->SetActive(true);
   GlobalVariable::isBattleOver = true;
   auto& info = *GlobalVariable::gameInfo;
   info.totalPvPWins += 1;
@@ -86,7 +91,8 @@ void GM::BattleWinner(int maxCombo) {
   if (maxCombo == 0) maxCombo = 1;
   const std::string combo = std::to_string(maxCombo);
   if (Text* t = ChildText(battleResultPanel, "P/Text")) t->text = "x " + combo;
-  if (Text* t = ChildText(battleResultPanel, "Icon/Text")) t->text = "+10 <color=#00FF00>(x" + combo + ")</color>";
+  if (Text* t = ChildText(battleResultPanel, "Icon/Text"))
+    t->text = "+10 <color=#00FF00>(x" + combo + ")</color>";
   Invoke("ShowAd", 2.0f, [this] { ShowAd(); });
   auto& player = *GlobalVariable::currentPlayer;
   player.playerWhistle += maxCombo * 10;

@@ -1,10 +1,10 @@
 // Pieces of the game scene shared by its single-game and battle parts.
 #pragma once
 
-#include <string>
-
 #include "engine/object.h"
 #include "engine/vec.h"
+
+#include <string>
 
 class GM;
 
@@ -20,11 +20,14 @@ struct HoopStyle {
   bool rival;
 };
 
-engine::GameObject* MakeSprite(engine::GameObject* parent, const std::string& name, const char* picture,
-                               engine::Vec2 size, int order, engine::Vec3 pos = {});
+engine::GameObject* MakeSprite(engine::GameObject* parent, const std::string& name,
+                               const char* picture, engine::Vec2 size, int order,
+                               engine::Vec3 pos = {});
 /// A hoop drawn for the right side (mirror -1 puts it on the left): board, rim ends, ring trigger.
-engine::GameObject* MakeHoop(engine::GameObject* parent, const std::string& name, const HoopStyle& style, float mirror);
+engine::GameObject* MakeHoop(engine::GameObject* parent, const std::string& name,
+                             const HoopStyle& style, float mirror);
 /// A hidden full-screen panel with a card and a title.
-engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name, const std::string& title);
+engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name,
+                              const std::string& title);
 /// The rival's ball and hoops, the battle display and the battle panels.
 void BuildBattleParts(GM* gm, engine::GameObject* canvas, engine::GameObject* battleMode);

@@ -53,7 +53,8 @@ void Bola::Update() {
   GM* gm = GM::gm;
   if (!gm || !rb) return;
   if (gm->curTime() > 0) {
-    const bool tap = !GlobalVariable::isBattleOver && Time::timeScale > 0 && Input::GetMouseButtonDown(0) &&
+    const bool tap = !GlobalVariable::isBattleOver && Time::timeScale > 0 &&
+                     Input::GetMouseButtonDown(0) &&
                      Input::mousePosition().y < GlobalVariable::scaleY * 1800.0f;
     if (tap) {
       gm->Click(Input::mousePosition());
@@ -63,13 +64,17 @@ void Bola::Update() {
     }
   } else if (rb->velocity().y == 0 && !GlobalVariable::isGameOver) {
     GlobalVariable::isGameOver = true;
-    if (GlobalVariable::isBattle) gm->ShowBattleResult();
-    else gm->ShowSaveMe();
+    if (GlobalVariable::isBattle)
+      gm->ShowBattleResult();
+    else
+      gm->ShowSaveMe();
     if (Sound()) Sound()->TimeUp();
   }
   const Vec3 p = transform().position();
-  if (p.x < -posBatas && !kanan) transform().SetPosition({posBatas, p.y, 0});
-  else if (p.x > posBatas && kanan) transform().SetPosition({-posBatas, p.y, 0});
+  if (p.x < -posBatas && !kanan)
+    transform().SetPosition({posBatas, p.y, 0});
+  else if (p.x > posBatas && kanan)
+    transform().SetPosition({-posBatas, p.y, 0});
 }
 
 void Bola::OnTriggerEnter2D(Collider2D& other) {
@@ -90,7 +95,8 @@ void Bola::Basket(Collider2D& ring) {
   if (Sound()) Sound()->HitNet();
   if (isPerfect) {
     if (perfectIndex > 1) {
-      if (auto* anim = ring.gameObject()->GetComponentInParent<Animator>()) anim->SetTrigger("Terbakar");
+      if (auto* anim = ring.gameObject()->GetComponentInParent<Animator>())
+        anim->SetTrigger("Terbakar");
       if (Sound()) Sound()->BallBoom();
     }
     perfectIndex += 1;
@@ -173,13 +179,18 @@ void Bola::SaveMeReset() {
 void Bola::Continue() { ShowAd(); }
 
 void Bola::ShowAd() {
-  Advertisement::Show("rewardedVideo", [this](ShowResult r) { HandleShowResult(r); }, WeakSelf());
+  Advertisement::Show(
+      "rewardedVideo", [this](ShowResult r) { HandleShowResult(r); }, WeakSelf());
 }
 
 void Bola::HandleShowResult(ShowResult result) {
   switch (result) {
-  case ShowResult::Failed: Debug::LogError("Video failed to show"); break;
-  case ShowResult::Skipped: Debug::LogWarning("Video was skipped - Do NOT reward the player"); break;
+  case ShowResult::Failed:
+    Debug::LogError("Video failed to show");
+    break;
+  case ShowResult::Skipped:
+    Debug::LogWarning("Video was skipped - Do NOT reward the player");
+    break;
   case ShowResult::Finished:
     Restart();
     kanan = !kanan;

@@ -2,13 +2,13 @@
 // perfect chains, spoiling touches and whistle pickups, and notices the end of the game.
 #pragma once
 
-#include <string>
-
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "host/advertisement.h"
+
+#include <string>
 
 class Bola : public engine::Component {
 public:
@@ -28,8 +28,9 @@ public:
   engine::GameObject* normal = nullptr; // glow
   engine::Rigidbody2D* rb = nullptr;
 
-  static constexpr const char* CheerTexts[10] = {"GOOD!",   "NICE!",    "GREAT!",  "AWESOME!",    "MASTER!",
-                                                 "PERFECT!", "GOD LIKE!", "AMAZING!", "UNBEATABLE!", "LEGENDARY!"};
+  static constexpr const char* CheerTexts[10] = {
+      "GOOD!",    "NICE!",     "GREAT!",   "AWESOME!",    "MASTER!",
+      "PERFECT!", "GOD LIKE!", "AMAZING!", "UNBEATABLE!", "LEGENDARY!"};
 
   void Awake() override;
   void Start() override;

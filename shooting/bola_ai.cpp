@@ -1,12 +1,12 @@
 #include "shooting/bola_ai.h"
 
-#include <cmath>
-
 #include "core/global_variable.h"
 #include "engine/random.h"
 #include "engine/time.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
+
+#include <cmath>
 
 using namespace engine;
 
@@ -44,8 +44,10 @@ void BolaAI::Update() {
     gm->RiavlGameOver();
   }
   const Vec3 p = transform().position();
-  if (p.x < -posBatas && !kanan) transform().SetPosition({posBatas, p.y, 0});
-  else if (p.x > posBatas && kanan) transform().SetPosition({-posBatas, p.y, 0});
+  if (p.x < -posBatas && !kanan)
+    transform().SetPosition({posBatas, p.y, 0});
+  else if (p.x > posBatas && kanan)
+    transform().SetPosition({-posBatas, p.y, 0});
 }
 
 void BolaAI::OnTriggerEnter2D(Collider2D& other) {

@@ -13,10 +13,10 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "lobby/loading.h"
+#include "shooting/battle_scene.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 #include "shooting/widgets.h"
-#include "shooting/battle_scene.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -24,11 +24,11 @@ using namespace engine::ui;
 namespace {
 
 // ---- tuning
-constexpr float CameraHalfHeight = 1.0f;  // world units; the court is 2 units tall
-constexpr float GravityY = -8.0f;         // world units / s²
-constexpr float HopPower = 17.5f;         // force units; a tap gives vy ≈ 0.16·power − 0.2
-constexpr float BallMass = 1.0f;          // kg
-constexpr float BallRadius = 0.062f;      // world units
+constexpr float CameraHalfHeight = 1.0f; // world units; the court is 2 units tall
+constexpr float GravityY = -8.0f;        // world units / s²
+constexpr float HopPower = 17.5f;        // force units; a tap gives vy ≈ 0.16·power − 0.2
+constexpr float BallMass = 1.0f;         // kg
+constexpr float BallRadius = 0.062f;     // world units
 constexpr float BallBounciness = 0.45f;
 constexpr float BallAngularDrag = 2.0f;   // lets a rolling ball settle so the game can end
 constexpr float WrapLimit = 0.64f;        // posBatas: just past the screen edge of a 9:16 court
@@ -41,13 +41,25 @@ constexpr float RimHalfWidth = 0.10f;     // from the ring's centre to each rim 
 constexpr float RimRadius = 0.012f;
 
 // Draw order of world sprites.
-enum Order { Background = -100, Floor = -90, Board = 0, RimBack = 2, Shadow = 3, Glow = 4, Ball = 6, Fire = 5,
-             Pickup = 7, Net = 11, RimFront = 12, Burst = 14 };
+enum Order {
+  Background = -100,
+  Floor = -90,
+  Board = 0,
+  RimBack = 2,
+  Shadow = 3,
+  Glow = 4,
+  Ball = 6,
+  Fire = 5,
+  Pickup = 7,
+  Net = 11,
+  RimFront = 12,
+  Burst = 14
+};
 
-}  // namespace
+} // namespace
 
-GameObject* MakeSprite(GameObject* parent, const std::string& name, const char* picture, Vec2 size, int order,
-                       Vec3 pos) {
+GameObject* MakeSprite(GameObject* parent, const std::string& name, const char* picture, Vec2 size,
+                       int order, Vec3 pos) {
   GameObject* o = GameObject::Create(name, parent);
   o->transform().SetLocalPosition(pos);
   auto* sr = o->AddComponent<SpriteRenderer>();
@@ -73,23 +85,27 @@ public:
   }
 };
 
-}  // namespace
+} // namespace
 
-GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyle& style, float mirror) {
+GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyle& style,
+                     float mirror) {
   const char* color = style.color;
   GameObject* hoop = GameObject::Create(name, parent);
   hoop->transform().SetLocalScale({mirror, 1, 1});
   hoop->AddComponent<Animator>();
   // Drawn for the hoop on the right: the board stands outside, the ring reaches to the centre.
-  GameObject* board = MakeSprite(hoop, "Board", "hoop/board", {0.10f, 0.33f}, Board, {0.145f, 0.11f, 0});
+  GameObject* board =
+      MakeSprite(hoop, "Board", "hoop/board", {0.10f, 0.33f}, Board, {0.145f, 0.11f, 0});
   board->tag = "Ban";
   board->layer = style.layer;
   auto* boardBox = board->AddComponent<BoxCollider2D>();
   boardBox->size = {0.022f, 0.30f};
   boardBox->offset = {-0.01f, 0.0f};
   boardBox->material = {0.3f, 0.3f};
-  MakeSprite(hoop, "RimBack", (std::string("hoop/rim_back_") + color).c_str(), {0.236f, 0.063f}, RimBack);
-  auto* ring = MakeSprite(hoop, "RimFront", (std::string("hoop/rim_front_") + color).c_str(), {0.236f, 0.063f}, RimFront);
+  MakeSprite(hoop, "RimBack", (std::string("hoop/rim_back_") + color).c_str(), {0.236f, 0.063f},
+             RimBack);
+  auto* ring = MakeSprite(hoop, "RimFront", (std::string("hoop/rim_front_") + color).c_str(),
+                          {0.236f, 0.063f}, RimFront);
   if (!style.rival) {
     auto* ringImage = ring->AddComponent<RingImage>();
     ringImage->redRing = Sprites::Get("hoop/rim_front_red");
@@ -118,9 +134,17 @@ GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyl
   auto* ps = fire->AddComponent<ParticleSystem>();
   ps->sprite = Sprites::Get("effect/flame");
   ps->sortingOrder = RimFront + 1;
-  ps->settings = {.emitting = false, .emissionRate = 40, .lifetimeMin = 0.35f, .lifetimeMax = 0.7f,
-                  .speedMin = 0.25f, .speedMax = 0.5f, .spread = 15, .spawnRadius = 0.08f,
-                  .startSize = 0.09f, .endSize = 0.02f, .startColor = {255, 220, 120, 255},
+  ps->settings = {.emitting = false,
+                  .emissionRate = 40,
+                  .lifetimeMin = 0.35f,
+                  .lifetimeMax = 0.7f,
+                  .speedMin = 0.25f,
+                  .speedMax = 0.5f,
+                  .spread = 15,
+                  .spawnRadius = 0.08f,
+                  .startSize = 0.09f,
+                  .endSize = 0.02f,
+                  .startColor = {255, 220, 120, 255},
                   .endColor = {255, 60, 20, 0}};
   hoop->AddComponent<HoopFlames>()->flames = ps;
   return hoop;
@@ -142,7 +166,8 @@ public:
 };
 
 // The canvas's named effects: a score pop, the perfect banner, the flashing clock.
-void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfectTxt, UIImage* barFill) {
+void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfectTxt,
+                       UIImage* barFill) {
   anim->OnTrigger("TambahScore", [gm] {
     if (gm->scoreTxt) DOPunchScale(gm->scoreTxt->transform(), {0.25f, 0.25f, 0}, 0.35f, 6, 0.6f);
     if (gm->tambahScoretxt) {
@@ -166,7 +191,8 @@ void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfe
     Tweens::KillTweensOf(barFill->gameObject());
     barFill->color = on ? Color32{255, 70, 60, 255} : Color32{255, 196, 60, 255};
     barFill->transform().SetLocalScale({1, 1, 1});
-    if (on) DOScale(barFill->transform(), Vec3{1.0f, 1.25f, 1}, 0.25f)->SetLoops(-1, LoopType::Yoyo);
+    if (on)
+      DOScale(barFill->transform(), Vec3{1.0f, 1.25f, 1}, 0.25f)->SetLoops(-1, LoopType::Yoyo);
   });
 }
 
@@ -192,7 +218,6 @@ GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::st
   return panel;
 }
 
-
 void BuildGameScene() {
   content::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
@@ -216,14 +241,16 @@ void BuildGameScene() {
 
   // The two balls and each side's hoops pass through each other.
   Physics2D::IgnoreLayerCollision(PlayerLayer, RivalLayer);
-  const HoopStyle playerHoops{GlobalVariable::isBattle ? "green" : "red", "Ring", "Metal", PlayerLayer, false};
+  const HoopStyle playerHoops{GlobalVariable::isBattle ? "green" : "red", "Ring", "Metal",
+                              PlayerLayer, false};
   GameObject* hoop0 = MakeHoop(nullptr, "Hoop0", playerHoops, 1);
   GameObject* hoop1 = MakeHoop(nullptr, "Hoop1", playerHoops, -1);
   hoop0->SetActive(false);
   hoop1->SetActive(false);
 
   // ---- the ball
-  GameObject* ball = MakeSprite(nullptr, "Ball", "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f}, Ball, {0, -0.45f, 0});
+  GameObject* ball = MakeSprite(nullptr, "Ball", "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f},
+                                Ball, {0, -0.45f, 0});
   ball->tag = "Player";
   ball->layer = PlayerLayer;
   auto* rb = ball->AddComponent<Rigidbody2D>();
@@ -237,7 +264,8 @@ void BuildGameScene() {
   bola->posBatas = WrapLimit;
   bola->kanan = false; // the first hoop hangs at -x
 
-  GameObject* shadow = MakeSprite(nullptr, "BallShadow", "ui/shadow", {0.15f, 0.045f}, Shadow, {0, GroundTop + 0.004f, 0});
+  GameObject* shadow = MakeSprite(nullptr, "BallShadow", "ui/shadow", {0.15f, 0.045f}, Shadow,
+                                  {0, GroundTop + 0.004f, 0});
   auto* follow = shadow->AddComponent<Follower>();
   follow->target = ball;
   follow->isBallShadow = true;
@@ -250,7 +278,9 @@ void BuildGameScene() {
   pickup->isTrigger = true;
   pickup->radius = 0.05f;
   GameObject* whistleIcon = MakeSprite(whistle, "Icon", "whistle", {0.1f, 0.1f}, Pickup);
-  DOLocalMove(whistleIcon->transform(), {0, 0.02f, 0}, 0.8f)->SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
+  DOLocalMove(whistleIcon->transform(), {0, 0.02f, 0}, 0.8f)
+      ->SetEase(Ease::InOutQuad)
+      .SetLoops(-1, LoopType::Yoyo);
   whistle->SetActive(false);
 
   // ---- the perfect burst
@@ -258,9 +288,16 @@ void BuildGameScene() {
   auto* sparks = burst->AddComponent<ParticleSystem>();
   sparks->sprite = Sprites::Get("effect/spark");
   sparks->sortingOrder = Burst;
-  sparks->settings = {.emitting = false, .lifetimeMin = 0.3f, .lifetimeMax = 0.55f, .speedMin = 0.5f,
-                      .speedMax = 0.9f, .spread = 180, .startSize = 0.06f, .endSize = 0.01f,
-                      .startColor = {255, 240, 150, 255}, .endColor = {255, 140, 40, 0}};
+  sparks->settings = {.emitting = false,
+                      .lifetimeMin = 0.3f,
+                      .lifetimeMax = 0.55f,
+                      .speedMin = 0.5f,
+                      .speedMax = 0.9f,
+                      .spread = 180,
+                      .startSize = 0.06f,
+                      .endSize = 0.01f,
+                      .startColor = {255, 240, 150, 255},
+                      .endColor = {255, 140, 40, 0}};
   GameObject* ringFx = MakeSprite(burst, "Ring", "effect/ring", {0.3f, 0.3f}, Burst);
   auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
   ringSprite->color.a = 0;
@@ -273,7 +310,8 @@ void BuildGameScene() {
     DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
     TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
                [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
-        ->SetLink(ringFx->WeakSelf()).SetId(ringFx);
+        ->SetLink(ringFx->WeakSelf())
+        .SetId(ringFx);
   });
 
   // ---- the heads-up display
@@ -286,27 +324,34 @@ void BuildGameScene() {
   RectTransform* normalMode = MakeRect(c, "NormalMode", full);
   RectTransform* battleMode = MakeRect(c, "BattleMode", full);
   GameObject* hud = normalMode->gameObject();
-  MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"))->raycastTarget = false;
+  MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"))
+      ->raycastTarget = false;
 
   Text* scoreTxt = MakeText(hud, "Score", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
-  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64, {120, 255, 140, 255});
+  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64,
+                          {120, 255, 140, 255});
   tambah->color.a = 0;
 
   const float clockY = GlobalVariable::isBattle ? -330.0f : -290.0f;
-  MakeImage(c, "ClockBar", {{0.5f, 1}, {0, clockY}, {640, 44}}, Sprites::Get("ui/bar_bg"))->raycastTarget = false;
-  UIImage* fill = MakeImage(c, "ClockFill", {{0.5f, 1}, {0, clockY}, {628, 34}}, Sprites::Get("ui/bar_fill"),
-                            {255, 196, 60, 255});
+  MakeImage(c, "ClockBar", {{0.5f, 1}, {0, clockY}, {640, 44}}, Sprites::Get("ui/bar_bg"))
+      ->raycastTarget = false;
+  UIImage* fill = MakeImage(c, "ClockFill", {{0.5f, 1}, {0, clockY}, {628, 34}},
+                            Sprites::Get("ui/bar_fill"), {255, 196, 60, 255});
   fill->type = UIImage::Type::Filled;
   fill->raycastTarget = false;
-  MakeImage(c, "ClockIcon", {{0.5f, 1}, {-370, clockY}, {76, 76}}, Sprites::Get("icon/clock"))->raycastTarget = false;
+  MakeImage(c, "ClockIcon", {{0.5f, 1}, {-370, clockY}, {76, 76}}, Sprites::Get("icon/clock"))
+      ->raycastTarget = false;
   Text* timeTxt = MakeText(c, "Time", {{0.5f, 1}, {400, clockY}, {140, 80}}, "10", 60);
 
-  MakeImage(hud, "WhistleIcon", {{1, 1}, {-190, -80}, {84, 84}}, Sprites::Get("icon/whistle"))->raycastTarget = false;
-  Text* whistleTxt = MakeText(hud, "Whistles", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64, {255, 255, 255, 255},
-                              TextAnchor::MiddleLeft);
+  MakeImage(hud, "WhistleIcon", {{1, 1}, {-190, -80}, {84, 84}}, Sprites::Get("icon/whistle"))
+      ->raycastTarget = false;
+  Text* whistleTxt = MakeText(hud, "Whistles", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
+                              {255, 255, 255, 255}, TextAnchor::MiddleLeft);
 
-  Text* perfectTxt = MakeText(c, "PerfectText", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84, {255, 214, 70, 255});
-  Text* goalPerfectTxt = MakeText(c, "GoalPerfectText", {{0.5f, 0.5f}, {0, 400}, {900, 220}}, "", 64);
+  Text* perfectTxt =
+      MakeText(c, "PerfectText", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84, {255, 214, 70, 255});
+  Text* goalPerfectTxt =
+      MakeText(c, "GoalPerfectText", {{0.5f, 0.5f}, {0, 400}, {900, 220}}, "", 64);
   perfectTxt->gameObject()->SetActive(false);
   goalPerfectTxt->gameObject()->SetActive(false);
 
@@ -355,9 +400,11 @@ void BuildGameScene() {
   gm->canvasAnim = canvasAnim;
   gm->clickLight = tap->gameObject();
   gm->parentCanvas = c->GetComponent<RectTransform>();
-  for (int i = 0; i < 10; ++i) gm->tipsSprite[size_t(i)] = Sprites::Get("cheer/" + std::to_string(i));
+  for (int i = 0; i < 10; ++i)
+    gm->tipsSprite[size_t(i)] = Sprites::Get("cheer/" + std::to_string(i));
   gm->tips = tipsImg;
-  for (int i = 0; i < 8; ++i) gm->txs.push_back(Sprites::Get("avatar/" + std::to_string(i)));
+  for (int i = 0; i < 8; ++i)
+    gm->txs.push_back(Sprites::Get("avatar/" + std::to_string(i)));
   gm->whistle = whistle;
   gm->normalMode = hud;
   gm->battleMode = battleMode->gameObject();
@@ -368,40 +415,52 @@ void BuildGameScene() {
   WireCanvasEffects(canvasAnim, gm, perfectTxt, goalPerfectTxt, fill);
 
   // ---- pause, save-me, game over, loading
-  Button* pauseBtn = MakeButton(hud, "Pause", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
-                                [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"));
+  Button* pauseBtn = MakeButton(
+      hud, "Pause", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
+      [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"));
   pauseBtn->targetGraphic->color = {120, 110, 230, 255};
 
   GameObject* pause = MakePanel(c, "PausePanel", "PAUSED");
   GameObject* pauseCard = pause->Find("Card");
-  MakeButton(pauseCard, "Resume", {{0.5f, 0.5f}, {0, 130}, {560, 170}}, Sprites::Get("ui/button_green"), "RESUME",
-             [gm] { gm->PauseResume(); }, Sprites::Get("icon/play"));
-  MakeButton(pauseCard, "Replay", {{0.5f, 0.5f}, {0, -80}, {560, 170}}, Sprites::Get("ui/button_orange"), "REPLAY",
-             [gm] { gm->PauseReplay(); }, Sprites::Get("icon/replay"));
-  MakeButton(pauseCard, "Menu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"), "MENU",
-             [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
+  MakeButton(
+      pauseCard, "Resume", {{0.5f, 0.5f}, {0, 130}, {560, 170}}, Sprites::Get("ui/button_green"),
+      "RESUME", [gm] { gm->PauseResume(); }, Sprites::Get("icon/play"));
+  MakeButton(
+      pauseCard, "Replay", {{0.5f, 0.5f}, {0, -80}, {560, 170}}, Sprites::Get("ui/button_orange"),
+      "REPLAY", [gm] { gm->PauseReplay(); }, Sprites::Get("icon/replay"));
+  MakeButton(
+      pauseCard, "Menu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
+      "MENU", [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
 
   GameObject* saveMe = MakePanel(c, "SaveMePanel", "CONTINUE?");
   GameObject* saveCard = saveMe->Find("Card");
-  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing", 46);
-  MakeButton(saveCard, "Watch", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"), "WATCH",
-             [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
-  MakeButton(saveCard, "Close", {{0.5f, 0.5f}, {0, -260}, {480, 150}}, Sprites::Get("ui/button_grey"), "NO THANKS",
-             [gm] { gm->CancelSaveMe(); });
+  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing",
+           46);
+  MakeButton(
+      saveCard, "Watch", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
+      "WATCH", [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
+  MakeButton(saveCard, "Close", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
+             Sprites::Get("ui/button_grey"), "NO THANKS", [gm] { gm->CancelSaveMe(); });
 
   GameObject* over = MakePanel(c, "GameOverPanel", "GAME OVER");
   GameObject* overCard = over->Find("Card");
-  MakeText(overCard, "ScoreLabel", {{0.5f, 0.5f}, {0, 260}, {600, 80}}, "SCORE", 56, {200, 200, 255, 255});
-  Text* overScore = MakeText(overCard, "ScoreValue", {{0.5f, 0.5f}, {0, 150}, {600, 160}}, "0", 150);
+  MakeText(overCard, "ScoreLabel", {{0.5f, 0.5f}, {0, 260}, {600, 80}}, "SCORE", 56,
+           {200, 200, 255, 255});
+  Text* overScore =
+      MakeText(overCard, "ScoreValue", {{0.5f, 0.5f}, {0, 150}, {600, 160}}, "0", 150);
   overScore->gameObject()->name = "Score";
   overScore->gameObject()->transform().SetParent(&over->transform());
-  GameObject* high = MakeRect(over, "High Score", {{0.5f, 0.5f}, {0, 20}, {700, 120}})->gameObject();
-  MakeImage(high, "Trophy", {{0.5f, 0.5f}, {-170, 0}, {90, 90}}, Sprites::Get("icon/trophy"))->raycastTarget = false;
+  GameObject* high =
+      MakeRect(over, "High Score", {{0.5f, 0.5f}, {0, 20}, {700, 120}})->gameObject();
+  MakeImage(high, "Trophy", {{0.5f, 0.5f}, {-170, 0}, {90, 90}}, Sprites::Get("icon/trophy"))
+      ->raycastTarget = false;
   MakeText(high, "HighScore", {{0.5f, 0.5f}, {40, 0}, {300, 110}}, "0", 80, {255, 214, 90, 255});
-  MakeButton(overCard, "Replay", {{0.5f, 0.5f}, {0, -160}, {560, 170}}, Sprites::Get("ui/button_green"), "REPLAY",
-             [gm] { gm->GameOverReplay(); }, Sprites::Get("icon/replay"));
-  MakeButton(overCard, "Menu", {{0.5f, 0.5f}, {0, -370}, {560, 170}}, Sprites::Get("ui/button_blue"), "MENU",
-             [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
+  MakeButton(
+      overCard, "Replay", {{0.5f, 0.5f}, {0, -160}, {560, 170}}, Sprites::Get("ui/button_green"),
+      "REPLAY", [gm] { gm->GameOverReplay(); }, Sprites::Get("icon/replay"));
+  MakeButton(
+      overCard, "Menu", {{0.5f, 0.5f}, {0, -370}, {560, 170}}, Sprites::Get("ui/button_blue"),
+      "MENU", [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
 
   GameObject* loading = content::MakeLoadingPanel(c);
 

@@ -1,8 +1,5 @@
 #include "shooting/gm.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "core/events_manage.h"
 #include "core/global_variable.h"
 #include "core/product_config.h"
@@ -19,6 +16,9 @@
 #include "lobby/loading.h"
 #include "persistence/game_data.h"
 #include "shooting/bola.h"
+
+#include <charconv>
+#include <cmath>
 
 using namespace engine;
 
@@ -52,15 +52,24 @@ void GM::ShapeValues(float r, float& block, float& bg) {
   // The first five are exact single-precision equalities; the open ranges compare 0.56, 0.6,
   // 0.65 and 0.4 in double precision and 0.7 and 0.5 in single precision, as the game always has.
   const double rd = r;
-  if (r == 0.5625f) block = 0.346f, bg = 0.3f;
-  else if (r == 0.5f) block = 0.26f, bg = 0.27f;
-  else if (r == 0.75f) block = 0.62f, bg = 0.4f;
-  else if (r == 0.6f) block = 0.41f, bg = 0.32f;
-  else if (r == 0.625f) block = 0.44f, bg = 0.33f;
-  else if (rd > 0.56 && rd < 0.6) block = 0.346f, bg = 0.3f;
-  else if (rd > 0.65 && r < 0.7f) block = 0.5f, bg = 0.35f;
-  else if (rd > 0.4 && r < 0.5f) block = 0.2f, bg = 0.35f;
-  else block = 0.346f, bg = 0.3f;
+  if (r == 0.5625f)
+    block = 0.346f, bg = 0.3f;
+  else if (r == 0.5f)
+    block = 0.26f, bg = 0.27f;
+  else if (r == 0.75f)
+    block = 0.62f, bg = 0.4f;
+  else if (r == 0.6f)
+    block = 0.41f, bg = 0.32f;
+  else if (r == 0.625f)
+    block = 0.44f, bg = 0.33f;
+  else if (rd > 0.56 && rd < 0.6)
+    block = 0.346f, bg = 0.3f;
+  else if (rd > 0.65 && r < 0.7f)
+    block = 0.5f, bg = 0.35f;
+  else if (rd > 0.4 && r < 0.5f)
+    block = 0.2f, bg = 0.35f;
+  else
+    block = 0.346f, bg = 0.3f;
 }
 
 void GM::GetBgScale() {
@@ -97,16 +106,22 @@ void GM::Start() {
   if (GlobalVariable::isBattle) {
     Show(normalMode, false);
     Show(battleMode, true);
-    auto side = [&](const Player& p, Text* name, Text* whistles, UIImage* icon, Text* wins, const char* colour) {
+    auto side = [&](const Player& p, Text* name, Text* whistles, UIImage* icon, Text* wins,
+                    const char* colour) {
       if (name) name->text = p.playerName;
       if (whistles) whistles->text = std::to_string(p.playerWhistle);
-      if (icon && !txs.empty()) icon->sprite = txs[size_t(std::clamp(p.playerIcon, 0, int(txs.size()) - 1))];
-      if (wins) wins->text = std::string("<color=") + colour + ">" + std::to_string(p.playerWins) + "</color> Wins";
+      if (icon && !txs.empty())
+        icon->sprite = txs[size_t(std::clamp(p.playerIcon, 0, int(txs.size()) - 1))];
+      if (wins)
+        wins->text =
+            std::string("<color=") + colour + ">" + std::to_string(p.playerWins) + "</color> Wins";
     };
-    side(*player, battlePlayer1Name, battlePlayer1Whistle, battlePlayer1Icon, battlePlayer1Wins, "#00FF00");
+    side(*player, battlePlayer1Name, battlePlayer1Whistle, battlePlayer1Icon, battlePlayer1Wins,
+         "#00FF00");
     const Player rival = GlobalVariable::battlePlayer ? *GlobalVariable::battlePlayer : Player{};
     Debug::Log("GlobalVariable.battlePlayer.playerName==>" + rival.playerName);
-    side(rival, battlePlayer2Name, battlePlayer2Whistle, battlePlayer2Icon, battlePlayer2Wins, "#FF0000");
+    side(rival, battlePlayer2Name, battlePlayer2Whistle, battlePlayer2Icon, battlePlayer2Wins,
+         "#FF0000");
     if (Random::Int(0, 9) <= 4 && !balls.empty() && aiBall)
       aiBall->sprite = balls[size_t(Random::Int(0, int(balls.size()) - 1))].ballIcon;
     rivalIsDown = false;
@@ -119,9 +134,11 @@ void GM::Start() {
     Show(aiGoalObj[1], false);
     if (whistleText) whistleText->text = std::to_string(player->playerWhistle);
   }
-  const int inPlay = GlobalVariable::trialBallIndex > 0 ? GlobalVariable::trialBallIndex : player->playerBallIndex;
+  const int inPlay =
+      GlobalVariable::trialBallIndex > 0 ? GlobalVariable::trialBallIndex : player->playerBallIndex;
   if (playerBall && inPlay >= 0 && inPlay < int(balls.size()))
-    if (auto* sr = playerBall->GetComponent<SpriteRenderer>()) sr->sprite = balls[size_t(inPlay)].ballIcon;
+    if (auto* sr = playerBall->GetComponent<SpriteRenderer>())
+      sr->sprite = balls[size_t(inPlay)].ballIcon;
   GlobalVariable::isBattleOver = false;
   GlobalVariable::gameInfo->singleScore = 0;
   if (GlobalVariable::musicStatus && Sound()) Sound()->PlayGameBGM();
@@ -145,8 +162,10 @@ void GM::SetTimeText(float shown) {
 void GM::Update() {
   const bool back = Input::GetKeyDown(KeyCode::Back) || Input::GetKeyDown(KeyCode::F12);
   if (back && !(loading && loading->activeSelf())) {
-    if (GlobalVariable::isBattle) BattleWarning();
-    else PauseGame();
+    if (GlobalVariable::isBattle)
+      BattleWarning();
+    else
+      PauseGame();
   }
   if (GlobalVariable::isBattleOver) return;
   if (time <= 0) {
@@ -185,7 +204,8 @@ Routine GM::InitializeGoalObj(float delay) {
 }
 
 void GM::UpScore(int amount, float delay) {
-  EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage, EventData("+" + std::to_string(amount)));
+  EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage,
+                                           EventData("+" + std::to_string(amount)));
   GlobalVariable::gameInfo->totalScore += amount;
   GlobalVariable::gameInfo->singleScore += amount;
   score += amount;
@@ -196,7 +216,8 @@ void GM::UpScore(int amount, float delay) {
   }
   StartCoroutine(InitializeGoalObj(delay));
   const bool resultShowing = battleResultPanel && battleResultPanel->activeSelf();
-  if (GlobalVariable::isBattle && !resultShowing && player2Out && player2Out->activeSelf() && score > aiScore)
+  if (GlobalVariable::isBattle && !resultShowing && player2Out && player2Out->activeSelf() &&
+      score > aiScore)
     BattleWin();
 }
 
@@ -246,8 +267,10 @@ void GM::Click(Vec2 postion) {
 // ---------------------------------------------------------------- end, pause, continue
 
 void GM::ShowSaveMe() {
-  if (FunctionInterface::GetVideoAdStatus()) Show(saveMePanel, true);
-  else GameOver();
+  if (FunctionInterface::GetVideoAdStatus())
+    Show(saveMePanel, true);
+  else
+    GameOver();
 }
 
 void GM::WatchVideo() { FunctionInterface::ShowVideoAD("Game"); }
@@ -270,8 +293,10 @@ void GM::SaveMeCallBack() {
 void GM::ShowAd() {
   const int r = Random::Int(0, 100);
   if (r < GlobalVariable::gameOverAd) {
-    if (FunctionInterface::GetVideoAdStatus() && Random::Int(0, 99) < 50) FunctionInterface::ShowVideoAD("GameOver");
-    else FunctionInterface::ShowInterstitialForGamePage();
+    if (FunctionInterface::GetVideoAdStatus() && Random::Int(0, 99) < 50)
+      FunctionInterface::ShowVideoAD("GameOver");
+    else
+      FunctionInterface::ShowInterstitialForGamePage();
     GlobalVariable::gameOverAd = 20;
   } else {
     GlobalVariable::gameOverAd += 10;

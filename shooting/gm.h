@@ -2,14 +2,14 @@
 // score, places the player's hoops and the whistle pickup, and ends, pauses and continues games.
 #pragma once
 
-#include <array>
-#include <vector>
-
 #include "engine/animator.h"
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
+
+#include <array>
+#include <vector>
 
 class GM : public engine::Component {
 public:

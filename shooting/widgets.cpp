@@ -18,8 +18,8 @@ void GameMessage::OnDisable() {
   bus.DetachEvent(EventsKey::GameScoreMessage, CommonEvent(this, &GameMessage::GameScoreTips));
 }
 
-void GameMessage::Play(CanvasGroup* group, Text* text, const std::string& shown, float riseIn, float riseOut,
-                       Vec2 reset) {
+void GameMessage::Play(CanvasGroup* group, Text* text, const std::string& shown, float riseIn,
+                       float riseOut, Vec2 reset) {
   if (!group) return;
   GameObject* o = group->gameObject();
   auto* rt = o->GetComponent<RectTransform>();
@@ -29,9 +29,11 @@ void GameMessage::Play(CanvasGroup* group, Text* text, const std::string& shown,
   // and the first one's end still hides and resets the toast.
   auto seq = MakeSequence();
   seq->Insert(0, DOFade(group, 1, 0.3f));
-  if (rt) seq->Insert(0, DOAnchorPosY(rt, riseIn, 0.3f)->SetEase(Ease::OutCubic).shared_from_this());
+  if (rt)
+    seq->Insert(0, DOAnchorPosY(rt, riseIn, 0.3f)->SetEase(Ease::OutCubic).shared_from_this());
   seq->Insert(1.3f, DOFade(group, 0, 0.3f));
-  if (rt) seq->Insert(1.3f, DOAnchorPosY(rt, riseOut, 0.3f)->SetEase(Ease::InCubic).shared_from_this());
+  if (rt)
+    seq->Insert(1.3f, DOAnchorPosY(rt, riseOut, 0.3f)->SetEase(Ease::InCubic).shared_from_this());
   seq->OnComplete([o, rt, reset] {
     o->SetActive(false);
     if (rt) rt->anchoredPosition = reset;
@@ -42,12 +44,14 @@ void GameMessage::Play(CanvasGroup* group, Text* text, const std::string& shown,
 void GameMessage::Message(const EventData& data) {
   if (!messageObject) return;
   GameObject* child = messageObject->gameObject()->Find("Text");
-  Play(messageObject, child ? child->GetComponent<Text>() : nullptr, data.Text(), 150, 200, {0, 100});
+  Play(messageObject, child ? child->GetComponent<Text>() : nullptr, data.Text(), 150, 200,
+       {0, 100});
 }
 
 void GameMessage::GameScoreTips(const EventData& data) {
   if (!scoreMessage) return;
-  Play(scoreMessage, scoreMessage->gameObject()->GetComponent<Text>(), data.Text(), 250, 300, {0, 200});
+  Play(scoreMessage, scoreMessage->gameObject()->GetComponent<Text>(), data.Text(), 250, 300,
+       {0, 200});
 }
 
 void Follower::LateUpdate() {
@@ -66,11 +70,14 @@ void Follower::LateUpdate() {
 void RingImage::Start() {
   if (gameObject()->tag == "AiRing") return;
   SpritePtr pick = GlobalVariable::isBattle ? greenRing : redRing;
-  if (auto* sr = gameObject()->GetComponent<SpriteRenderer>()) sr->sprite = pick;
-  else if (auto* img = gameObject()->GetComponent<UIImage>()) img->sprite = pick;
+  if (auto* sr = gameObject()->GetComponent<SpriteRenderer>())
+    sr->sprite = pick;
+  else if (auto* img = gameObject()->GetComponent<UIImage>())
+    img->sprite = pick;
 }
 
 void ScaleScreen::Start() {
   if (double(Screen::width) / double(Screen::height) > 0.7)
-    if (auto* scaler = gameObject()->GetComponent<CanvasScaler>()) scaler->matchWidthOrHeight = scaleValue;
+    if (auto* scaler = gameObject()->GetComponent<CanvasScaler>())
+      scaler->matchWidthOrHeight = scaleValue;
 }

@@ -19,8 +19,8 @@ public:
   void GameScoreTips(const EventData& data);
 
 private:
-  static void Play(engine::CanvasGroup* group, engine::Text* text, const std::string& shown, float riseIn,
-                   float riseOut, engine::Vec2 reset);
+  static void Play(engine::CanvasGroup* group, engine::Text* text, const std::string& shown,
+                   float riseIn, float riseOut, engine::Vec2 reset);
 };
 
 /// Keeps an object on another; as a ball's shadow it slides under the ball and shrinks as it rises.
@@ -32,7 +32,8 @@ public:
   void LateUpdate() override;
 };
 
-/// Picks the hoop's picture: green in a battle, red in a single game; the rival's hoops keep theirs.
+/// Picks the hoop's picture: green in a battle, red in a single game; the rival's hoops keep
+/// theirs.
 class RingImage : public engine::Component {
 public:
   engine::SpritePtr greenRing;

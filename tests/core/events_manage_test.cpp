@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "core/events_manage.h"
 #include "engine/log.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "core/global_variable.h"
 
 #include <algorithm>
-
-#include "core/global_variable.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/records.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -176,8 +176,10 @@ TEST(Records, UsedBallList) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CountUsedBalls(c.list), c.count) << c.list;
-    for (int ball : c.present) EXPECT_TRUE(HasUsedBall(c.list, ball)) << c.list << " " << ball;
-    for (int ball : c.absent) EXPECT_FALSE(HasUsedBall(c.list, ball)) << c.list << " " << ball;
+    for (int ball : c.present)
+      EXPECT_TRUE(HasUsedBall(c.list, ball)) << c.list << " " << ball;
+    for (int ball : c.absent)
+      EXPECT_FALSE(HasUsedBall(c.list, ball)) << c.list << " " << ball;
   }
   std::string list;
   AddUsedBall(list, 0);

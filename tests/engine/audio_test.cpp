@@ -1,14 +1,12 @@
-#include <SDL.h>
+#include "engine/audio_backend.h"
+#include "engine/log.h"
 
+#include <SDL.h>
 #include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
-
 #include <gtest/gtest.h>
-
-#include "engine/audio_backend.h"
-#include "engine/log.h"
+#include <thread>
 
 using engine::AudioBackend;
 using engine::AudioClip;
@@ -118,7 +116,8 @@ TEST_P(ClockedAudioTest, BadInputIsHarmless) {
   EXPECT_TRUE(Debug::Contains("'empty' has no samples"));
   AudioBackend::Voice v = audio->Play(half, std::nanf(""), false);
   EXPECT_TRUE(audio->IsPlaying(v));
-  for (double step : {-1.0, std::nan(""), double(INFINITY)}) audio->Advance(step);
+  for (double step : {-1.0, std::nan(""), double(INFINITY)})
+    audio->Advance(step);
   EXPECT_TRUE(audio->IsPlaying(v));
   EXPECT_DOUBLE_EQ(audio->Position(v), 0.0);
 }
@@ -239,9 +238,12 @@ TEST_F(MixerAudioTest, ManyVoicesAndFinishedOneShots) {
   if (!audio) GTEST_SKIP() << "no audio device here";
   AudioClip loop = MakeClip("loop", 1.0);
   std::vector<AudioBackend::Voice> voices;
-  for (int i = 0; i < 40; ++i) voices.push_back(audio->Play(loop, 0.1f, true)); // > 32 channels
-  for (AudioBackend::Voice v : voices) EXPECT_TRUE(audio->IsPlaying(v));
-  for (AudioBackend::Voice v : voices) audio->Stop(v);
+  for (int i = 0; i < 40; ++i)
+    voices.push_back(audio->Play(loop, 0.1f, true)); // > 32 channels
+  for (AudioBackend::Voice v : voices)
+    EXPECT_TRUE(audio->IsPlaying(v));
+  for (AudioBackend::Voice v : voices)
+    audio->Stop(v);
 
   AudioClip tick = MakeClip("tick", 0.02);
   AudioBackend::Voice v = audio->Play(tick, 1.0f, false);

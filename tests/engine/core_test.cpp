@@ -1,6 +1,4 @@
 // The object lifecycle, the scheduler and routines, and the physics facts the game relies on.
-#include <gtest/gtest.h>
-
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/physics.h"
@@ -9,6 +7,8 @@
 #include "engine/scheduler.h"
 #include "engine/time.h"
 #include "engine/world.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -47,7 +47,8 @@ TEST_F(EngineTest, LifecycleRunsInOrderAndDestroyIsDeferred) {
   GameObject::Destroy(o);
   EXPECT_FALSE(ref); // reads as gone at once
   Frame();
-  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "OnDisable", "OnEnable", "OnDisable", "OnDestroy"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "OnDisable", "OnEnable",
+                                           "OnDisable", "OnDestroy"}));
 }
 
 TEST_F(EngineTest, InactiveObjectWakesWhenFirstActivated) {
@@ -81,10 +82,12 @@ TEST_F(EngineTest, WaitOfZeroResumesOnTheNextFrameAndWaitsFollowScaledTime) {
   Frame();
   EXPECT_EQ(stage, 2);
   Time::timeScale = 0;
-  for (int i = 0; i < 60; ++i) Frame();
+  for (int i = 0; i < 60; ++i)
+    Frame();
   EXPECT_EQ(stage, 2); // paused: no scaled time passes
   Time::timeScale = 1;
-  for (int i = 0; i < 29; ++i) Frame();
+  for (int i = 0; i < 29; ++i)
+    Frame();
   EXPECT_EQ(stage, 2);
   Frame();
   EXPECT_EQ(stage, 3);
@@ -102,11 +105,13 @@ TEST_F(EngineTest, RoutinesDieWithTheirObjectAndInvokesByName) {
   EXPECT_TRUE(c->IsInvoking("Once"));
   Frame();
   EXPECT_EQ(repeats, 1); // a first delay of 0 runs at the next pass
-  for (int i = 0; i < 60; ++i) Frame();
+  for (int i = 0; i < 60; ++i)
+    Frame();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(repeats, 2);
   c->CancelInvoke("Tick");
-  for (int i = 0; i < 70; ++i) Frame();
+  for (int i = 0; i < 70; ++i)
+    Frame();
   EXPECT_EQ(repeats, 2);
   o->SetActive(false);
   const size_t before = Scheduler::PendingRoutines();
@@ -163,7 +168,8 @@ TEST_F(EngineTest, SmallBallsBounceThenSleepWithVelocityExactlyZero) {
   circle->material.bounciness = 0.5f;
   auto* log = ball->AddComponent<ContactLog>();
   int framesToRest = 0;
-  for (; framesToRest < 600 && !rb->IsSleeping(); ++framesToRest) Frame();
+  for (; framesToRest < 600 && !rb->IsSleeping(); ++framesToRest)
+    Frame();
   EXPECT_EQ(log->triggers, 1);
   EXPECT_GE(log->collisions, 2) << "a ball of game size bounces";
   EXPECT_GT(log->vyAtCollision, 0) << "handlers read the velocity after the step";
@@ -180,10 +186,12 @@ TEST_F(EngineTest, ForceActsDuringOneStepAndTeleportsMoveTheBody) {
   Frame();
   Frame();
   rb->AddForce({0, 10});
-  while (rb->velocity().y == 0) Frame();
+  while (rb->velocity().y == 0)
+    Frame();
   EXPECT_NEAR(rb->velocity().y, 10 * 0.02f, 1e-4f); // mass 1, one step of 0.02 s
   const float v = rb->velocity().y;
-  for (int i = 0; i < 6; ++i) Frame();
+  for (int i = 0; i < 6; ++i)
+    Frame();
   EXPECT_FLOAT_EQ(rb->velocity().y, v);
   ball->transform().SetPosition({0.5f, 0, 0});
   Frame();
@@ -198,7 +206,8 @@ TEST_F(EngineTest, DrawingBetweenStepsShowsTheBodyBetweenItsLastTwoPositionsOnly
   Frame();
   rb->SetVelocity({1, 0});
   // Frames of 1/60 s against steps of 1/50 s leave part of a step over after most frames.
-  for (int i = 0; i < 7; ++i) Frame();
+  for (int i = 0; i < 7; ++i)
+    Frame();
   const float real = ball->transform().position().x;
   Physics2D::BeginInterpolatedView();
   const float shown = ball->transform().position().x;

@@ -1,12 +1,10 @@
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <filesystem>
-
-#include <gtest/gtest.h>
-
 #include "engine/image.h"
 #include "engine/log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 using engine::Debug;
 using engine::Image;

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/log.h"
+#include "engine/preferences.h"
+#include "engine/storage.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include "engine/log.h"
-#include "engine/preferences.h"
-#include "engine/storage.h"
 
 namespace {
 

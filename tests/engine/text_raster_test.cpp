@@ -1,15 +1,13 @@
+#include "engine/log.h"
+#include "engine/text_raster.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-
 #include <gtest/gtest.h>
-
-#include "engine/log.h"
-#include "engine/text_raster.h"
 
 using engine::Color32;
 using engine::Debug;
@@ -26,7 +24,8 @@ bool Exists(const char* path) { return std::filesystem::exists(path); }
 
 long Coverage(const Image& img) {
   long sum = 0;
-  for (size_t i = 3; i < img.rgba.size(); i += 4) sum += img.rgba[i];
+  for (size_t i = 3; i < img.rgba.size(); i += 4)
+    sum += img.rgba[i];
   return sum;
 }
 
@@ -324,7 +323,8 @@ TEST_F(TextRasterTest, MissingFontsDegradeWithOneLogLine) {
   // No fonts at all: nothing is drawn, and the problem is reported once, not every frame.
   setenv("HOOPHOP_FONT_DIR", dir.c_str(), 1);
   engine::ResetTextFonts();
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(engine::RasterizeText("128", style).Empty());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(engine::RasterizeText("128", style).Empty());
   int lines = 0;
   for (const auto& line : Debug::Lines())
     lines += line.text.find("no usable font") != std::string::npos;

@@ -1,17 +1,16 @@
 // Tweens: timing and easing, loops, kills, links, sequences, and the runner's frozen walk.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "engine/log.h"
+#include "engine/tween.h"
 
 #include <cmath>
 #include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "engine/log.h"
-#include "engine/tween.h"
 
 namespace engine {
 namespace {
@@ -54,7 +53,8 @@ protected:
   void TearDown() override { Tweens::KillAll(); }
 
   static void Step(float dt, int frames = 1) {
-    for (int i = 0; i < frames; ++i) Tweens::Update(dt, dt);
+    for (int i = 0; i < frames; ++i)
+      Tweens::Update(dt, dt);
   }
   /// Records callback names in the order they fire.
   std::function<void()> Note(const std::string& what) {
@@ -411,8 +411,10 @@ TEST_F(TweenTest, PunchSwingsAroundTheStartAndEndsExactlyOnIt) {
     EXPECT_EQ(s, origin);
     if (c.step < 1.0f) {
       EXPECT_NEAR(hi, 0.4f, 0.05f); // the first swing goes all the way out
-      if (c.elasticity > 0) EXPECT_LT(lo, -0.05f);
-      else EXPECT_GE(lo, 0.0f); // no elasticity: never back past the start
+      if (c.elasticity > 0)
+        EXPECT_LT(lo, -0.05f);
+      else
+        EXPECT_GE(lo, 0.0f); // no elasticity: never back past the start
     }
   }
 }

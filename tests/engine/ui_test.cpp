@@ -1,10 +1,10 @@
 // Buttons get clicks on release over themselves, the top-most one wins, and disabled ones or
 // ones under a blocking panel get nothing.
-#include <gtest/gtest.h>
-
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/ui_build.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using namespace engine::ui;
@@ -32,7 +32,8 @@ TEST_F(ButtonTest, ClickOnReleaseOverTheSameTopMostInteractableButton) {
   GameObject* c = MakeCanvas("Canvas", 0)->gameObject();
   int back = 0, front = 0;
   MakeButton(c, "Back", {{0.5f, 0.5f}, {0, 0}, {400, 200}}, nullptr, "", [&] { ++back; });
-  Button* top = MakeButton(c, "Front", {{0.5f, 0.5f}, {0, 0}, {200, 200}}, nullptr, "", [&] { ++front; });
+  Button* top =
+      MakeButton(c, "Front", {{0.5f, 0.5f}, {0, 0}, {200, 200}}, nullptr, "", [&] { ++front; });
   Engine::Frame(1.0f / 60.0f);
   Press(540, 960);
   EXPECT_EQ(front, 0) << "nothing on press";

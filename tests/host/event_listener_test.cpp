@@ -1,6 +1,4 @@
 // The host's callbacks: every video tag reaches its feature, and the gift countdown runs.
-#include <gtest/gtest.h>
-
 #include "core/events_manage.h"
 #include "core/global_variable.h"
 #include "engine/scene.h"
@@ -9,6 +7,8 @@
 #include "host/event_listener.h"
 #include "shooting/gm.h"
 #include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using testing_support::Harness;
@@ -48,13 +48,15 @@ TEST_F(Listener, RoutesEveryTagAndReportsIt) {
       {"Something", "VideoTag=Other"},
   };
   Counter gifts;
-  EventsManage::GetInstance().AttachEvent(EventsKey::GiftVideoCompleted, CommonEvent(&gifts, &Counter::On));
+  EventsManage::GetInstance().AttachEvent(EventsKey::GiftVideoCompleted,
+                                          CommonEvent(&gifts, &Counter::On));
   for (const Case& c : cases) {
     Send(c.tag);
     EXPECT_EQ(LastDetails(), c.details) << c.tag;
   }
   EXPECT_EQ(gifts.calls, 1);
-  EventsManage::GetInstance().DetachEvent(EventsKey::GiftVideoCompleted, CommonEvent(&gifts, &Counter::On));
+  EventsManage::GetInstance().DetachEvent(EventsKey::GiftVideoCompleted,
+                                          CommonEvent(&gifts, &Counter::On));
 }
 
 TEST_F(Listener, GameContinuesTheRunningGame) {
@@ -74,7 +76,9 @@ TEST_F(Listener, TrialsSetTheBallCountAndSaveInTheirOrder) {
     void Refresh(const EventData&) {
       std::string text;
       Storage::ReadWholeFile(dir + "/GameData.txt", text);
-      order->push_back(text.find("\"totalTrialBall\":") == std::string::npos ? "refresh-before-save" : "refresh-after-save");
+      order->push_back(text.find("\"totalTrialBall\":") == std::string::npos
+                           ? "refresh-before-save"
+                           : "refresh-after-save");
     }
   } probe{&order, h.dataDir()};
   auto& bus = EventsManage::GetInstance();
@@ -103,7 +107,8 @@ TEST_F(Listener, ChallengeSaveMeWithoutAChallengeIsReportedEmpty) {
 
 TEST_F(Listener, GiftCountdownTicksOnScaledTimeAndStopsAtZero) {
   Counter ticks;
-  EventsManage::GetInstance().AttachEvent(EventsKey::FreeCoinsReset, CommonEvent(&ticks, &Counter::On));
+  EventsManage::GetInstance().AttachEvent(EventsKey::FreeCoinsReset,
+                                          CommonEvent(&ticks, &Counter::On));
   const int start = GlobalVariable::freeGiftTime;
   h.StepSeconds(3.0f);
   EXPECT_EQ(GlobalVariable::freeGiftTime, start - 3);
@@ -116,7 +121,8 @@ TEST_F(Listener, GiftCountdownTicksOnScaledTimeAndStopsAtZero) {
   h.StepSeconds(3.0f);
   EXPECT_EQ(GlobalVariable::freeGiftTime, 0);
   EXPECT_EQ(ticks.calls, before + 1) << "silent once at zero";
-  EventsManage::GetInstance().DetachEvent(EventsKey::FreeCoinsReset, CommonEvent(&ticks, &Counter::On));
+  EventsManage::GetInstance().DetachEvent(EventsKey::FreeCoinsReset,
+                                          CommonEvent(&ticks, &Counter::On));
 }
 
 } // namespace

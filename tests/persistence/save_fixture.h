@@ -1,17 +1,16 @@
 // A fresh save store in its own temporary data directory, as a new process would see it.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "engine/log.h"
+#include "persistence/game_data.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
-
-#include "engine/log.h"
-#include "persistence/game_data.h"
 
 class SaveFixture : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "engine/reachability.h"
 #include "persistence/util.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

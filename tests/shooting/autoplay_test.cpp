@@ -1,8 +1,4 @@
 // The bot plays whole games: they score, and the same seed plays the same game.
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "core/global_variable.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -10,6 +6,9 @@
 #include "platform/bot.h"
 #include "shooting/gm.h"
 #include "tests/support/harness.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 using namespace engine;
 

@@ -1,9 +1,7 @@
 // Battles: the rival's rule and clock, the outcome table, the reward and the lost network.
-#include <gtest/gtest.h>
-
 #include "core/global_variable.h"
-#include "engine/reachability.h"
 #include "engine/physics.h"
+#include "engine/reachability.h"
 #include "engine/scene.h"
 #include "engine/storage.h"
 #include "persistence/game_data.h"
@@ -11,6 +9,8 @@
 #include "shooting/bola_ai.h"
 #include "shooting/gm.h"
 #include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using testing_support::Harness;
@@ -32,7 +32,8 @@ TEST(RivalRule, HopsBelowTheHoopAndFarAboveItOnlyBeforeTheCentre) {
       {-0.3f, {-0.1f, 1.3f}, true, false}, // too high
   };
   for (const Case& c : cases)
-    EXPECT_EQ(BolaAI::ShouldHop(c.hoopY, c.ball, c.kanan), c.hop) << c.hoopY << " " << c.ball.x << "," << c.ball.y;
+    EXPECT_EQ(BolaAI::ShouldHop(c.hoopY, c.ball, c.kanan), c.hop)
+        << c.hoopY << " " << c.ball.x << "," << c.ball.y;
 }
 
 class Battle : public ::testing::Test {
@@ -67,7 +68,8 @@ TEST_F(Battle, ShowsBothSidesAndStartsTheRivalsFirstHoopOnTheLeft) {
   EXPECT_FALSE(gm->whistle->activeSelf());
   EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(gm->playerBall->layer, rival->gameObject()->layer))
       << "the balls pass through each other";
-  EXPECT_EQ(gm->aiGoalObj[1]->Find("Ring")->layer, rival->gameObject()->layer) << "each ball meets its own hoops";
+  EXPECT_EQ(gm->aiGoalObj[1]->Find("Ring")->layer, rival->gameObject()->layer)
+      << "each ball meets its own hoops";
 }
 
 TEST_F(Battle, OvertakingAfterTheRivalIsOutWinsAtOnce) {
@@ -86,7 +88,8 @@ TEST_F(Battle, OvertakingAfterTheRivalIsOutWinsAtOnce) {
   EXPECT_EQ(GlobalVariable::gameInfo->totalPlayTimes, 1);
   std::string saved;
   Storage::ReadWholeFile(h.dataDir() + "/GameData.txt", saved);
-  EXPECT_NE(saved.find("\"playerWins\":1"), std::string::npos) << "a win saves the player and the statistics";
+  EXPECT_NE(saved.find("\"playerWins\":1"), std::string::npos)
+      << "a win saves the player and the statistics";
   EXPECT_NE(saved.find("\"totalPvPWins\":1"), std::string::npos);
 }
 

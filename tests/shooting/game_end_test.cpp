@@ -1,7 +1,5 @@
 // Game end, pause and continue: what is shown, counted and saved at each way out, and the
 // advert chance that grows with every game end without one.
-#include <gtest/gtest.h>
-
 #include "core/global_variable.h"
 #include "engine/input.h"
 #include "engine/preferences.h"
@@ -13,6 +11,8 @@
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 #include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using testing_support::Harness;
@@ -98,7 +98,8 @@ TEST_F(GameEnd, PauseFreezesTimeAndEachWayOutSavesAsItShould) {
   GlobalVariable::currentPlayer->playerWhistle = 4;
   gm->PauseGame();
   gm->PauseMenu();
-  EXPECT_NE(SavedFile().find("\"playerWhistle\":4"), std::string::npos) << "leaving saves the whistles";
+  EXPECT_NE(SavedFile().find("\"playerWhistle\":4"), std::string::npos)
+      << "leaving saves the whistles";
   EXPECT_EQ(GlobalVariable::gameInfo->totalPlayTimes, 0) << "but counts no game";
   EXPECT_TRUE(gm->loading->activeSelf());
   h.StepSeconds(2.5f);

@@ -1,6 +1,4 @@
 // The single game: screen fit, clock, hoops, scoring, taps, wrap-around, perfect chains, the end.
-#include <gtest/gtest.h>
-
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
 #include "engine/animator.h"
@@ -11,6 +9,8 @@
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 #include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using testing_support::Harness;
@@ -189,7 +189,8 @@ TEST_F(GameScene, PerfectChainScoresDoublesLightsAndSpoils) {
   EXPECT_EQ(flames->TriggerCount("Terbakar"), 0);
   Basket();
   EXPECT_EQ(gm->score, 12);
-  EXPECT_EQ(flames->TriggerCount("Terbakar"), 1) << "the third perfect in a row sets the hoop on fire";
+  EXPECT_EQ(flames->TriggerCount("Terbakar"), 1)
+      << "the third perfect in a row sets the hoop on fire";
   EXPECT_EQ(ball->perfectTxt->text, "PERFECT x3");
   EXPECT_EQ(GlobalVariable::gameInfo->totalPrefectShoot, 3);
   Touch(ActiveHoop()->Find("Board"));
@@ -217,7 +218,8 @@ TEST_F(GameScene, GameEndsOnceWhenTheClockIsOutAndTheBallRests) {
   gm->time = 0.05f;
   int ends = 0;
   const int played = GlobalVariable::gameInfo->totalPlayTimes;
-  for (int i = 0; i < 600 && !GlobalVariable::isGameOver; ++i) h.Step(1);
+  for (int i = 0; i < 600 && !GlobalVariable::isGameOver; ++i)
+    h.Step(1);
   ASSERT_TRUE(GlobalVariable::isGameOver);
   ends = GlobalVariable::gameInfo->totalPlayTimes - played;
   h.StepSeconds(2);

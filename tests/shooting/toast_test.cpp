@@ -1,12 +1,12 @@
 // Toasts, the ball's shadow and the canvas fit.
-#include <gtest/gtest.h>
-
 #include "core/events_manage.h"
 #include "engine/device.h"
 #include "engine/scene.h"
 #include "shooting/gm.h"
 #include "shooting/widgets.h"
 #include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using testing_support::Harness;

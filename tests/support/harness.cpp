@@ -1,8 +1,5 @@
 #include "tests/support/harness.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "app/app.h"
 #include "core/global_variable.h"
 #include "engine/audio.h"
@@ -15,6 +12,9 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "persistence/game_data.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 using namespace engine;
 

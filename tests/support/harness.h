@@ -2,10 +2,10 @@
 // fixed seed and a fresh data directory; scenes are loaded and frames stepped by hand.
 #pragma once
 
-#include <string>
-
 #include "engine/audio_backend.h"
 #include "engine/host_bridge.h"
+
+#include <string>
 
 namespace testing_support {
 
