@@ -1,6 +1,7 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
+#include "app/frame_stats.h"
 #include "content/scene_common.h"
 #include "core/global_variable.h"
 #include "engine/audio.h"
@@ -27,8 +28,8 @@
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
-#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -61,24 +62,12 @@ bool WriteScreenshot(const std::string& path, platform::Window* window) {
   return device->ReadPixels(shot) && WritePng(shot, path);
 }
 
-struct CpuStats {
-  std::vector<float> samples;
-  nlohmann::json Json() {
-    if (samples.empty()) return {{"mean", 0}, {"p50", 0}, {"p99", 0}};
-    std::vector<float> s = samples;
-    std::sort(s.begin(), s.end());
-    double sum = 0;
-    for (float v : s)
-      sum += v;
-    auto at = [&](double q) {
-      return double(s[std::min(s.size() - 1, size_t(q * double(s.size())))]);
-    };
-    auto round1 = [](double v) { return std::round(v * 10.0) / 10.0; };
-    return {{"mean", round1(sum / double(s.size()))},
-            {"p50", round1(at(0.5))},
-            {"p99", round1(at(0.99))}};
-  }
-};
+nlohmann::json CpuJson(const app::FrameStats& stats) {
+  auto round1 = [](double v) { return std::round(v * 10.0) / 10.0; };
+  return {{"mean", round1(stats.Mean())},
+          {"p50", round1(stats.Quantile(0.5))},
+          {"p99", round1(stats.Quantile(0.99))}};
+}
 
 } // namespace
 
@@ -181,7 +170,7 @@ int Run(const Options& o) {
     }
   }
   platform::Bot bot;
-  CpuStats cpu;
+  FrameStats cpu;
   int exitCode = 0;
   const float headlessStep = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
@@ -211,7 +200,7 @@ int Run(const Options& o) {
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
     if (window) window->Present();
-    cpu.samples.push_back(float(ThreadCpuMicros() - t0));
+    cpu.Add(ThreadCpuMicros() - t0);
     if (o.seconds > 0 && Time::unscaledTime >= o.seconds - 1e-6) running = false;
     // The exit dialog's "yes": a window gets SDL_QUIT, a headless run asks the host.
     if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested())
@@ -236,7 +225,7 @@ int Run(const Options& o) {
                         {"whistles", GlobalVariable::currentPlayer
                                          ? GlobalVariable::currentPlayer->playerWhistle
                                          : 0},
-                        {"frameCpuUs", cpu.Json()}};
+                        {"frameCpuUs", CpuJson(cpu)}};
     std::fflush(stderr);
     std::printf("%s\n", j.dump().c_str());
   }
