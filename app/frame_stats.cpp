@@ -22,8 +22,7 @@ double FrameStats::Mean() const { return count_ ? sum_ / double(count_) : 0; }
 double FrameStats::Quantile(double q) const {
   if (count_ == 0) return 0;
   // The sample of this rank in sorted order, as a sort of every sample would pick it.
-  const uint64_t rank =
-      std::min(count_ - 1, uint64_t(std::clamp(q, 0.0, 1.0) * double(count_)));
+  const uint64_t rank = std::min(count_ - 1, uint64_t(std::clamp(q, 0.0, 1.0) * double(count_)));
   uint64_t seen = 0;
   for (int i = 0; i < Bins; ++i) {
     seen += bins_[size_t(i)];
