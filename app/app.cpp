@@ -15,7 +15,6 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/storage.h"
-#include "engine/text_raster.h"
 #include "engine/time.h"
 #include "lobby/lobby_scene.h"
 #include "lobby/opponent.h"
@@ -306,7 +305,6 @@ int Run(const Options& o) {
   }
   Clips::WaitForWarm();
   Engine::Shutdown();
-  ResetTextFonts(); // closes the fonts
   window.reset();
   Debug::Log("Hoop Hop exits with status " + std::to_string(exitCode));
   return exitCode;

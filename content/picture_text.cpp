@@ -25,6 +25,14 @@ struct FontCache {
   // One font per size and outline width: changing a font's outline empties its glyph cache,
   // so the plain and the outlined glyphs each keep a font of their own.
   std::map<std::pair<int, int>, TTF_Font*> fonts;
+
+  // Closed at exit, so a leak checker sees nothing left open (SDL_ttf itself is never shut down
+  // before this runs).
+  ~FontCache() {
+    if (TTF_WasInit() == 0) return;
+    for (auto& entry : fonts)
+      TTF_CloseFont(entry.second);
+  }
 };
 
 FontCache& Cache() {

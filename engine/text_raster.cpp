@@ -160,6 +160,13 @@ struct FontState {
   FontFiles files;
   std::map<FontKey, OpenFont> open;
   uint64_t useClock = 0;
+
+  // Closed at exit, so a leak checker sees nothing left open.
+  ~FontState() {
+    if (TTF_WasInit() == 0) return;
+    for (auto& entry : open)
+      if (entry.second.font) TTF_CloseFont(entry.second.font);
+  }
 };
 
 FontState& Fonts() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -15,12 +16,22 @@
 
 namespace {
 
+// In memory where the machine has it: every save syncs the disk, which would slow each run.
+char fuzzDir[] = "/dev/shm/hoophop-fuzz-save-XXXXXX";
+
 const std::string& FuzzDir() {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/hoophop-fuzz-save-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
+    if (!mkdtemp(fuzzDir)) {
+      std::memcpy(fuzzDir, "/tmp/hoophop-fuzz-save-XXXXXX", sizeof "/tmp/hoophop-fuzz-save-XXXXXX");
+      if (!mkdtemp(fuzzDir)) std::abort();
+    }
     engine::Debug::SetEcho(false);
-    return std::string(pattern);
+    // The folder goes at exit; the name lives in a plain array, which outlives every string.
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(fuzzDir, ec);
+    });
+    return std::string(fuzzDir);
   }();
   return dir;
 }
@@ -98,12 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     before[key] = Canonical(value);
 
   if (!GameData::Save(true)) std::abort();
-  // Items the save refused to write keep their old text from the file or are left out.
-  std::set<std::string> refused;
-  const std::string refusal = "Invalid data type for key: ";
-  for (const engine::LogLine& line : engine::Debug::Lines())
-    if (line.text.rfind(refusal, 0) == 0)
-      refused.insert(line.text.substr(refusal.size(), line.text.find("\r\n") - refusal.size()));
+  // Items the save refused to write keep their old text from the file or are left out. (Read
+  // from the store, not from the log: a key may hold "\r\n", and log lines are cut.)
+  const std::set<std::string> refused(GameData::refusedKeys.begin(), GameData::refusedKeys.end());
 
   GameData::ResetForTests();
   GameData::SetDataDirForTests(dir);

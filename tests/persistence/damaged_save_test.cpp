@@ -65,7 +65,7 @@ TEST_F(DamagedSaveTest, AFileThatCannotBeReadIsNeverWrittenOver) {
 TEST_F(DamagedSaveTest, ARecordTheLoadCouldNotReadIsKeptBeforeItIsReplaced) {
   const std::string good = "Int32 _|_ GiftIndex _|_ 2\n_|_\n";
   struct Case {
-    const char* name, *player;
+    const char *name, *player;
   };
   const Case cases[] = {
       {"an invalid byte in the name",
@@ -78,7 +78,8 @@ TEST_F(DamagedSaveTest, ARecordTheLoadCouldNotReadIsKeptBeforeItIsReplaced) {
     NewProcess();
     Debug::Clear();
     fs::remove(path + ".damaged");
-    const std::string original = "Player _|_ Player _|_ " + std::string(c.player) + "\n_|_\n" + good;
+    const std::string original =
+        "Player _|_ Player _|_ " + std::string(c.player) + "\n_|_\n" + good;
     WriteFile(original);
     GameData::Load();
     auto player = GameData::Get("Player", Fresh());
