@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "engine/device.h"
+#include "engine/guard.h"
 #include "engine/host_bridge.h"
 #include "engine/input.h"
 #include "engine/physics.h"
@@ -36,7 +37,7 @@ void Engine::Frame(float realDeltaTime) {
   ++Time::frameCount;
 
   HostBridge::DeliverCallbacks();
-  HostBridge::Host().Update(real);
+  Guarded("Update", "the host", [real] { HostBridge::Host().Update(real); });
 
   SceneManager::ProcessPendingLoad();
   World::RunLifecyclePoint();

@@ -1,5 +1,6 @@
 #include "engine/physics.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/time.h"
 
@@ -364,9 +365,9 @@ void Physics2D::DispatchContacts() {
         Component* c = comps[i].get();
         if (!c->isActiveAndEnabled()) continue;
         if (pc.sensor)
-          c->OnTriggerEnter2D(*other);
+          Guarded("OnTriggerEnter2D", c, [&] { c->OnTriggerEnter2D(*other); });
         else
-          c->OnCollisionEnter2D(col);
+          Guarded("OnCollisionEnter2D", c, [&] { c->OnCollisionEnter2D(col); });
         if (!receiver->activeInHierarchy()) break;
       }
     }

@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include "engine/device.h"
+#include "engine/guard.h"
 #include "engine/input.h"
 #include "engine/text_raster.h"
 
@@ -341,7 +342,7 @@ void Button::Click() {
   if (!IsInteractable()) return;
   auto handlers = onClick_; // a handler may change the listeners or destroy the button
   for (auto& fn : handlers)
-    fn();
+    Guarded("onClick", this, fn);
 }
 
 void Button::LateUpdate() {

@@ -1,5 +1,6 @@
 #include "core/events_manage.h"
 #include "engine/log.h"
+#include "tests/support/error_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,7 @@ TEST_F(EventsManageTest, AnEventNobodyListensToChangesNothing) {
 }
 
 TEST_F(EventsManageTest, AKeyOutsideTheEnumerationOnlyLogs) {
+  testing_support::AllowErrorLines({"没有这个定义的事件:"});
   bus.AttachEvent(EventsKey(99), CommonEvent(&a, &Listener::Message));
   bus.TriigerEvent(EventsKey(99), "x");
   bus.DetachEvent(EventsKey(-3), CommonEvent(&a, &Listener::Message));

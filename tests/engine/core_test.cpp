@@ -166,13 +166,13 @@ TEST_F(EngineTest, SmallBallsBounceThenSleepWithVelocityExactlyZero) {
   auto* circle = ball->AddComponent<CircleCollider2D>();
   circle->radius = 0.06f;
   circle->material.bounciness = 0.5f;
-  auto* log = ball->AddComponent<ContactLog>();
+  auto* contacts = ball->AddComponent<ContactLog>();
   int framesToRest = 0;
   for (; framesToRest < 600 && !rb->IsSleeping(); ++framesToRest)
     Frame();
-  EXPECT_EQ(log->triggers, 1);
-  EXPECT_GE(log->collisions, 2) << "a ball of game size bounces";
-  EXPECT_GT(log->vyAtCollision, 0) << "handlers read the velocity after the step";
+  EXPECT_EQ(contacts->triggers, 1);
+  EXPECT_GE(contacts->collisions, 2) << "a ball of game size bounces";
+  EXPECT_GT(contacts->vyAtCollision, 0) << "handlers read the velocity after the step";
   EXPECT_LT(framesToRest, 600) << "the ball comes to rest and sleeps";
   EXPECT_EQ(rb->velocity(), (Vec2{0, 0})) << "a sleeping body reads exactly zero";
   EXPECT_NEAR(ball->transform().position().y, -0.84f, 0.01f);

@@ -1,6 +1,7 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/storage.h"
+#include "tests/support/error_lines.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@ protected:
 };
 
 TEST_F(StorageTest, DataDirIsCreatedAndKeptWithoutTrailingSlash) {
+  testing_support::AllowErrorLines({"Storage::SetDataDir:"});
   const std::string nested = dir + "/a/b/c/";
   ASSERT_TRUE(Storage::SetDataDir(nested));
   EXPECT_TRUE(std::filesystem::is_directory(nested));
@@ -66,6 +68,7 @@ TEST_F(StorageTest, AtomicWritesReplaceTheWholeFile) {
 }
 
 TEST_F(StorageTest, FailuresAreReportedAndLeaveTheOldFile) {
+  testing_support::AllowErrorLines({"Storage: cannot"});
   const std::string file = dir + "/keep.txt";
   ASSERT_TRUE(Storage::WriteFileAtomic(file, "old"));
   std::string out = "stale";
@@ -90,6 +93,7 @@ TEST_F(StorageTest, FailuresAreReportedAndLeaveTheOldFile) {
 }
 
 TEST_F(StorageTest, PreferencesKeepIntegersInTheirOwnFile) {
+  testing_support::AllowErrorLines({"PlayerPrefs::"});
   EXPECT_FALSE(PlayerPrefs::HasKey("highScore"));
   EXPECT_EQ(PlayerPrefs::GetInt("highScore", 3), 3);
   PlayerPrefs::SetInt("highScore", 42);

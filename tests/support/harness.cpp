@@ -13,8 +13,11 @@
 #include "engine/time.h"
 #include "persistence/game_data.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 using namespace engine;
 
@@ -24,7 +27,11 @@ Harness::Harness(uint64_t seed, int width, int height) {
   Debug::SetEcho(false);
   Debug::Clear();
   char tmpl[] = "/tmp/hoophop-test-XXXXXX";
-  dataDir_ = mkdtemp(tmpl);
+  const char* made = mkdtemp(tmpl);
+  // Without its own directory a test would read and write another test's (or a player's) save.
+  if (!made)
+    throw std::runtime_error(std::string("Harness: mkdtemp failed: ") + std::strerror(errno));
+  dataDir_ = made;
   GlobalVariable::ResetForTests();
   GameData::ResetForTests();
   GameData::SetDataDirForTests(dataDir_);
