@@ -1,8 +1,7 @@
 // The test runner: GoogleTest with one listener that fails a test on an unexpected engine error
 // line (see error_lines.h).
-#include "tests/support/error_lines.h"
-
 #include "engine/log.h"
+#include "tests/support/error_lines.h"
 
 #include <gtest/gtest.h>
 #include <vector>
