@@ -1,7 +1,5 @@
 // One exception policy: a callback that throws is stopped alone, one error line names its object
 // and component, and the rest of the frame (and every later frame) goes on.
-#include "tests/support/error_lines.h"
-
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
@@ -10,6 +8,7 @@
 #include "engine/routine.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "tests/support/error_lines.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "core/global_variable.h"
+#include "core/product_config.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -33,6 +34,9 @@ Harness::Harness(uint64_t seed, int width, int height) {
     throw std::runtime_error(std::string("Harness: mkdtemp failed: ") + std::strerror(errno));
   dataDir_ = made;
   GlobalVariable::ResetForTests();
+  // The catalogue's lists outlive scenes; a fresh boot makes its catalogue object again.
+  ProductConfig::balls.reset();
+  ProductConfig::challengeList.reset();
   GameData::ResetForTests();
   GameData::SetDataDirForTests(dataDir_);
   PlayerPrefs::ResetForTests();
