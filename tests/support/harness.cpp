@@ -92,6 +92,13 @@ void Harness::Step(int frames) {
   }
 }
 
+int Harness::Played(std::string_view clip) const {
+  int n = 0;
+  for (const RecordingAudio::Call& c : audio_->Calls())
+    n += c.op == "Play" && c.clip == clip;
+  return n;
+}
+
 void Harness::StepSeconds(float seconds) { Step(int(seconds * 60.0f + 0.5f)); }
 
 void Harness::Tap(float x, float yFromTop) {

@@ -6,6 +6,7 @@
 #include "engine/host_bridge.h"
 
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -26,6 +27,8 @@ public:
 
   engine::RecordingHost& host() { return *host_; }
   engine::RecordingAudio& audio() { return *audio_; }
+  /// How many times a clip was started (since the last audio().ClearCalls()).
+  int Played(std::string_view clip) const;
   const std::string& dataDir() const { return dataDir_; }
 
 private:
