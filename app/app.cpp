@@ -1,6 +1,7 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
+#include "app/scenario.h"
 #include "content/scene_common.h"
 #include "core/global_variable.h"
 #include "engine/audio.h"
@@ -18,7 +19,6 @@
 #include "lobby/lobby_scene.h"
 #include "lobby/opponent.h"
 #include "lobby/saved_state.h"
-#include "platform/bot.h"
 #include "platform/desktop_host.h"
 #include "platform/script.h"
 #include "platform/window.h"
@@ -180,7 +180,7 @@ int Run(const Options& o) {
       return 2;
     }
   }
-  platform::Bot bot;
+  ScenarioPlayer autoplay(Scenario{.autoplay = o.autoplay});
   CpuStats cpu;
   int exitCode = 0;
   const float headlessStep = 1.0f / 60.0f;
@@ -207,7 +207,7 @@ int Run(const Options& o) {
         running = false;
       }
     }
-    if (o.autoplay) bot.Tick(dt * Time::timeScale);
+    autoplay.BeforeFrame(dt);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
     if (window) window->Present();

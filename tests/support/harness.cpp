@@ -25,6 +25,21 @@ using namespace engine;
 namespace testing_support {
 
 Harness::Harness(uint64_t seed, int width, int height) {
+  app::Options o;
+  o.headless = true;
+  o.width = width;
+  o.height = height;
+  o.seed = seed;
+  o.startScene = -1; // tests load the scene they want
+  Boot(o);
+}
+
+Harness::Harness(const app::Scenario& scenario) {
+  player_.emplace(scenario);
+  Boot(app::BootOptions(scenario));
+}
+
+void Harness::Boot(app::Options o) {
   Debug::SetEcho(false);
   Debug::Clear();
   char tmpl[] = "/tmp/hoophop-test-XXXXXX";
@@ -48,13 +63,7 @@ Harness::Harness(uint64_t seed, int width, int height) {
   auto audio = std::make_unique<RecordingAudio>();
   audio_ = audio.get();
   Audio::SetBackend(std::move(audio));
-  app::Options o;
-  o.headless = true;
-  o.width = width;
-  o.height = height;
-  o.seed = seed;
   o.dataDir = dataDir_;
-  o.startScene = -1; // tests load the scene they want
   app::Boot(o);
 }
 
@@ -88,6 +97,7 @@ void Harness::Step(int frames) {
       rx_ = tx_;
       ry_ = ty_;
     }
+    if (player_) player_->BeforeFrame(1.0f / 60.0f);
     Engine::Frame(1.0f / 60.0f);
   }
 }
