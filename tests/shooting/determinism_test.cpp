@@ -56,7 +56,7 @@ TEST(Random, FollowsTheRecordedSequence) {
   for (int i = 0; i < 3; ++i)
     floats.push_back(engine::Random::Float(-1, 1));
   EXPECT_EQ(raw, (std::vector<uint64_t>{0x15780b2e0c2ec716ull, 0x6104d9866d113a7eull,
-                                         0xae17533239e499a1ull}));
+                                        0xae17533239e499a1ull}));
   EXPECT_EQ(ints, (std::vector<int>{3, 6, 4, 4, 7, 8, 5, 9}));
   EXPECT_EQ(floats, (std::vector<float>{-0x1.acb124p-2f, 0x1.343fb8p-1f, -0x1.6dbfbcp-2f}));
 }
