@@ -15,7 +15,7 @@ using namespace engine;
 namespace platform {
 namespace {
 
-// A finite number and nothing else: "wait inf" would never end and "tap nan 3" has no place.
+// A finite number: "wait inf" would never end and "tap nan 3" has no place on the screen.
 bool ToFloat(const std::string& s, float& out) {
   char* end = nullptr;
   out = std::strtof(s.c_str(), &end);
