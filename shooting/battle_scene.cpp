@@ -64,7 +64,7 @@ GameObject* MakeBadge(GameObject* parent, const char* name, float x) {
 
 } // namespace
 
-void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode) {
+void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const CourtFit& fit) {
   // ---- the rival's hoops and ball
   const HoopStyle rivalHoops{"blue", "AiRing", "AiMetal", RivalLayer, true};
   GameObject* ai0 = MakeHoop(nullptr, "AiHoop0", rivalHoops, 1);
@@ -80,10 +80,10 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode) {
   rb->angularDrag = 2.0f;
   auto* circle = rival->AddComponent<CircleCollider2D>();
   circle->radius = 0.062f;
-  circle->material = {0.4f, 0.45f};
+  circle->material = {0.4f, 0.45f, 0.6f};
   auto* ai = rival->AddComponent<BolaAI>();
   ai->power = RivalPower;
-  ai->posBatas = 0.64f;
+  ai->posBatas = fit.wrapLimit;
   ai->kanan = false;
   ai->maxTime = RivalClockSeconds;
   ai->timeReducePerScore = RivalShrinkEveryScore;

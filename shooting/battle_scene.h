@@ -12,6 +12,16 @@ class GM;
 inline constexpr int PlayerLayer = 1;
 inline constexpr int RivalLayer = 2;
 
+/// How the court fits a screen of this shape: the camera's half height, the half width it then
+/// shows, and the wrap-around limit just past that edge (world units). The camera zooms out
+/// where the shape's hoops and backboards would otherwise be cut by the screen's sides.
+struct CourtFit {
+  float halfHeight;
+  float halfWidth;
+  float wrapLimit;
+};
+CourtFit FitCourt(int screenWidth, int screenHeight);
+
 struct HoopStyle {
   const char* color;    // "red", "green", "blue"
   const char* ringTag;  // "Ring" or "AiRing"
@@ -30,4 +40,5 @@ engine::GameObject* MakeHoop(engine::GameObject* parent, const std::string& name
 engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name,
                               const std::string& title);
 /// The rival's ball and hoops, the battle display and the battle panels.
-void BuildBattleParts(GM* gm, engine::GameObject* canvas, engine::GameObject* battleMode);
+void BuildBattleParts(GM* gm, engine::GameObject* canvas, engine::GameObject* battleMode,
+                      const CourtFit& fit);
