@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace engine {
@@ -41,9 +42,9 @@ public:
     // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
     if (t && IsQuadList(idx, nv, ni)) {
       for (int q = 0; q < nv; q += 4)
-        if (!CopyQuad(*c, v + q))
+        if (!Outside(v + q, 4) && !CopyQuad(*c, v + q))
           SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
-    } else {
+    } else if (!Outside(v, nv)) {
       SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     }
     ++drawCalls_;
@@ -101,6 +102,20 @@ private:
     return true;
   }
 
+  /// Whether every vertex lies beyond one edge of the output (or is not a number): such
+  /// shapes draw nothing, and a body far off the court never reaches the rasterizer.
+  bool Outside(const Vertex* v, int n) const {
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < n; ++i) {
+      if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return true;
+      left = left && v[i].x < 0;
+      right = right && v[i].x > float(w_);
+      above = above && v[i].y < 0;
+      below = below && v[i].y > float(h_);
+    }
+    return left || right || above || below;
+  }
+
   // Corners come bottom-left, bottom-right, top-right, top-left, possibly mirrored.
   bool CopyQuad(const Cached& c, const Vertex* q) {
     const SDL_Color col{q[0].color.r, q[0].color.g, q[0].color.b, q[0].color.a};
@@ -117,6 +132,15 @@ private:
     int flip = SDL_FLIP_NONE;
     if (x1 < x0) std::swap(x0, x1), std::swap(u0, u1);
     if (y1 < y0) std::swap(y0, y1), std::swap(v0, v1);
+    // Clipped to the output first (with the picture's part to match): the renderer works in
+    // ints, and a quad reaching far past the screen was dropped or misdrawn.
+    const float cx0 = std::max(x0, 0.0f), cx1 = std::min(x1, float(w_));
+    const float cy0 = std::max(y0, 0.0f), cy1 = std::min(y1, float(h_));
+    if (cx1 <= cx0 || cy1 <= cy0) return true;
+    const float du = (u1 - u0) / (x1 - x0), dv = (v1 - v0) / (y1 - y0);
+    u0 += (cx0 - x0) * du, u1 -= (x1 - cx1) * du;
+    v0 += (cy0 - y0) * dv, v1 -= (y1 - cy1) * dv;
+    x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1;
     if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
     if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
     const SDL_Rect src{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),

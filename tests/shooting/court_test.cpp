@@ -20,7 +20,7 @@ namespace {
 struct Shape {
   int w, h;
 };
-const Shape Shapes[] = {{823, 1920}, {1080, 1920}, {1080, 2160}, {768, 1024},
+const Shape Shapes[] = {{823, 1920},  {1080, 1920}, {1080, 2160}, {768, 1024},
                         {1536, 2048}, {1200, 1920}, {960, 1600}};
 
 // The screen rectangle (pixels, y from the bottom) a world sprite covers.
@@ -123,7 +123,8 @@ TEST(Ring, CountsOneBasketPerPlacement) {
   EXPECT_NE(gm->curGoal, side) << "and it moves on once";
   // The first hoop, placed again later, opens again too.
   ball->rb->SetVelocity({0, -1});
-  ball->OnTriggerEnter2D(*gm->goalObj[size_t(gm->curGoal)]->Find("Ring")->GetComponent<Collider2D>());
+  ball->OnTriggerEnter2D(
+      *gm->goalObj[size_t(gm->curGoal)]->Find("Ring")->GetComponent<Collider2D>());
   EXPECT_EQ(gm->score, 12);
 }
 
@@ -135,8 +136,7 @@ TEST(Ring, TheRivalsRingCountsOncePerPlacementToo) {
   h.Step(1);
   GM* gm = GM::gm;
   auto* rival = GameObject::FindByName("RivalBall")->GetComponent<BolaAI>();
-  Collider2D* ring =
-      gm->aiGoalObj[size_t(gm->curAiGoal)]->Find("Ring")->GetComponent<Collider2D>();
+  Collider2D* ring = gm->aiGoalObj[size_t(gm->curAiGoal)]->Find("Ring")->GetComponent<Collider2D>();
   for (int pass = 0; pass < 2; ++pass) {
     rival->rb->SetVelocity({0, -1});
     rival->OnTriggerEnter2D(*ring);
