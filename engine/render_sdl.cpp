@@ -16,7 +16,10 @@ static_assert(sizeof(SDL_Vertex) == sizeof(Vertex));
 class SdlRenderDevice : public RenderDevice {
 public:
   SdlRenderDevice(SDL_Renderer* r, SDL_Surface* surface, int w, int h)
-      : r_(r), surface_(surface), w_(w), h_(h) {}
+      : r_(r), surface_(surface), w_(w), h_(h) {
+    if (surface_ && (surface_->w != w || surface_->h != h))
+      view_ = {(surface_->w - w) / 2, (surface_->h - h) / 2, w, h};
+  }
   ~SdlRenderDevice() override {
     for (auto& [id, t] : cache_)
       SDL_DestroyTexture(t.handle);
@@ -30,6 +33,18 @@ public:
   void Begin(Color32 c) override {
     drawCalls_ = 0;
     ++frame_;
+    if (view_.w > 0) {
+      // The bars, then the drawing's own area, which clips everything drawn after.
+      SDL_RenderSetViewport(r_, nullptr);
+      SDL_SetRenderDrawColor(r_, BarColor.r, BarColor.g, BarColor.b, 255);
+      SDL_RenderClear(r_);
+      SDL_RenderSetViewport(r_, &view_);
+      const SDL_Rect area{0, 0, w_, h_};
+      SDL_RenderSetClipRect(r_, &area);
+      SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(r_, nullptr);
+      return;
+    }
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r_);
   }
@@ -62,12 +77,13 @@ public:
   }
 
   bool ReadPixels(Image& out) override {
-    out = Image(w_, h_);
     if (surface_) {
+      const int sw = surface_->w, sh = surface_->h;
+      out = Image(sw, sh);
       SDL_LockSurface(surface_);
       const bool ok =
-          SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
-                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w_ * 4) == 0;
+          SDL_ConvertPixels(sw, sh, surface_->format->format, surface_->pixels, surface_->pitch,
+                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), sw * 4) == 0;
       SDL_UnlockSurface(surface_);
       return ok;
     }
@@ -94,6 +110,7 @@ private:
   };
 
   static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
+  static constexpr Color32 BarColor{10, 10, 22, 255};
 
   static bool IsQuadList(const int* idx, int nv, int ni) {
     if (nv % 4 != 0 || ni != nv / 4 * 6) return false;
@@ -184,6 +201,7 @@ private:
   SDL_Renderer* r_;
   SDL_Surface* surface_;
   int w_, h_;
+  SDL_Rect view_{0, 0, 0, 0}; // the drawing's area in a larger output; empty: all of it
   int drawCalls_ = 0;
   bool present_ = true;
   long long frame_ = 0;
@@ -210,8 +228,10 @@ std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w
   return std::make_unique<SdlRenderDevice>(r, nullptr, w, h);
 }
 
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h, int outputW, int outputH) {
+  outputW = std::max(outputW, w);
+  outputH = std::max(outputH, h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outputW, outputH, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Debug::LogError(std::string("Cannot make an offscreen surface: ") + SDL_GetError());
     return nullptr;

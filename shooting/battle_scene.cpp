@@ -91,8 +91,10 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const 
   gm->aiBall = rival->GetComponent<SpriteRenderer>();
 
   // ---- the display
-  MakeImage(battleMode, "TopBar", {{0.5f, 1}, {0, -150}, {1080, 300}}, Sprites::Get("ui/top_bar"))
-      ->raycastTarget = false;
+  UIImage* topBar = MakeImage(battleMode, "TopBar", {{0.5f, 1}, {0, -150}, {1080, 300}},
+                              Sprites::Get("ui/top_bar"));
+  topBar->raycastTarget = false;
+  SpanWidth(topBar->rectTransform());
   Side me = MakeSide(battleMode, "Player1", -270, TextAnchor::MiddleLeft);
   Side them = MakeSide(battleMode, "Player2", 270, TextAnchor::MiddleRight);
   MakeImage(battleMode, "VS", {{0.5f, 1}, {0, -262}, {120, 120}}, Sprites::Get("ui/vs"))

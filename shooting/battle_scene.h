@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/object.h"
+#include "engine/ui.h"
 #include "engine/vec.h"
 
 #include <string>
@@ -36,6 +37,8 @@ engine::GameObject* MakeSprite(engine::GameObject* parent, const std::string& na
 /// A hoop drawn for the right side (mirror -1 puts it on the left): board, rim ends, ring trigger.
 engine::GameObject* MakeHoop(engine::GameObject* parent, const std::string& name,
                              const HoopStyle& style, float mirror);
+/// Stretches a top strip across the whole canvas width, whatever the screen shape.
+void SpanWidth(engine::RectTransform* rt);
 /// A hidden full-screen panel with a card and a title.
 engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name,
                               const std::string& title);

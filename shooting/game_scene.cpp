@@ -210,6 +210,13 @@ void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfe
 
 } // namespace
 
+void SpanWidth(RectTransform* rt) {
+  // Wide screens match the canvas to their height, so a strip drawn 1080 wide would end short.
+  rt->anchorMin.x = 0;
+  rt->anchorMax.x = 1;
+  rt->sizeDelta.x = 0;
+}
+
 GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title) {
   Layout full;
   full.stretch = true;
@@ -377,8 +384,10 @@ void BuildGameScene() {
   RectTransform* normalMode = MakeRect(c, "NormalMode", full);
   RectTransform* battleMode = MakeRect(c, "BattleMode", full);
   GameObject* hud = normalMode->gameObject();
-  MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"))
-      ->raycastTarget = false;
+  UIImage* topBar =
+      MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"));
+  topBar->raycastTarget = false;
+  SpanWidth(topBar->rectTransform());
 
   Text* scoreTxt = MakeText(hud, "Score", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
   Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64,

@@ -19,7 +19,8 @@ TEST(OffscreenRender, FarAwayQuadsDrawNothingAndNearOnesStillDraw) {
   for (size_t i = 0; i < red.rgba.size(); i += 4)
     red.rgba[i] = 255, red.rgba[i + 3] = 255;
   Texture tex(red);
-  const float far[] = {3e4f, -3e4f, 1e6f, -1e6f, 5e7f, -5e7f, 2.2e9f, -2.2e9f, 1e9f, -1e9f, 3e38f, -3e38f};
+  const float far[] = {3e4f,   -3e4f,   1e6f, -1e6f, 5e7f,  -5e7f,
+                       2.2e9f, -2.2e9f, 1e9f, -1e9f, 3e38f, -3e38f};
   device->Begin({0, 0, 0, 255});
   {
     DrawList list(*device);
