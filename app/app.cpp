@@ -76,7 +76,8 @@ bool WriteScreenshot(const std::string& path, platform::Window* window) {
     Image shot;
     return window->ReadPixels(shot) && WritePng(shot, path);
   }
-  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);
+  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height, Screen::outputWidth,
+                                            Screen::outputHeight);
   if (!device) return false;
   SceneRenderer::Render(*device);
   Image shot;

@@ -22,9 +22,11 @@ namespace engine {
 void Engine::Boot(const EngineConfig& config) {
   Time::Reset();
   Random::Seed(config.seed);
-  Screen::width = config.width;
-  Screen::height = config.height;
-  Input::SetScreenHeight(config.height);
+  // A landscape output shows the portrait game between side bars: the game sees only its area.
+  Screen::outputWidth = config.width;
+  Screen::outputHeight = config.height;
+  Screen::PlayAreaFor(config.width, config.height, Screen::width, Screen::height);
+  Input::SetScreenHeight(Screen::height);
   SceneRenderer::drawCanvases = &UI::DrawCanvases;
 }
 

@@ -136,6 +136,7 @@ b2FixtureDef FixtureDef(const Collider2D& c, const b2Shape* shape) {
   def.isSensor = c.isTrigger;
   def.friction = c.material.friction;
   def.restitution = c.material.bounciness;
+  if (c.material.bounceThreshold > 0) def.restitutionThreshold = c.material.bounceThreshold * S;
   def.density = 1.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   return def;
