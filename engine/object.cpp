@@ -11,9 +11,16 @@ namespace {
 
 struct WorldState {
   std::vector<std::shared_ptr<GameObject>> roots;
-  std::vector<Component*> registry;  // every live component, in creation order
+  std::vector<Component*> registry; // every live component, in creation order
+  // The components the per-frame walks call, in creation order; one whose base Update (or
+  // LateUpdate) ran is dropped after the walk, so most UI pieces cost nothing per frame.
+  std::vector<Component*> updaters;
+  std::vector<Component*> lateUpdaters;
   std::vector<Component*> pending;   // added since the last lifecycle point
   std::vector<Component*> unstarted; // awake but not yet started
+  // Bumped whenever something may let an unstarted component start (an activation, an enable,
+  // a new parent, a new unstarted one), so a frame with none of these skips that list.
+  unsigned startChances = 0, startChancesSeen = 0;
   std::vector<GameObject*> destroyQueue;
   int sceneSerial = 1;
 } w;
@@ -124,6 +131,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   std::shared_ptr<GameObject> self = *it;
   from.erase(it);
   parent_ = newParent;
+  ++w.startChances;
   if (newParent) {
     newParent->owner_->children_.push_back(self);
     owner_->keptOnLoad_ = newParent->owner_->keptOnLoad_;
@@ -222,6 +230,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  ++w.startChances;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
   const bool now = activeInHierarchy();
@@ -237,7 +246,7 @@ void GameObject::PropagateActive(bool nowActive) {
       if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
-        if (!c->started_) w.unstarted.push_back(c);
+        if (!c->started_) w.unstarted.push_back(c), ++w.startChances;
       }
       if (c->enabled_ && activeInHierarchy()) World::CallEnable(c);
     } else {
@@ -291,6 +300,7 @@ Component::~Component() = default;
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
+  ++w.startChances;
   enabled_ = enabled;
   if (pending_ || !awoken_ || !owner_->activeInHierarchy()) return;
   if (enabled)
@@ -326,6 +336,8 @@ std::vector<std::shared_ptr<GameObject>>& World::Roots() { return w.roots; }
 
 void World::Register(Component* c) {
   w.registry.push_back(c);
+  w.updaters.push_back(c);
+  w.lateUpdaters.push_back(c);
   w.pending.push_back(c);
 }
 
@@ -353,10 +365,13 @@ void World::RunLifecyclePoint() {
         c->awoken_ = true;
         c->Awake();
         w.unstarted.push_back(c);
+        ++w.startChances;
       }
       if (c->enabled_ && c->owner_->activeInHierarchy()) CallEnable(c);
     }
   }
+  if (w.startChances == w.startChancesSeen) return;
+  w.startChancesSeen = w.startChances;
   std::vector<Component*> due;
   due.swap(w.unstarted);
   for (Component* c : due) {
@@ -371,20 +386,22 @@ void World::RunLifecyclePoint() {
 }
 
 void World::RunUpdate() {
-  const size_t n = w.registry.size();
+  const size_t n = w.updaters.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = w.registry[i];
+    Component* c = w.updaters[i];
     if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy()) c->Update();
   }
+  std::erase_if(w.updaters, [](Component* c) { return !c->hasUpdate_; });
 }
 
 void World::RunLateUpdate() {
-  const size_t n = w.registry.size();
+  const size_t n = w.lateUpdaters.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = w.registry[i];
+    Component* c = w.lateUpdaters[i];
     if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
       c->LateUpdate();
   }
+  std::erase_if(w.lateUpdaters, [](Component* c) { return !c->hasLateUpdate_; });
 }
 
 void World::MarkDestroyed(GameObject* o) { GameObject::Destroy(o); }
@@ -417,6 +434,8 @@ void World::FlushDestroyed() {
     }
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(w.registry, gone);
+    std::erase_if(w.updaters, gone);
+    std::erase_if(w.lateUpdaters, gone);
     std::erase_if(w.pending, gone);
     std::erase_if(w.unstarted, gone);
   }
@@ -434,6 +453,8 @@ void World::Clear() {
   FlushDestroyed();
   w.roots.clear();
   w.registry.clear();
+  w.updaters.clear();
+  w.lateUpdaters.clear();
   w.pending.clear();
   w.unstarted.clear();
   Scheduler::Clear();
