@@ -12,10 +12,12 @@ namespace {
 struct WorldState {
   std::vector<std::shared_ptr<GameObject>> roots;
   std::vector<Component*> registry; // every live component, in creation order
-  // The components the per-frame walks call, in creation order; one whose base Update (or
-  // LateUpdate) ran is dropped after the walk, so most UI pieces cost nothing per frame.
+  // The started components the per-frame walks call, in creation order. One joins when it
+  // starts (hidden panels never cost a look) and leaves once its empty base Update (or
+  // LateUpdate) has run, so most UI pieces cost nothing per frame.
   std::vector<Component*> updaters;
   std::vector<Component*> lateUpdaters;
+  uint64_t nextSerial = 0;
   std::vector<Component*> pending;   // added since the last lifecycle point
   std::vector<Component*> unstarted; // awake but not yet started
   // Bumped whenever something may let an unstarted component start (an activation, an enable,
@@ -332,12 +334,24 @@ void Component::StopAllCoroutines() { Scheduler::StopCoroutines(this); }
 
 // ---------------------------------------------------------------- World
 
+// Keeps the walks in creation order whatever the order in which components start.
+void World::JoinWalks(Component* c) {
+  auto insert = [c](std::vector<Component*>& walk) {
+    auto at =
+        std::upper_bound(walk.begin(), walk.end(), c, [](const Component* a, const Component* b) {
+          return a->serial_ < b->serial_;
+        });
+    walk.insert(at, c);
+  };
+  if (c->hasUpdate_) insert(w.updaters);
+  if (c->hasLateUpdate_) insert(w.lateUpdaters);
+}
+
 std::vector<std::shared_ptr<GameObject>>& World::Roots() { return w.roots; }
 
 void World::Register(Component* c) {
+  c->serial_ = w.nextSerial++;
   w.registry.push_back(c);
-  w.updaters.push_back(c);
-  w.lateUpdaters.push_back(c);
   w.pending.push_back(c);
 }
 
@@ -381,6 +395,7 @@ void World::RunLifecyclePoint() {
       continue;
     }
     c->started_ = true;
+    JoinWalks(c);
     c->Start();
   }
 }

@@ -251,6 +251,7 @@ private:
   bool destroyed_ = false;
   bool hasUpdate_ = true;
   bool hasLateUpdate_ = true;
+  uint64_t serial_ = 0; // creation order, for the per-frame walks
 };
 
 /// The pattern of services that outlive scenes: the first of its kind becomes the live instance
