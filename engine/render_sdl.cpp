@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 namespace engine {
@@ -51,10 +52,12 @@ public:
 
   void End() override {
     if (!surface_ && present_) SDL_RenderPresent(r_);
-    // Textures not drawn for a while (old text pictures) are let go.
+    // Textures whose picture is gone (old text pictures, a left scene) are let go; so are
+    // those not drawn for a while that could be uploaded again.
     if (frame_ % 120 == 0)
       std::erase_if(cache_, [&](auto& kv) {
-        if (frame_ - kv.second.lastFrame < 240) return false;
+        const bool unused = !kv.second.released && frame_ - kv.second.lastFrame >= 240;
+        if (!kv.second.owner.expired() && !unused) return false;
         SDL_DestroyTexture(kv.second.handle);
         return true;
       });
@@ -83,6 +86,7 @@ public:
 
   int DrawCalls() const override { return drawCalls_; }
   void SetPresentOnEnd(bool present) override { present_ = present; }
+  void SetReleasePixels(bool release) override { releasePixels_ = release; }
 
 private:
   struct Cached {
@@ -90,6 +94,8 @@ private:
     long long lastFrame;
     bool opaque; // every pixel has full alpha: drawn without blending when the tint is opaque
     int w, h;
+    std::weak_ptr<const Texture> owner; // expires when the picture is gone for good
+    bool released;                      // its pixels were let go: kept while the picture lives
   };
 
   static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -154,7 +160,11 @@ private:
     bool opaque = true;
     for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
       opaque = img.rgba[i] == 255;
-    return &(cache_[tex.id()] = {t, frame_, opaque, img.width, img.height});
+    const bool release = releasePixels_ && !tex.weak_from_this().expired();
+    Cached& c = cache_[tex.id()] = {
+        t, frame_, opaque, img.width, img.height, tex.weak_from_this(), release};
+    if (release) tex.ReleasePixels();
+    return &c;
   }
 
   SDL_Renderer* r_;
@@ -162,6 +172,7 @@ private:
   int w_, h_;
   int drawCalls_ = 0;
   bool present_ = true;
+  bool releasePixels_ = false;
   long long frame_ = 0;
   std::unordered_map<uint64_t, Cached> cache_;
 };

@@ -32,6 +32,8 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   win->window_ = sw;
   win->device_ = CreateWindowRenderDevice(sw, w, h);
   if (!win->device_) return nullptr;
+  // Once on screen, a picture is never read back: the renderer's copy is the only one kept.
+  win->device_->SetReleasePixels(true);
   return win;
 }
 

@@ -50,13 +50,15 @@ std::string Hex(uint64_t v) {
   return buf;
 }
 
-// The pictures as the game gets them: registered by the content, asked for by name.
+// The pictures as the game gets them: registered by the content, made on workers as the game
+// starts (several at once, words included), asked for by name.
 class PictureHashes : public ::testing::Test {
 protected:
   void SetUp() override {
     engine::EngineConfig config;
     engine::Engine::Boot(config);
     content::RegisterAll();
+    engine::Sprites::WarmAsync();
   }
   void TearDown() override { engine::Engine::Shutdown(); }
 };
