@@ -46,6 +46,8 @@ public:
   virtual void SetReleasePixels(bool release) { (void)release; }
   /// Draw calls submitted since Begin (a cost figure for benchmarks).
   virtual int DrawCalls() const = 0;
+  /// Stretched pictures drawn from a ready-stretched copy since Begin (software drawing).
+  virtual int PrescaledDraws() const { return 0; }
 };
 
 /// Draws into a window's renderer at a fixed logical size (letter-boxed to fit).
