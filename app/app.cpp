@@ -206,6 +206,7 @@ void Boot(const Options& o) {
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
   content::RegisterAll();
+  Sprites::WarmAsync();
   Clips::WarmAsync();
   SceneManager::Register(0, "lobby", BuildLobbyScene);
   SceneManager::Register(1, "main", BuildGameScene);

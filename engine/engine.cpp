@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/texture.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -60,6 +61,7 @@ void Engine::Frame(float realDeltaTime) {
 }
 
 void Engine::Shutdown() {
+  Sprites::WaitForWarm(); // no worker may still be making a picture once the engine is down
   Tweens::KillAll();
   World::Clear();
   Physics2D::Reset();

@@ -287,7 +287,14 @@ void Physics2D::SyncBeforeStep() {
 
   for (Collider2D* c : p.colliders) {
     const bool sim = Simulated(c);
-    Rigidbody2D* rb = c->gameObject()->GetComponent<Rigidbody2D>();
+    // The body of the collider's object, found among the few bodies rather than by a type
+    // search of the object's components (this runs for every collider at every step).
+    Rigidbody2D* rb = nullptr;
+    for (Rigidbody2D* b : p.bodies)
+      if (b->gameObject() == c->gameObject() && !b->IsDestroyed()) {
+        rb = b;
+        break;
+      }
     if (rb && !rb->body_) rb = nullptr; // its body comes with the next step
     const Vec2 scale = c->transform().lossyScale();
     const bool wantFixtures = sim;

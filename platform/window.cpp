@@ -36,6 +36,8 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   Screen::PlayAreaFor(w, h, playW, playH);
   win->device_ = CreateWindowRenderDevice(sw, playW, playH);
   if (!win->device_) return nullptr;
+  // Once on screen, a picture is never read back: the renderer's copy is the only one kept.
+  win->device_->SetReleasePixels(true);
   return win;
 }
 

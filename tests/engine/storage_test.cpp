@@ -159,6 +159,7 @@ TEST_F(StorageTest, PreferencesKeepIntegersInTheirOwnFile) {
 }
 
 TEST_F(StorageTest, UnreadablePreferencesAreNeverWrittenOver) {
+  testing_support::AllowErrorLines({"PlayerPrefs: cannot read"});
   const std::string file = dir + "/prefs.txt";
   std::filesystem::resize_file((std::ofstream(file), file), Storage::MaxReadBytes + 1);
   EXPECT_EQ(PlayerPrefs::GetInt("highScore", 5), 5);

@@ -3,6 +3,7 @@
 #include "engine/storage.h"
 #include "engine/ui.h"
 #include "persistence/save_warning.h"
+#include "tests/support/error_lines.h"
 #include "tests/support/harness.h"
 
 #include <filesystem>
@@ -19,6 +20,7 @@ Text* ToastText() {
 }
 
 TEST(SaveWarningTest, AnUnreadableSaveIsToldOnceWhenAScenesShowsToasts) {
+  testing_support::AllowErrorLines({"larger than 16 MB"});
   Harness h;
   const std::string save = h.dataDir() + "/GameData.txt";
   std::filesystem::resize_file((std::ofstream(save), save), Storage::MaxReadBytes + 1);
