@@ -1,8 +1,9 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
-#include "content/scene_common.h"
+#include "content/registry.h"
 #include "core/global_variable.h"
+#include "core/product_config.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -16,8 +17,10 @@
 #include "engine/storage.h"
 #include "engine/time.h"
 #include "lobby/lobby_scene.h"
+#include "lobby/name_service.h"
 #include "lobby/opponent.h"
 #include "lobby/saved_state.h"
+#include "persistence/game_data.h"
 #include "platform/bot.h"
 #include "platform/desktop_host.h"
 #include "platform/script.h"
@@ -80,6 +83,21 @@ struct CpuStats {
   }
 };
 
+// What the lobby's bookkeeping left, read back from the save as the next start would see it.
+nlohmann::json LobbyFacts() {
+  int owned = 0;
+  if (ProductConfig::balls)
+    for (size_t i = 0; i < ProductConfig::balls->size(); ++i)
+      owned +=
+          GameData::Get("BALL_" + std::to_string(i), std::make_shared<BallModel>(0))->status == 1;
+  return {{"loginDays", GameData::GetInt("LoginDays", 0)},
+          {"challengeDays", GlobalVariable::challengeDays},
+          {"todayGiftIndex", GlobalVariable::todayGiftIndex},
+          {"ownedBalls", owned},
+          {"playerBallIndex",
+           GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0}};
+}
+
 } // namespace
 
 namespace app {
@@ -131,6 +149,17 @@ int ParseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
     return 2;
   }
+  if (!o.nameService.empty()) {
+    const size_t colon = o.nameService.rfind(':');
+    const std::string port = colon == std::string::npos ? "" : o.nameService.substr(colon + 1);
+    if (colon == 0 || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
+        std::stoi(port) > 65535) {
+      std::fprintf(stderr,
+                   "hoophop: --name-service must be HOST:PORT, for example 127.0.0.1:8090\n");
+      return 2;
+    }
+  }
   o.adsOn = ads == "on";
   o.networkOn = network == "on";
   return -1;
@@ -146,6 +175,7 @@ void Boot(const Options& o) {
   Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
+  if (!o.nameService.empty()) NameService::address = o.nameService;
   content::RegisterAll();
   Clips::WarmAsync();
   SceneManager::Register(0, "lobby", BuildLobbyScene);
@@ -237,6 +267,7 @@ int Run(const Options& o) {
                                          ? GlobalVariable::currentPlayer->playerWhistle
                                          : 0},
                         {"frameCpuUs", cpu.Json()}};
+    if (scene == "lobby") j["lobby"] = LobbyFacts();
     std::fflush(stderr);
     std::printf("%s\n", j.dump().c_str());
   }

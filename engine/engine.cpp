@@ -3,6 +3,7 @@
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -57,6 +58,7 @@ void Engine::Frame(float realDeltaTime) {
 }
 
 void Engine::Shutdown() {
+  Http::Shutdown(); // a request still running must not outlive what it reports to
   Tweens::KillAll();
   World::Clear();
   Physics2D::Reset();
