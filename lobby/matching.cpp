@@ -27,6 +27,16 @@ constexpr float IconCycleInterval = 0.1f;    // s
 constexpr float ShowFoundSeconds = 2.0f;     // s, the found name shown before the countdown
 constexpr float FailedRequestPenalty = 1.0f; // s, a failed request takes this much longer
 
+// The panel's parts sit inside its card, so they are looked up anywhere below the panel.
+GameObject* Below(GameObject* o, const std::string& name) {
+  if (!o) return nullptr;
+  for (const auto& child : o->children()) {
+    if (child->name == name) return child.get();
+    if (GameObject* found = Below(child.get(), name)) return found;
+  }
+  return nullptr;
+}
+
 Text* ChildText(GameObject* o) {
   GameObject* t = o ? o->Find("Text") : nullptr;
   return t ? t->GetComponent<Text>() : nullptr;
@@ -47,8 +57,8 @@ void MenuManager::ShowMatchPlayer() {
   if (changeInfo) changeInfo->interactable = true;
   ShowPanel(matchPlayer);
   if (!matchPlayer) return;
-  GameObject* me = matchPlayer->Find("Playe1");
-  GameObject* rival = matchPlayer->Find("Playe2");
+  GameObject* me = Below(matchPlayer, "Playe1");
+  GameObject* rival = Below(matchPlayer, "Playe2");
   const Player& player = *GlobalVariable::currentPlayer;
   if (auto* img = me ? me->GetComponent<UIImage>() : nullptr)
     img->sprite = playerIconImages[size_t(std::clamp(player.playerIcon, 0, 5))];
@@ -107,8 +117,8 @@ Routine MenuManager::SearchPlayer() {
   const int ownWins = GlobalVariable::currentPlayer->playerWins;
   if (result.networkError) {
     Debug::Log("Name service unreachable: " + result.error);
-    GlobalVariable::battlePlayer = std::make_shared<Player>(
-        Opponent::Make(Opponent::BuiltInName(), matchIconIndex, ownWins));
+    GlobalVariable::battlePlayer =
+        std::make_shared<Player>(Opponent::Make(Opponent::BuiltInName(), matchIconIndex, ownWins));
     co_await WaitForSeconds(FailedRequestPenalty);
   } else {
     const std::optional<std::string> name = NameService::NameFrom(result);
@@ -116,7 +126,8 @@ Routine MenuManager::SearchPlayer() {
         Opponent::Make(name ? *name : Opponent::BuiltInName(), matchIconIndex, ownWins));
   }
   if (matchPlayerName) matchPlayerName->text = GlobalVariable::battlePlayer->playerName;
-  Debug::Log("GlobalVariable.battlePlayer.playerName==>" + GlobalVariable::battlePlayer->playerName);
+  Debug::Log("GlobalVariable.battlePlayer.playerName==>" +
+             GlobalVariable::battlePlayer->playerName);
   co_await WaitForSeconds(ShowFoundSeconds);
   if (battleStart) battleStart->SetActive(true);
   InvokeRepeating("Play", 0, 1, [this] { Play(); });

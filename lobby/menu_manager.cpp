@@ -95,8 +95,7 @@ void MenuManager::OnEnable() {
   bus.AttachEvent(EventsKey::FreeCoinsReset, CommonEvent(this, &MenuManager::FreeGiftReset));
   bus.AttachEvent(EventsKey::GiftVideoCompleted,
                   CommonEvent(this, &MenuManager::RefreshGiftReward));
-  bus.AttachEvent(EventsKey::FreeTrialCallBack,
-                  CommonEvent(this, &MenuManager::FreeTrialCallBack));
+  bus.AttachEvent(EventsKey::FreeTrialCallBack, CommonEvent(this, &MenuManager::FreeTrialCallBack));
 }
 
 void MenuManager::OnDisable() {
@@ -105,8 +104,7 @@ void MenuManager::OnDisable() {
   bus.DetachEvent(EventsKey::FreeCoinsReset, CommonEvent(this, &MenuManager::FreeGiftReset));
   bus.DetachEvent(EventsKey::GiftVideoCompleted,
                   CommonEvent(this, &MenuManager::RefreshGiftReward));
-  bus.DetachEvent(EventsKey::FreeTrialCallBack,
-                  CommonEvent(this, &MenuManager::FreeTrialCallBack));
+  bus.DetachEvent(EventsKey::FreeTrialCallBack, CommonEvent(this, &MenuManager::FreeTrialCallBack));
 }
 
 void MenuManager::RefreshPlayerInfo(const EventData&) {
