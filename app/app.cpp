@@ -1,6 +1,9 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
+#include "challenge/challenge_bot.h"
+#include "challenge/challenge_manage.h"
+#include "challenge/challenge_scene.h"
 #include "content/scene_common.h"
 #include "core/global_variable.h"
 #include "engine/audio.h"
@@ -18,10 +21,10 @@
 #include "lobby/lobby_scene.h"
 #include "lobby/opponent.h"
 #include "lobby/saved_state.h"
-#include "platform/bot.h"
 #include "platform/desktop_host.h"
 #include "platform/script.h"
 #include "platform/window.h"
+#include "shooting/bot.h"
 #include "shooting/game_scene.h"
 #include "shooting/gm.h"
 
@@ -47,6 +50,16 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   char x = 0, tail = 0;
   return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &tail) == 3 && (x == 'x' || x == 'X') &&
          w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+// "challenge=N" with N a level from 1 to 20.
+bool ParseChallengeLevel(const std::string& text, int& level) {
+  int n = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "challenge=%d%c", &n, &tail) != 1) return false;
+  if (n < 1 || n > 20) return false;
+  level = n;
+  return true;
 }
 
 bool WriteScreenshot(const std::string& path, platform::Window* window) {
@@ -122,11 +135,13 @@ int ParseOptions(int argc, char** argv, Options& o) {
     o.startScene = 1;
   else if (start == "battle")
     o.startScene = 1, o.battle = true;
-  else {
-    std::fprintf(stderr, "hoophop: --start %s is not available (lobby, game or battle)\n",
+  else if (!ParseChallengeLevel(start, o.challengeLevel)) {
+    std::fprintf(stderr,
+                 "hoophop: --start %s is not available (lobby, game, battle or challenge=1..20)\n",
                  start.c_str());
     return 2;
-  }
+  } else
+    o.startScene = 2;
   if (!o.date.empty() && !Device::SetDate(o.date)) {
     std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
     return 2;
@@ -150,9 +165,11 @@ void Boot(const Options& o) {
   Clips::WarmAsync();
   SceneManager::Register(0, "lobby", BuildLobbyScene);
   SceneManager::Register(1, "main", BuildGameScene);
+  SceneManager::Register(2, "challenge", BuildChallengeScene);
   // Every start sees the saved state, as the lobby would have loaded it.
   SavedState::LoadIntoGlobals();
   GlobalVariable::isBattle = o.battle;
+  if (o.challengeLevel > 0) GlobalVariable::challengeCurrentIndex = o.challengeLevel;
   if (o.battle) {
     // An opponent made up as the matching makes one, with a built-in name.
     const int shownAvatar = Random::IntExclusive(0, 6);
@@ -181,6 +198,7 @@ int Run(const Options& o) {
     }
   }
   platform::Bot bot;
+  ChallengeBot challengeBot;
   CpuStats cpu;
   int exitCode = 0;
   const float headlessStep = 1.0f / 60.0f;
@@ -207,7 +225,10 @@ int Run(const Options& o) {
         running = false;
       }
     }
-    if (o.autoplay) bot.Tick(dt * Time::timeScale);
+    if (o.autoplay) {
+      bot.Tick(dt * Time::timeScale);
+      challengeBot.Tick(dt);
+    }
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
     if (window) window->Present();
@@ -237,6 +258,16 @@ int Run(const Options& o) {
                                          ? GlobalVariable::currentPlayer->playerWhistle
                                          : 0},
                         {"frameCpuUs", cpu.Json()}};
+    if (ChallengeManage* cm = ChallengeManage::gm; cm && scene == "challenge") {
+      j["score"] = cm->score;
+      j["result"] = cm->result;
+      j["level"] = GlobalVariable::challengeCurrentIndex;
+      j["kind"] = ChallengeManage::KindName(cm->Row().challengeType);
+      j["baskets"] = cm->tempShootTimes;
+      j["perfects"] = cm->tempPerfectTimes;
+      j["pickups"] = cm->tempWhistle;
+      j["lives"] = cm->tempLife;
+    }
     std::fflush(stderr);
     std::printf("%s\n", j.dump().c_str());
   }

@@ -7,8 +7,8 @@
 #include "engine/reachability.h"
 #include "engine/render.h"
 #include "engine/time.h"
-#include "platform/bot.h"
 #include "shooting/bola_ai.h"
+#include "shooting/bot.h"
 #include "shooting/gm.h"
 
 #include <benchmark/benchmark.h>

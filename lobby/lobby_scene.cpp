@@ -1,6 +1,7 @@
 // The lobby: the title, the player's whistles and the play button.
 #include "lobby/lobby_scene.h"
 
+#include "challenge/challenge_panel.h"
 #include "content/scene_common.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
@@ -18,6 +19,7 @@ namespace {
 class LobbyMenu : public Component {
 public:
   GameObject* loading = nullptr;
+  GameObject* challengePanel = nullptr;
   Text* whistleCount = nullptr;
   void Start() override {
     SavedState::LoadIntoGlobals();
@@ -25,6 +27,7 @@ public:
     if (whistleCount)
       whistleCount->text = std::to_string(GlobalVariable::currentPlayer->playerWhistle);
     if (GlobalVariable::musicStatus && SoundManage::Instance) SoundManage::Instance->PlayLobbyBGM();
+    if (GlobalVariable::callBackForChallenge && challengePanel) challengePanel->SetActive(true);
   }
   void Play() {
     if (SoundManage::Instance) SoundManage::Instance->BtnClick();
@@ -67,4 +70,15 @@ void BuildLobbyScene() {
       c, "Play", {{0.5f, 0.5f}, {0, -300}, {600, 200}}, Sprites::Get("ui/button_green"), "PLAY",
       [menu] { menu->Play(); }, Sprites::Get("icon/play"));
   menu->loading = content::MakeLoadingPanel(c);
+  GameObject* challengePanel = BuildChallengePanel(c, menu->loading);
+  menu->challengePanel = challengePanel;
+  MakeButton(
+      c, "OpenChallengePanel", {{0.5f, 0.5f}, {0, -540}, {600, 180}},
+      Sprites::Get("ui/button_orange"), "CHALLENGE",
+      [challengePanel] {
+        if (SoundManage::Instance) SoundManage::Instance->BtnClick();
+        challengePanel->SetActive(true);
+      },
+      Sprites::Get("icon/star"));
+  menu->loading->transform().SetAsLastSibling();
 }

@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene.h"
-#include "platform/bot.h"
+#include "shooting/bot.h"
 #include "shooting/gm.h"
 #include "tests/support/harness.h"
 

@@ -1,0 +1,20 @@
+// The autoplay bot of the challenge scene. It plays only through the input layer, as a person
+// would: it presses the start overlay, hops the ball toward the hoop in play (or the pickup in
+// whistle levels), and on a line level cuts the ball loose when its fall would end in the ring.
+#pragma once
+
+class ChallengeBot {
+public:
+  /// Decides for this frame and injects the pointer events; call before the engine frame with
+  /// the frame's real time step. Does nothing outside the challenge scene.
+  void Tick(float dt);
+
+private:
+  void Tap();
+  bool WantsHop();
+  bool WantsRelease();
+
+  float waitTime_ = 0.5f;  // seconds of game time before the next decision
+  float startWait_ = 0.6f; // real seconds before the start overlay is pressed
+  bool releasePending_ = false;
+};
