@@ -24,7 +24,9 @@ void SetActiveIfAny(GameObject* o, bool on) {
 
 } // namespace
 
-Vec2 BolaChallenge::LineForce(float p, bool lineLeft) { return {lineLeft ? -p * 1.5f : p * 1.5f, 0}; }
+Vec2 BolaChallenge::LineForce(float p, bool lineLeft) {
+  return {lineLeft ? -p * 1.5f : p * 1.5f, 0};
+}
 
 void BolaChallenge::Awake() { rb = gameObject()->GetComponent<Rigidbody2D>(); }
 

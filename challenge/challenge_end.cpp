@@ -87,12 +87,9 @@ void ChallengeManage::ChallengeFailed() {
 
 void ChallengeManage::ShowSaveMe() { ShowPanel(saveMePanel, 0.2f, Ease::InBounce, true); }
 
-void ChallengeManage::ChallengeSaveMeOk() {
-  FunctionInterface::ShowVideoAD("ChallengeSaveMe");
-}
+void ChallengeManage::ChallengeSaveMeOk() { FunctionInterface::ShowVideoAD("ChallengeSaveMe"); }
 
-void ChallengeManage::ChallengeSaveMeClose() { ExitChallenge();
-}
+void ChallengeManage::ChallengeSaveMeClose() { ExitChallenge(); }
 
 void ChallengeManage::ChallengeSaveMeCallBack() {
   // Only an open offer can be taken up: a late video result after the attempt was settled

@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween_targets.h"
+#include "shooting/gm.h"
 
 #include <cmath>
 
@@ -40,10 +41,6 @@ void SetRingEnabled(GameObject* hoop, bool on) {
 const void* WanderId(GameObject* hoop) { return &hoop->transform(); }
 
 } // namespace
-
-std::string ChallengeClockText(float seconds) {
-  return std::to_string(int(std::nearbyint(seconds)));
-}
 
 const char* ChallengeManage::KindName(ChallengeLevelType type) {
   switch (type) {
@@ -124,7 +121,8 @@ void ChallengeManage::Start() {
   const auto& balls = ProductConfig::Balls();
   const int b = GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0;
   if (playerBall && b >= 0 && b < int(balls.size()))
-    if (auto* sr = playerBall->GetComponent<SpriteRenderer>()) sr->sprite = balls[size_t(b)].ballIcon;
+    if (auto* sr = playerBall->GetComponent<SpriteRenderer>())
+      sr->sprite = balls[size_t(b)].ballIcon;
 
   totalTime = float(row.time);
   totalScore = row.totalScore;
@@ -167,7 +165,7 @@ void ChallengeManage::Start() {
     break;
   }
   if (totalTime > 0) {
-    SetText(timeText, ChallengeClockText(tempTime));
+    SetText(timeText, ClockText(tempTime));
     if (timeProgress) timeProgress->fillAmount = 1;
   }
   if (row.isOverturn && mainCamera) DORotate(mainCamera->transform(), 180, 0.5f);
@@ -204,7 +202,7 @@ void ChallengeManage::Update() {
   }
   // An empty clock shows 0 and an empty bar rather than a count below zero.
   const float shown = std::max(tempTime, 0.0f);
-  SetText(timeText, ChallengeClockText(shown));
+  SetText(timeText, ClockText(shown));
   if (timeProgress) timeProgress->fillAmount = shown / totalTime;
 }
 

@@ -123,6 +123,3 @@ private:
   /// Ends the attempt with a pass, once: a second success of the same attempt is ignored.
   void Pass();
 };
-
-/// The clock's text: the whole number nearest to the seconds left, a half to the even one.
-std::string ChallengeClockText(float seconds);

@@ -47,7 +47,7 @@ void Challenge::ShowChallengeInfo(int levelIndex) {
   if (GameObject* d = challengeInfo->Find("Desc"))
     if (auto* t = d->GetComponent<Text>())
       t->text = levelIndex >= 0 && levelIndex < int(rows.size()) ? rows[size_t(levelIndex)].desc
-                                                                  : std::string();
+                                                                 : std::string();
 }
 
 void Challenge::PlayChallenge() { StartChallenge(2); }
@@ -111,8 +111,8 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   auto* challenge = panel->AddComponent<Challenge>();
   challenge->loading = loading;
 
-  UIImage* card = MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 0}, {980, 1460}},
-                            Sprites::Get("ui/panel"));
+  UIImage* card =
+      MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 0}, {980, 1460}}, Sprites::Get("ui/panel"));
   GameObject* c = card->gameObject();
   c->AddComponent<PopIn>();
   MakeText(c, "Title", {{0.5f, 1}, {0, -110}, {800, 130}}, "CHALLENGE", 92, {255, 214, 90, 255});
@@ -131,8 +131,8 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   UIImage* icon = MakeImage(reward, "Icon", {{0.5f, 0.5f}, {120, 0}, {150, 150}},
                             balls.size() > 1 ? balls[1].ballIcon : Sprites::Get("ball/1"));
   icon->raycastTarget = false;
-  GameObject* whistle = MakeRect(reward, "Whistle", {{0.5f, 0.5f}, {120, 0}, {300, 150}})
-                            ->gameObject();
+  GameObject* whistle =
+      MakeRect(reward, "Whistle", {{0.5f, 0.5f}, {120, 0}, {300, 150}})->gameObject();
   MakeImage(whistle, "Icon", {{0.5f, 0.5f}, {-60, 0}, {110, 110}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
   MakeText(whistle, "Amount", {{0.5f, 0.5f}, {70, 0}, {160, 100}}, "300", 64);
@@ -170,8 +170,8 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   }
 
   // The information panel over the levels.
-  UIImage* info =
-      MakeImage(panel, "challengeInfo", {{0.5f, 0.5f}, {0, -60}, {860, 760}}, Sprites::Get("ui/panel"));
+  UIImage* info = MakeImage(panel, "challengeInfo", {{0.5f, 0.5f}, {0, -60}, {860, 760}},
+                            Sprites::Get("ui/panel"));
   GameObject* i = info->gameObject();
   MakeText(i, "Title", {{0.5f, 1}, {0, -100}, {700, 110}}, "CHALLENGE", 72, {255, 214, 90, 255});
   Text* desc = MakeText(i, "Desc", {{0.5f, 0.5f}, {0, 90}, {740, 260}}, "", 54);
@@ -179,8 +179,8 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   MakeButton(
       i, "PlayChallenge", {{0.5f, 0}, {0, 300}, {520, 170}}, Sprites::Get("ui/button_green"),
       "PLAY", [challenge] { challenge->PlayChallenge(); }, Sprites::Get("icon/play"));
-  MakeButton(i, "Close", {{0.5f, 0}, {0, 120}, {400, 130}}, Sprites::Get("ui/button_grey"),
-             "CLOSE", [challenge] { challenge->Close(); });
+  MakeButton(i, "Close", {{0.5f, 0}, {0, 120}, {400, 130}}, Sprites::Get("ui/button_grey"), "CLOSE",
+             [challenge] { challenge->Close(); });
   challenge->challengeInfo = i;
   i->SetActive(false);
 

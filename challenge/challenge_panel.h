@@ -9,7 +9,7 @@
 class Challenge : public engine::Component {
 public:
   // ---- set where the panel is built
-  engine::GameObject* loading = nullptr; // the lobby's loading panel
+  engine::GameObject* loading = nullptr;       // the lobby's loading panel
   engine::GameObject* challengeInfo = nullptr; // child "Desc" is a text
   engine::GameObject* icon = nullptr;          // the reward as ball 1's picture
   engine::GameObject* whistle = nullptr;       // the reward as whistles

@@ -23,8 +23,8 @@ namespace {
 
 // ---- tuning. The challenge court is drawn 2.5 units from the centre to the top: the hoops,
 // pickups and the line hang at the places the challenge rules name.
-constexpr float CameraHalfHeight = 2.5f; // world units
-constexpr float Scale = 2.2f;            // sizes here against the game scene's court
+constexpr float CameraHalfHeight = 2.5f;  // world units
+constexpr float Scale = 2.2f;             // sizes here against the game scene's court
 constexpr float GravityY = -8.0f * Scale; // world units / s²
 constexpr float HopPower = 37.0f;         // force units; a tap gives vy ≈ 0.16·power − 0.2
 constexpr float LinePower = 42.0f;        // a released line ball leaves at ≈ 0.03·power sideways
@@ -32,9 +32,9 @@ constexpr float BallMass = 1.0f;          // kg
 constexpr float BallRadius = 0.062f * Scale;
 constexpr float BallBounciness = 0.45f;
 constexpr float BallAngularDrag = 2.0f;
-constexpr float WrapLimit = 1.45f;   // posBatas: just past the screen edge of a 9:16 court
-constexpr float GroundTop = -1.85f;  // the floor line
-constexpr float HoopScale = Scale;   // the game's hoop, drawn larger
+constexpr float WrapLimit = 1.45f;      // posBatas: just past the screen edge of a 9:16 court
+constexpr float GroundTop = -1.85f;     // the floor line
+constexpr float HoopScale = Scale;      // the game's hoop, drawn larger
 constexpr float BoardFromRing = 0.145f; // the hoop's own units: its origin sits at the board
 constexpr float HoopStartY = 0.6f;      // where each hoop waits, off the court, before its entry
 constexpr float LinePivotY = 2.25f;     // the top of the swinging line
@@ -94,14 +94,16 @@ GameObject* MakeGoal(const std::string& name, bool left) {
                   .startColor = {255, 220, 120, 255},
                   .endColor = {255, 60, 20, 0}};
   boom->SetActive(false);
+  // No basket counts until the hoop has come in.
+  hoop->Find("Ring")->GetComponent<Collider2D>()->SetEnabled(false);
   hoop->transform().SetPosition({left ? -2.0f : 2.0f, HoopStartY, 0});
   hoop->SetActive(false);
   return hoop;
 }
 
 GameObject* MakeBall(GameObject* parent, const std::string& name, BodyType type) {
-  GameObject* ball = MakeSprite(parent, name, "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f},
-                                Ball);
+  GameObject* ball =
+      MakeSprite(parent, name, "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f}, Ball);
   auto* rb = ball->AddComponent<Rigidbody2D>();
   rb->mass = BallMass;
   rb->angularDrag = BallAngularDrag;
@@ -163,7 +165,8 @@ GameObject* MakeCardPanel(GameObject* canvas, const std::string& name, const std
                           Vec2 cardSize) {
   Layout full;
   full.stretch = true;
-  GameObject* panel = MakeImage(canvas, name, full, Sprites::White(), {8, 6, 24, 170})->gameObject();
+  GameObject* panel =
+      MakeImage(canvas, name, full, Sprites::White(), {8, 6, 24, 170})->gameObject();
   GameObject* card =
       MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 40}, cardSize}, Sprites::Get("ui/panel"))
           ->gameObject();
@@ -214,15 +217,17 @@ void BuildChallengeScene() {
   GameObject* right = MakeGoal("Goal1", false);
 
   // ---- the obstacle: a glowing bar across the top of the court
-  GameObject* obstacle = MakeSprite(nullptr, "ObstacleLight", "ui/white", ObstacleSize, Obstacle,
-                                    {0, ObstacleY, 0});
+  GameObject* obstacle =
+      MakeSprite(nullptr, "ObstacleLight", "ui/white", ObstacleSize, Obstacle, {0, ObstacleY, 0});
   obstacle->tag = "ChallengeObstacle";
   obstacle->GetComponent<SpriteRenderer>()->color = {255, 70, 90, 255};
   obstacle->AddComponent<BoxCollider2D>()->size = ObstacleSize;
-  GameObject* glow = MakeSprite(obstacle, "Glow", "effect/glow", {ObstacleSize.x * 1.3f, 0.45f},
-                                Obstacle - 1);
+  GameObject* glow =
+      MakeSprite(obstacle, "Glow", "effect/glow", {ObstacleSize.x * 1.3f, 0.45f}, Obstacle - 1);
   glow->GetComponent<SpriteRenderer>()->color = {255, 60, 90, 150};
-  DOScale(glow->transform(), Vec3{1.0f, 1.4f, 1}, 0.6f)->SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
+  DOScale(glow->transform(), Vec3{1.0f, 1.4f, 1}, 0.6f)
+      ->SetEase(Ease::InOutQuad)
+      .SetLoops(-1, LoopType::Yoyo);
   obstacle->SetActive(false);
 
   // ---- the perfect burst and the texts the ball writes
@@ -291,8 +296,8 @@ void BuildChallengeScene() {
       shootGroup->GetComponent<RectTransform>()->anchoredPosition = {-120, -160};
   }
 
-  Text* perfectTxt = MakeText(c, "perfectTxt", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84,
-                              {255, 214, 70, 255});
+  Text* perfectTxt =
+      MakeText(c, "perfectTxt", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84, {255, 214, 70, 255});
   perfectTxt->outline = 4;
   UIImage* tipsImg = MakeImage(c, "tips", {{0.5f, 0.5f}, {0, 150}, {640, 220}}, nullptr);
   tipsImg->raycastTarget = false;
@@ -382,9 +387,9 @@ void BuildChallengeScene() {
 
   GameObject* touch =
       MakeImage(c, "touchScreen", full, Sprites::White(), {8, 6, 24, 110})->gameObject();
-  MakeButton(touch, "PlayGame", {{0.5f, 0.5f}, {0, 0}, {1080, 1920}}, Sprites::White(), "",
-             [gm] { gm->PlayGame(); })
-      ->targetGraphic->color = {0, 0, 0, 0};
+  MakeButton(touch, "PlayGame", {{0.5f, 0.5f}, {0, 0}, {1080, 1920}}, Sprites::White(), "", [gm] {
+    gm->PlayGame();
+  })->targetGraphic->color = {0, 0, 0, 0};
   Text* goal = MakeText(touch, "Goal", {{0.5f, 0.5f}, {0, 180}, {960, 260}}, "", 64);
   goal->outline = 4;
   {
@@ -412,13 +417,13 @@ void BuildChallengeScene() {
       Sprites::Get("ui/button_orange"), "REPLAY", [gm] { gm->PauseReplay(); },
       Sprites::Get("icon/replay"));
   MakeButton(
-      pauseCard, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}},
-      Sprites::Get("ui/button_blue"), "MENU", [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
+      pauseCard, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
+      "MENU", [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
 
   GameObject* saveMe = MakeCardPanel(c, "saveMePanel", "CONTINUE?", {900, 1000});
   GameObject* saveCard = saveMe->Find("Card");
-  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}},
-           "Watch a video to try again", 46);
+  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to try again",
+           46);
   MakeButton(
       saveCard, "ChallengeSaveMeOk", {{0.5f, 0.5f}, {0, -40}, {600, 180}},
       Sprites::Get("ui/button_green"), "WATCH", [gm] { gm->ChallengeSaveMeOk(); },
