@@ -4,12 +4,13 @@
 
 #include "challenge/bola_challenge.h"
 #include "challenge/challenge_manage.h"
+#include "content/scene_common.h"
 #include "core/global_variable.h"
 #include "core/product_config.h"
 #include "engine/physics.h"
-#include "lobby/loading.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "lobby/loading.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ namespace challenge_test {
 using Row = ProductConfig::ChallengeLevelProperty;
 using Kind = ChallengeLevelType;
 
-inline Row MakeRow(Kind kind, int time, int score, int shots, int perfects, int life, int whistles) {
+inline Row MakeRow(Kind kind, int time, int score, int shots, int perfects, int life,
+                   int whistles) {
   Row r;
   r.challengeType = kind;
   r.desc = "test level";
@@ -43,10 +45,12 @@ protected:
 
   /// Plays `row` as every one of the 20 levels; `level` is the one started.
   void Play(const Row& row, int level = 1, bool pressStart = true) {
-    if (!ProductConfig::balls) h.Load(0); // the catalogue is placed by the first scene
+    // The catalogue, which the first scene would place; it publishes its own rows as it wakes,
+    // so the test's rows go in after that.
+    content::EnsureServices();
+    h.Step(1);
     if (!saved_) saved_ = ProductConfig::challengeList;
-    ProductConfig::challengeList =
-        std::make_shared<ProductConfig::ChallengeList>(size_t(20), row);
+    ProductConfig::challengeList = std::make_shared<ProductConfig::ChallengeList>(size_t(20), row);
     GlobalVariable::challengeCurrentIndex = level;
     h.Load(2);
     gm = ChallengeManage::gm;

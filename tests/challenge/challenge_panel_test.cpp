@@ -33,8 +33,8 @@ protected:
   }
   ChallengeLevelItem* Level(int n) {
     const int row = (n - 1) / 5 + 1;
-    GameObject* b = panel->Find("Card/Levels/Row" + std::to_string(row) + "/Level" +
-                                std::to_string(n));
+    GameObject* b =
+        panel->Find("Card/Levels/Row" + std::to_string(row) + "/Level" + std::to_string(n));
     return b ? b->GetComponent<ChallengeLevelItem>() : nullptr;
   }
   std::vector<int> OpenLevels() {
@@ -80,8 +80,7 @@ TEST_F(ChallengePanel, ChoosingALevelReportsItsStartButNotAGameUntilPlayed) {
   EXPECT_EQ(h.host().calls.back().args, std::vector<std::string>{"Challenge-4"});
   GameObject* info = challenge->challengeInfo;
   EXPECT_TRUE(info->activeSelf());
-  EXPECT_EQ(info->Find("Desc")->GetComponent<Text>()->text,
-            ProductConfig::Challenges()[3].desc);
+  EXPECT_EQ(info->Find("Desc")->GetComponent<Text>()->text, ProductConfig::Challenges()[3].desc);
   challenge->Close();
   h.StepSeconds(0.3f);
   EXPECT_FALSE(info->activeSelf());

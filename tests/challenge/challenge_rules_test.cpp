@@ -23,9 +23,10 @@ TEST(ChallengeShape, BackgroundWidthByScreenShape) {
   struct Case {
     float w, h, bg;
   } cases[] = {
-      {1080, 1920, 0.3f},  {1000, 2000, 0.27f}, {768, 1024, 0.4f}, {600, 1000, 0.32f},
-      {1000, 1600, 0.33f}, {580, 1000, 0.3f},   {680, 1000, 0.35f},
-      {720, 1600, 0.3f}, // 0.45: unlike the game scene, no narrow-screen value here
+      {1080, 1920, 0.3f}, {1000, 2000, 0.27f}, {768, 1024, 0.4f},
+      {600, 1000, 0.32f}, {1000, 1600, 0.33f}, {580, 1000, 0.3f},
+      {680, 1000, 0.35f}, {720, 1600, 0.3f}, // 0.45: unlike the game scene, no narrow-screen value
+                                             // here
       {1280, 720, 0.3f},
   };
   for (const Case& c : cases)
@@ -41,17 +42,31 @@ TEST_F(ChallengeScene, EachKindCountsItsOwnBaskets) {
     std::vector<std::string> shown; // the counter text after each basket
     int passesAt;                   // 1-based basket that passes; 0 never
   } cases[] = {
-      {"baskets", MakeRow(Kind::SCORE_TIME, 30, 0, 3, 0, 0, 0), {1, 2, 1},
-       {"HIT " + Green(1, 3), "HIT " + Green(2, 3), "HIT " + Green(3, 3)}, 3},
-      {"score", MakeRow(Kind::SCORE_TIME, 30, 8, 0, 0, 0, 0), {2, 4, 1, 1}, {"2", "6", "7", "8"},
+      {"baskets",
+       MakeRow(Kind::SCORE_TIME, 30, 0, 3, 0, 0, 0),
+       {1, 2, 1},
+       {"HIT " + Green(1, 3), "HIT " + Green(2, 3), "HIT " + Green(3, 3)},
+       3},
+      {"score",
+       MakeRow(Kind::SCORE_TIME, 30, 8, 0, 0, 0, 0),
+       {2, 4, 1, 1},
+       {"2", "6", "7", "8"},
        4},
-      {"perfects", MakeRow(Kind::PREFECT_TIMES, 30, 0, 0, 2, 0, 0), {1, 2, 1, 4},
+      {"perfects",
+       MakeRow(Kind::PREFECT_TIMES, 30, 0, 0, 2, 0, 0),
+       {1, 2, 1, 4},
        {"PERFECT " + Green(0, 2), "PERFECT " + Green(1, 2), "PERFECT " + Green(1, 2),
         "PERFECT " + Green(2, 2)},
        4},
-      {"whistles", MakeRow(Kind::WHISTLE_MOVE, 30, 0, 0, 0, 0, 3), {1, 2, 4},
-       {Green(0, 3), Green(0, 3), Green(0, 3)}, 0},
-      {"line", MakeRow(Kind::LINE, 0, 0, 2, 0, 3, 0), {1, 1}, {"HIT " + Green(1, 2), "HIT " + Green(2, 2)},
+      {"whistles",
+       MakeRow(Kind::WHISTLE_MOVE, 30, 0, 0, 0, 0, 3),
+       {1, 2, 4},
+       {Green(0, 3), Green(0, 3), Green(0, 3)},
+       0},
+      {"line",
+       MakeRow(Kind::LINE, 0, 0, 2, 0, 3, 0),
+       {1, 1},
+       {"HIT " + Green(1, 2), "HIT " + Green(2, 2)},
        2},
   };
   for (const Case& c : cases) {
@@ -289,8 +304,12 @@ TEST_F(ChallengeScene, TheObstacleFreezesTheBallAndTheSaveMePutsItBack) {
 
 TEST_F(ChallengeScene, TheLineFlagFollowsTheSwing) {
   Play(MakeRow(Kind::LINE, 0, 0, 2, 0, 3, 0));
-  for (auto [at, left] : {std::pair{0.25f, true}, {0.75f, false}, {1.4f, false}, {1.75f, true},
-                          {2.4f, true}, {2.75f, false}}) {
+  for (auto [at, left] : {std::pair{0.25f, true},
+                          {0.75f, false},
+                          {1.4f, false},
+                          {1.75f, true},
+                          {2.4f, true},
+                          {2.75f, false}}) {
     h.StepSeconds(at - Time::time);
     EXPECT_EQ(gm->isLineLeft, left) << "at " << at << " s";
   }
