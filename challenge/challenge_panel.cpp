@@ -43,6 +43,8 @@ void Challenge::ShowChallengeInfo(int levelIndex) {
   Tweens::KillTweensOf(challengeInfo);
   challengeInfo->transform().SetLocalScale({1, 1, 1});
   DOPunchScale(challengeInfo->transform(), {1, 1, 1}, 0.2f, 10, 1)->SetEase(Ease::OutQuad);
+  if (GameObject* title = challengeInfo->Find("Title"))
+    if (auto* t = title->GetComponent<Text>()) t->text = "LEVEL " + std::to_string(levelIndex + 1);
   const auto& rows = ProductConfig::Challenges();
   if (GameObject* d = challengeInfo->Find("Desc"))
     if (auto* t = d->GetComponent<Text>())

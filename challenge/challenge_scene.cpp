@@ -36,10 +36,11 @@ constexpr float WrapLimit = 1.45f;      // posBatas: just past the screen edge o
 constexpr float GroundTop = -1.85f;     // the floor line
 constexpr float HoopScale = Scale;      // the game's hoop, drawn larger
 constexpr float BoardFromRing = 0.145f; // the hoop's own units: its origin sits at the board
-constexpr float HoopStartY = 0.6f;      // where each hoop waits, off the court, before its entry
-constexpr float LinePivotY = 2.25f;     // the top of the swinging line
-constexpr float LineLength = 0.9f;      // the ball hangs this far below the pivot
-constexpr float ObstacleY = 1.75f;      // a bar across the top of the court
+constexpr float HoopStartX = 2.3f;      // where each hoop waits, off the court, before its entry
+constexpr float HoopStartY = 0.6f;
+constexpr float LinePivotY = 2.25f; // the top of the swinging line
+constexpr float LineLength = 0.9f;  // the ball hangs this far below the pivot
+constexpr float ObstacleY = 1.75f;  // a bar across the top of the court
 constexpr Vec2 ObstacleSize{1.1f, 0.07f};
 constexpr float PickupRadius = 0.13f;
 
@@ -96,7 +97,7 @@ GameObject* MakeGoal(const std::string& name, bool left) {
   boom->SetActive(false);
   // No basket counts until the hoop has come in.
   hoop->Find("Ring")->GetComponent<Collider2D>()->SetEnabled(false);
-  hoop->transform().SetPosition({left ? -2.0f : 2.0f, HoopStartY, 0});
+  hoop->transform().SetPosition({left ? -HoopStartX : HoopStartX, HoopStartY, 0});
   hoop->SetActive(false);
   return hoop;
 }
@@ -390,7 +391,7 @@ void BuildChallengeScene() {
   MakeButton(touch, "PlayGame", {{0.5f, 0.5f}, {0, 0}, {1080, 1920}}, Sprites::White(), "", [gm] {
     gm->PlayGame();
   })->targetGraphic->color = {0, 0, 0, 0};
-  Text* goal = MakeText(touch, "Goal", {{0.5f, 0.5f}, {0, 180}, {960, 260}}, "", 64);
+  Text* goal = MakeText(touch, "Goal", {{0.5f, 0.5f}, {0, 180}, {1040, 260}}, "", 52);
   goal->outline = 4;
   {
     const auto& rows = ProductConfig::Challenges();

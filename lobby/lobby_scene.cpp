@@ -70,15 +70,14 @@ void BuildLobbyScene() {
       c, "Play", {{0.5f, 0.5f}, {0, -300}, {600, 200}}, Sprites::Get("ui/button_green"), "PLAY",
       [menu] { menu->Play(); }, Sprites::Get("icon/play"));
   menu->loading = content::MakeLoadingPanel(c);
-  GameObject* challengePanel = BuildChallengePanel(c, menu->loading);
-  menu->challengePanel = challengePanel;
   MakeButton(
       c, "OpenChallengePanel", {{0.5f, 0.5f}, {0, -540}, {600, 180}},
       Sprites::Get("ui/button_orange"), "CHALLENGE",
-      [challengePanel] {
+      [menu] {
         if (SoundManage::Instance) SoundManage::Instance->BtnClick();
-        challengePanel->SetActive(true);
+        menu->challengePanel->SetActive(true);
       },
       Sprites::Get("icon/star"));
+  menu->challengePanel = BuildChallengePanel(c, menu->loading);
   menu->loading->transform().SetAsLastSibling();
 }

@@ -23,10 +23,15 @@ TEST(ChallengeShape, BackgroundWidthByScreenShape) {
   struct Case {
     float w, h, bg;
   } cases[] = {
-      {1080, 1920, 0.3f}, {1000, 2000, 0.27f}, {768, 1024, 0.4f},
-      {600, 1000, 0.32f}, {1000, 1600, 0.33f}, {580, 1000, 0.3f},
-      {680, 1000, 0.35f}, {720, 1600, 0.3f}, // 0.45: unlike the game scene, no narrow-screen value
-                                             // here
+      {1080, 1920, 0.3f},
+      {1000, 2000, 0.27f},
+      {768, 1024, 0.4f},
+      {600, 1000, 0.32f},
+      {1000, 1600, 0.33f},
+      {580, 1000, 0.3f},
+      {680, 1000, 0.35f},
+      {720, 1600, 0.3f}, // 0.45: unlike the game scene, no narrow-screen value
+                         // here
       {1280, 720, 0.3f},
   };
   for (const Case& c : cases)
