@@ -62,12 +62,23 @@ void ChallengeBot::Tick(float dt) {
     return;
   }
   if (Time::timeScale <= 0 || GlobalVariable::isChallengeOver) return;
+  if (lateRelease_ >= 0) {
+    lateRelease_ -= dt * Time::timeScale;
+    if (lateRelease_ < 0) Tap();
+    return;
+  }
   waitTime_ -= dt * Time::timeScale;
   if (waitTime_ > 0) return;
   const bool line = gm->Row().challengeType == ChallengeLevelType::LINE;
-  if (line ? WantsRelease() : WantsHop()) {
+  if (line && WantsRelease()) {
+    waitTime_ = 0.3f;
+    if (pace_.releaseLate > 0)
+      lateRelease_ = Random::Float(0, pace_.releaseLate);
+    else
+      Tap();
+  } else if (!line && WantsHop()) {
     Tap();
-    waitTime_ = line ? 0.3f : Random::Float(0.1f, 0.3f);
+    waitTime_ = Random::Float(pace_.minGap, pace_.maxGap);
   } else {
     waitTime_ = line ? 0 : 0.05f;
   }

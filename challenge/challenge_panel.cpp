@@ -176,7 +176,7 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
                             Sprites::Get("ui/panel"));
   GameObject* i = info->gameObject();
   MakeText(i, "Title", {{0.5f, 1}, {0, -100}, {700, 110}}, "CHALLENGE", 72, {255, 214, 90, 255});
-  Text* desc = MakeText(i, "Desc", {{0.5f, 0.5f}, {0, 90}, {740, 260}}, "", 54);
+  Text* desc = MakeText(i, "Desc", {{0.5f, 0.5f}, {0, 90}, {800, 260}}, "", 44);
   desc->lineSpacing = 1.1f;
   MakeButton(
       i, "PlayChallenge", {{0.5f, 0}, {0, 300}, {520, 170}}, Sprites::Get("ui/button_green"),
