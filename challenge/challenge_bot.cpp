@@ -16,10 +16,10 @@ using namespace engine;
 namespace {
 
 // What the bot knows of the court, in world units; it reads the rest from the scene.
-constexpr float HopRise = 0.9f;        // how far one hop lifts the ball
+constexpr float HopRise = 0.95f;       // how far one hop lifts the ball (a hop clears its speed)
 constexpr float KeepAbove = 0.25f;     // it hops while the ball is lower than this over the ring
 constexpr float DropZone = 0.35f;      // this close ahead of the ring it lets the ball fall in
-constexpr float ObstacleClear = 0.35f; // room kept under the obstacle
+constexpr float ObstacleClear = 0.22f; // from the bar's middle to the highest safe ball centre
 constexpr float ReleaseSlack = 0.06f;  // how far off the ring's centre a release may land
 
 GameObject* HoopInPlay(ChallengeManage& gm) {
@@ -93,8 +93,7 @@ bool ChallengeBot::WantsHop() {
   const float vy = ball->rb->velocity().y;
   if (gm.ObstacleLight && gm.ObstacleLight->activeSelf()) {
     const Vec3 o = gm.ObstacleLight->transform().position();
-    const float apex = b.y + HopRise * (vy > 0 ? 1.6f : 1.0f);
-    if (apex > o.y - ObstacleClear) return false;
+    if (b.y + HopRise > o.y - ObstacleClear) return false;
   }
   Vec3 target;
   GameObject* pickup = gm.whistleObject.get();

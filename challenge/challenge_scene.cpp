@@ -40,7 +40,7 @@ constexpr float HoopStartX = 2.3f;      // where each hoop waits, off the court,
 constexpr float HoopStartY = 0.6f;
 constexpr float LinePivotY = 2.25f; // the top of the swinging line
 constexpr float LineLength = 0.9f;  // the ball hangs this far below the pivot
-constexpr float ObstacleY = 1.75f;  // a bar across the top of the court
+constexpr float ObstacleY = 1.5f;   // a bar across the top of the court
 constexpr Vec2 ObstacleSize{1.1f, 0.07f};
 constexpr float PickupRadius = 0.13f;
 
@@ -224,7 +224,7 @@ void BuildChallengeScene() {
   obstacle->GetComponent<SpriteRenderer>()->color = {255, 70, 90, 255};
   obstacle->AddComponent<BoxCollider2D>()->size = ObstacleSize;
   GameObject* glow =
-      MakeSprite(obstacle, "Glow", "effect/glow", {ObstacleSize.x * 1.3f, 0.45f}, Obstacle - 1);
+      MakeSprite(obstacle, "Glow", "effect/glow", {ObstacleSize.x * 1.3f, 0.25f}, Obstacle - 1);
   glow->GetComponent<SpriteRenderer>()->color = {255, 60, 90, 150};
   DOScale(glow->transform(), Vec3{1.0f, 1.4f, 1}, 0.6f)
       ->SetEase(Ease::InOutQuad)
@@ -268,7 +268,7 @@ void BuildChallengeScene() {
            {200, 200, 255, 255});
 
   GameObject *timeObject, *scoreObject, *perfectGroup, *shootGroup, *whistleGroup, *lifeGroup;
-  GameObject* clock = MakeRect(c, "timeObject", {{0.5f, 1}, {0, -310}, {900, 90}})->gameObject();
+  GameObject* clock = MakeRect(c, "timeObject", {{0.5f, 1}, {0, -275}, {900, 90}})->gameObject();
   MakeImage(clock, "Bar", {{0.5f, 0.5f}, {-20, 0}, {640, 44}}, Sprites::Get("ui/bar_bg"))
       ->raycastTarget = false;
   UIImage* fill = MakeImage(clock, "timeProgress", {{0.5f, 0.5f}, {-20, 0}, {628, 34}},

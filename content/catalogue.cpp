@@ -146,7 +146,7 @@ ProductConfig::ChallengeList ChallengeRows() {
           false, false, true),
       row(CT::PREFECT_TIMES, "Make 4 perfect baskets\nin 50 seconds: the hoops move", 50, 0, 0, 4,
           0, 0, true),
-      row(CT::SCORE_TIME, "Score 16 points in 45 seconds\nand keep clear of the block", 45, 16, 0,
+      row(CT::SCORE_TIME, "Score 14 points in 45 seconds\nand keep clear of the block", 45, 14, 0,
           0, 0, 0, false, true),
       row(CT::WHISTLE_MOVE, "Collect 7 moving whistles\nin 50 seconds: the hoops tilt", 50, 0, 0, 0,
           0, 7, false, false, false, false, true),
