@@ -38,7 +38,7 @@ constexpr float HoopScale = Scale;      // the game's hoop, drawn larger
 constexpr float BoardFromRing = 0.145f; // the hoop's own units: its origin sits at the board
 constexpr float HoopStartX = 2.3f;      // where each hoop waits, off the court, before its entry
 constexpr float HoopStartY = 0.6f;
-constexpr float LinePivotY = 2.25f; // the top of the swinging line
+constexpr float LinePivotY = 2.05f; // the top of the swinging line, under the counters
 constexpr float LineLength = 0.9f;  // the ball hangs this far below the pivot
 constexpr float ObstacleY = 1.5f;   // a bar across the top of the court
 constexpr Vec2 ObstacleSize{1.1f, 0.07f};
