@@ -49,8 +49,6 @@ void HidePanel(GameObject* panel) {
 } // namespace
 
 void ChallengeManage::ShowChallenge(bool isSuccess) {
-  // The result panel is the attempt's last word: nothing shows over it or reports again.
-  if (challengeTips && challengeTips->activeSelf()) return;
   const int level = GlobalVariable::challengeCurrentIndex;
   if (isSuccess) {
     result = "pass";

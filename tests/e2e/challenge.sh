@@ -45,13 +45,22 @@ click challengeInfo/PlayChallenge
 wait 3
 expect scene challenge
 click PlayGame
+wait 0.5
+key Back
+wait 0.5
+click pausePanel/Card/PauseResume
 wait 31
 click saveMePanel/Card/ChallengeSaveMeOk
 wait 6
 click PlayGame
 wait 31
 screenshot failed.png
-click challengeTips/Card/ExitChallenge
+click challengeTips/Card/PauseReplay
+wait 3
+expect scene challenge
+key Back
+wait 0.5
+click pausePanel/Card/PauseMenu
 wait 3
 expect scene lobby
 quit
