@@ -1,4 +1,5 @@
 #include "engine/log.h"
+#include "tests/support/error_lines.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@ protected:
 };
 
 TEST_F(LogTest, OneHugeItemIsCutToALineOfSensibleLength) {
+  testing_support::AllowErrorLines({"Deserialize() Error"});
   const std::string file = dir + "/hoophop.log";
   Debug::SetLogFile(file);
   // A multi-byte character across the cut must not be split.

@@ -1,6 +1,7 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/storage.h"
+#include "tests/support/error_lines.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@ protected:
 };
 
 TEST_F(StorageTest, DataDirIsCreatedAndKeptWithoutTrailingSlash) {
+  testing_support::AllowErrorLines({"Storage::SetDataDir:"});
   const std::string nested = dir + "/a/b/c/";
   ASSERT_TRUE(Storage::SetDataDir(nested));
   EXPECT_TRUE(std::filesystem::is_directory(nested));
@@ -66,6 +68,7 @@ TEST_F(StorageTest, AtomicWritesReplaceTheWholeFile) {
 }
 
 TEST_F(StorageTest, FailuresAreReportedAndLeaveTheOldFile) {
+  testing_support::AllowErrorLines({"Storage: cannot"});
   const std::string file = dir + "/keep.txt";
   ASSERT_TRUE(Storage::WriteFileAtomic(file, "old"));
   std::string out = "stale";
@@ -133,6 +136,7 @@ TEST_F(StorageTest, TemporariesHaveUniqueNames) {
 }
 
 TEST_F(StorageTest, PreferencesKeepIntegersInTheirOwnFile) {
+  testing_support::AllowErrorLines({"PlayerPrefs::"});
   EXPECT_FALSE(PlayerPrefs::HasKey("highScore"));
   EXPECT_EQ(PlayerPrefs::GetInt("highScore", 3), 3);
   PlayerPrefs::SetInt("highScore", 42);
@@ -155,6 +159,7 @@ TEST_F(StorageTest, PreferencesKeepIntegersInTheirOwnFile) {
 }
 
 TEST_F(StorageTest, UnreadablePreferencesAreNeverWrittenOver) {
+  testing_support::AllowErrorLines({"PlayerPrefs: cannot read"});
   const std::string file = dir + "/prefs.txt";
   std::filesystem::resize_file((std::ofstream(file), file), Storage::MaxReadBytes + 1);
   EXPECT_EQ(PlayerPrefs::GetInt("highScore", 5), 5);

@@ -2,6 +2,7 @@
 // items the load could not read are kept in a copy beside the file before a save drops them.
 #include "engine/storage.h"
 #include "tests/persistence/save_fixture.h"
+#include "tests/support/error_lines.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@ std::string ReadAll(const std::string& p) {
 }
 
 TEST_F(DamagedSaveTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  testing_support::AllowErrorLines({"cannot read"});
   struct Case {
     const char* name;
     std::function<void(const std::string&)> spoil, mend;
@@ -63,6 +65,7 @@ TEST_F(DamagedSaveTest, AFileThatCannotBeReadIsNeverWrittenOver) {
 }
 
 TEST_F(DamagedSaveTest, ARecordTheLoadCouldNotReadIsKeptBeforeItIsReplaced) {
+  testing_support::AllowErrorLines({"Deserialize() Error", "GetObj Error:"});
   const std::string good = "Int32 _|_ GiftIndex _|_ 2\n_|_\n";
   struct Case {
     const char *name, *player;
@@ -103,6 +106,7 @@ TEST_F(DamagedSaveTest, ARecordTheLoadCouldNotReadIsKeptBeforeItIsReplaced) {
 }
 
 TEST_F(DamagedSaveTest, ItemsDroppedAtLoadAreKeptAtTheFirstSaveAndTheLastThreeCopiesStay) {
+  testing_support::AllowErrorLines({"is not a valid Int32"});
   for (int run = 1; run <= 4; ++run) {
     NewProcess();
     Debug::Clear();
@@ -131,6 +135,7 @@ TEST_F(DamagedSaveTest, ItemsDroppedAtLoadAreKeptAtTheFirstSaveAndTheLastThreeCo
 }
 
 TEST_F(DamagedSaveTest, NoSaveWhenTheCopyCannotBeMade) {
+  testing_support::AllowErrorLines({"is not a valid Int32", "cannot"});
   WriteFile("Int32 _|_ GiftIndex _|_ 1\n_|_\nInt32 _|_ ToDay _|_ twelve\n_|_\n");
   GameData::Load();
   for (const char* taken : {".damaged", ".damaged.1", ".damaged.2"}) // the copies' places
