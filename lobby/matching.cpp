@@ -88,7 +88,7 @@ void MenuManager::StartMatch() {
 }
 
 void MenuManager::BeginSearch() {
-  GlobalVariable::currentPlayer->playerWhistle -= BattleFee; // not refunded on close
+  SaturatingAdd(GlobalVariable::currentPlayer->playerWhistle, -BattleFee); // not refunded on close
   RefreshPlayerInfo({});
   GameData::Set("Player", GlobalVariable::currentPlayer);
   GameData::Save(false);

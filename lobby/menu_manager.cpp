@@ -46,8 +46,8 @@ void MenuManager::InitData() {
   const int today = Device::DayOfYear();
   if (storedDay != today) {
     GameInfoModel& info = *GlobalVariable::gameInfo;
-    info.totalLoginDay += 1;
-    GlobalVariable::challengeDays += 1;
+    SaturatingAdd(info.totalLoginDay, 1);
+    SaturatingAdd(GlobalVariable::challengeDays, 1);
     if (GlobalVariable::challengeDays > ChallengeCycleDays) {
       GlobalVariable::challengeDays = 1;
       GlobalVariable::playerChallengeIndex = 1;
