@@ -117,7 +117,11 @@ HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, f
         });
     if (!res && !capped) {
       r.networkError = true;
-      r.error = httplib::to_string(res.error());
+      // The client's own read limit equals the overall one: on a loaded machine it can fire
+      // just before the main thread sees the deadline, and it is the same time-out.
+      r.error = std::chrono::steady_clock::now() >= request->deadline_
+                    ? "timed out"
+                    : httplib::to_string(res.error());
     }
     request->Finish(std::move(r));
     exited->store(true);
