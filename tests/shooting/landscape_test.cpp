@@ -17,7 +17,7 @@ namespace {
 TEST(PlayArea, PortraitOutputsAreTheirOwnAreaWiderOnesGetANineBySixteenColumn) {
   struct Case {
     int ow, oh, w, h;
-  } cases[] = {{1080, 1920, 1080, 1920}, {768, 1024, 768, 1024}, {823, 1920, 823, 1920},
+  } cases[] = {{1080, 1920, 1080, 1920}, {768, 1024, 768, 1024},  {823, 1920, 823, 1920},
                {1280, 720, 405, 720},    {1920, 1080, 608, 1080}, {1024, 1024, 576, 1024},
                {770, 1024, 576, 1024}};
   for (const Case& c : cases) {
