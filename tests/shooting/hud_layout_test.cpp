@@ -68,7 +68,8 @@ TEST(HudLayout, FeedbackSitsInTheTopFifthOfEverySingleGame) {
       ExpectWholeTextIn(name, topFifth, s);
     for (size_t i = 0; i < std::size(feedback); ++i)
       for (size_t j = i + 1; j < std::size(feedback); ++j)
-        EXPECT_FALSE(Overlap(UI::ScreenRect(RectOf(feedback[i])), UI::ScreenRect(RectOf(feedback[j]))))
+        EXPECT_FALSE(
+            Overlap(UI::ScreenRect(RectOf(feedback[i])), UI::ScreenRect(RectOf(feedback[j]))))
             << feedback[i] << " covers " << feedback[j] << " at " << s.w << "x" << s.h;
   }
 }
@@ -97,7 +98,8 @@ TEST(HudLayout, BattleRowsKeepClearOfEachOther) {
       const Rect box = UI::ScreenRect(t->rectTransform());
       const float sf = t->rectTransform()->canvas()->scaleFactor();
       const Vec2 drawn = t->preferredSize() * sf;
-      const Rect digits{box.center().x - drawn.x / 2, box.center().y - drawn.y / 2, drawn.x, drawn.y};
+      const Rect digits{box.center().x - drawn.x / 2, box.center().y - drawn.y / 2, drawn.x,
+                        drawn.y};
       EXPECT_FALSE(Overlap(digits, vs)) << score << " touches the VS emblem at " << s.w;
       for (const char* badge : {"Player1Out", "Player2Out"})
         EXPECT_FALSE(Overlap(digits, UI::ScreenRect(RectOf(badge))))
