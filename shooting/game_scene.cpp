@@ -14,6 +14,7 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "lobby/loading.h"
+#include "shooting/ball_marker.h"
 #include "shooting/battle_scene.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
@@ -444,6 +445,18 @@ void BuildGameScene() {
   tap->raycastTarget = false;
   tap->gameObject()->AddComponent<TapMark>();
   tap->gameObject()->SetActive(false);
+
+  // Where the ball is while it flies above the screen, drawn over the display.
+  GameObject* markerSlot = MakeRect(c, "BallMarkerSlot", full)->gameObject();
+  UIImage* markerImg =
+      MakeImage(markerSlot, "BallMarker", {{0, 0}, {}, {96, 104}}, Sprites::Get("ui/ball_marker"));
+  markerImg->raycastTarget = false;
+  markerImg->gameObject()->SetActive(false);
+  auto* marker = markerSlot->AddComponent<BallMarker>();
+  marker->ball = &ball->transform();
+  marker->ballRadius = BallRadius;
+  marker->marker = markerImg->gameObject();
+  marker->canvas = c->GetComponent<RectTransform>();
 
   // The score toast floats up "+N" on every basket, through the band: its slot sits so that
   // the toast's own heights (200 to 300) carry it from just under the band's middle to above it.
