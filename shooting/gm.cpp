@@ -135,7 +135,7 @@ void GM::Start() {
   score = 0;
   tempTimeReducePerScore = timeReducePerScore;
   time = maxTime;
-  if (timeTxt) timeTxt->text = ShortestText(maxTime);
+  if (timeTxt) timeTxt->text = ShortestText(std::max(0.0f, maxTime));
   if (timeImg) timeImg->fillAmount = 1;
   StartCoroutine(InitializeGoalObj(0));
   if (GlobalVariable::isBattle) StartCoroutine(InitializeAiGoalObj(0));
@@ -157,8 +157,10 @@ void GM::ShowBattleSide(const Player& p, bool rival) {
 
 // ---------------------------------------------------------------- the clock
 
+// The clock never reads below 0: a clock shrunk past nothing, or the last frame's overshoot,
+// shows as 0.
 void GM::SetTimeText(float shown) {
-  if (timeTxt) timeTxt->text = ClockText(shown);
+  if (timeTxt) timeTxt->text = ClockText(std::max(0.0f, shown));
 }
 
 void GM::Update() {
@@ -192,8 +194,8 @@ Routine GM::InitializeGoalObj(float delay) {
   }
   co_await WaitForSeconds(delay);
   time = maxTime;
-  if (timeTxt) timeTxt->text = ShortestText(maxTime);
-  if (timeImg) timeImg->fillAmount = 1;
+  if (timeTxt) timeTxt->text = ShortestText(std::max(0.0f, maxTime));
+  if (timeImg) timeImg->fillAmount = maxTime > 0 ? 1 : 0;
   Text* shown = GlobalVariable::isBattle ? battlePlayer1Score : scoreTxt;
   if (shown) shown->text = std::to_string(score);
   if (goalObj[size_t(curGoal)]) goalObj[size_t(curGoal)]->SetActive(false);
