@@ -19,6 +19,7 @@
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 #include "shooting/ring_latch.h"
+#include "shooting/tap_hint.h"
 #include "shooting/widgets.h"
 
 using namespace engine;
@@ -445,6 +446,20 @@ void BuildGameScene() {
   tap->raycastTarget = false;
   tap->gameObject()->AddComponent<TapMark>();
   tap->gameObject()->SetActive(false);
+
+  // The first game's only instruction, over the court until the first tap.
+  GameObject* hintSlot = MakeRect(c, "TapHintSlot", full)->gameObject();
+  GameObject* hint =
+      MakeRect(hintSlot, "TapHint", {{0.5f, 0.5f}, {0, -120}, {700, 320}})->gameObject();
+  UIImage* hintMark =
+      MakeImage(hint, "Mark", {{0.5f, 0.5f}, {0, 70}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+  hintMark->raycastTarget = false;
+  DOScale(hintMark->transform(), 1.2f, 0.6f)->SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
+  Text* hintText = MakeText(hint, "Text", {{0.5f, 0.5f}, {0, -90}, {700, 110}}, "Tap to hop", 80);
+  hintText->outline = 5;
+  hintText->raycastTarget = false;
+  hint->SetActive(false);
+  hintSlot->AddComponent<TapHint>()->hint = hint;
 
   // Where the ball is while it flies above the screen, drawn over the display.
   GameObject* markerSlot = MakeRect(c, "BallMarkerSlot", full)->gameObject();
