@@ -3,6 +3,7 @@
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/text_raster.h"
+#include "engine/time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +336,10 @@ void Button::Awake() {
   if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
 }
 
+void Button::OnEnable() { enabledFrame_ = Time::frameCount; }
+void Button::OnDisable() { enabledFrame_ = -1; }
+bool Button::CanTakePress() const { return enabledFrame_ >= 0 && enabledFrame_ < Time::frameCount; }
+
 bool Button::IsInteractable() const { return interactable && GroupsAllow(gameObject(), true); }
 
 void Button::Click() {
@@ -379,7 +384,8 @@ Button* UI::ButtonAt(Vec2 screen) {
 void UI::ProcessPointer() {
   if (Input::GetMouseButtonDown()) {
     if (pressedButton) pressedButton->pressed_ = false;
-    pressedButton = ButtonAt(Input::mousePosition());
+    Button* b = ButtonAt(Input::mousePosition());
+    pressedButton = b && b->CanTakePress() ? b : nullptr;
     if (pressedButton) pressedButton->pressed_ = true;
   }
   if (Input::GetMouseButtonUp() && pressedButton) {

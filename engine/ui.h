@@ -211,11 +211,18 @@ public:
   bool isPressed() const { return pressed_; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
+  /// Whether a press now may start on this button: it was already on screen in an earlier
+  /// frame. A tap in the frame a panel appears was meant for what the player saw, not for a
+  /// button that was not there yet.
+  bool CanTakePress() const;
 
 private:
   friend class UI;
   std::vector<std::function<void()>> onClick_;
+  long long enabledFrame_ = -1; // frame of the last OnEnable; -1 while disabled
   bool pressed_ = false;
   Vec3 baseScale_{1, 1, 1};
   bool scaled_ = false;
