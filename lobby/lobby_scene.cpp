@@ -294,11 +294,15 @@ void BuildLobbyScene() {
   // ---- panels, above everything else
   BuildSelectPlayer(c, menu);
   BuildMatchPlayer(c, menu);
+  // The countdown: a ribbon across the screen over a dimmed lobby.
   GameObject* battleStart =
       MakeImage(c, "battleStart", Full(), Sprites::White(), Dim)->gameObject();
+  UIImage* ribbon = MakeImage(battleStart, "Ribbon", {{0.5f, 0.5f}, {0, 0}, {1080, 230}},
+                              Sprites::Get("ui/top_bar"));
+  ribbon->raycastTarget = false;
   Text* countdown =
-      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 72, Gold);
-  countdown->shadow = 6;
+      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 56, Gold);
+  countdown->shadow = 5;
   battleStart->AddComponent<PopIn>();
   battleStart->SetActive(false);
   menu->battleStart = battleStart;
