@@ -356,3 +356,32 @@ TEST(OpponentRecord, DrawsInTheRowsOrderAndScalesWinsToThePlayersOwn) {
   EXPECT_EQ(p.playerIcon, 0);
   EXPECT_EQ(Opponent::Make("N", 4, 0).playerIcon, 3);
 }
+
+TEST_F(Lobby, ButtonsAndKeysReachTheHostAndPlayStartsASingleGame) {
+  const struct {
+    const char* button;
+    const char* hostMethod;
+  } rows[] = {{"ShowRankScore", "showRankByScore"}, {"ShowRankVs", "showRankByVs"}};
+  for (const auto& r : rows) {
+    Click(r.button);
+    EXPECT_EQ(h_.host().Count(r.hostMethod), 1) << r.button;
+  }
+  // Escape (the desktop's Back key) and F12 ask the host for its exit dialog; nothing quits here.
+  h_.Press(KeyCode::Back);
+  h_.Step();
+  h_.Press(KeyCode::F12);
+  h_.Step();
+  EXPECT_EQ(h_.host().Count("Back"), 2);
+  EXPECT_EQ(SceneManager::ActiveSceneIndex(), 0);
+
+  GlobalVariable::isBattle = true;
+  Click("SinglePlay");
+  h_.StepSeconds(2.5f);
+  EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
+  EXPECT_FALSE(GlobalVariable::isBattle);
+  bool tracked = false;
+  for (const auto& c : h_.host().calls)
+    tracked |= c.method == "TrackEvent" &&
+               c.args == std::vector<std::string>{"GameMode", "GameMode=SinglePlayer"};
+  EXPECT_TRUE(tracked);
+}
