@@ -287,6 +287,7 @@ TEST_F(Lobby, SettingsApplyAtOnceAreSavedAndHoldAfterARestart) {
   EXPECT_EQ(setting->musicBlock->anchoredPosition.x, 120);
   EXPECT_EQ(SoundManage::Instance->musicSource->volume, 0.0f);
   EXPECT_TRUE(SoundManage::Instance->musicSource->isPlaying()); // silent, not stopped
+  EXPECT_NE(SaveFile(h_.dataDir()).find("Music _|_ False"), std::string::npos); // saved at once
   Click("TurnOnOrOffVibrate");
   Click("TurnOnOrOffSound");
   Click("TurnOnOrOffSound"); // two taps: back where it was, saved twice
@@ -294,7 +295,8 @@ TEST_F(Lobby, SettingsApplyAtOnceAreSavedAndHoldAfterARestart) {
   EXPECT_EQ(setting->vibrateBlock->anchoredPosition.x, 160);
   EXPECT_EQ(setting->vibrateBlock->gameObject()->GetComponent<UIImage>()->sprite, setting->off);
   const std::string save = SaveFile(h_.dataDir());
-  EXPECT_NE(save.find("Music"), std::string::npos);
+  EXPECT_NE(save.find("Vibrate _|_ False"), std::string::npos) << save;
+  EXPECT_NE(save.find("Sound _|_ True"), std::string::npos) << save;
 
   // The next start of the game reads them back: music off stays silent.
   const std::string dir = h_.dataDir() + "-again";
