@@ -137,7 +137,8 @@ void BuildMatchPlayer(GameObject* c, MenuManager* menu) {
       ->raycastTarget = false;
   MakeImage(card, "FeeIcon", {{0.5f, 0}, {-120, 390}, {70, 70}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
-  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}}, "x 5", 56, Gold, TextAnchor::MiddleLeft);
+  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}},
+           "x " + std::to_string(MenuManager::BattleFee), 56, Gold, TextAnchor::MiddleLeft);
   menu->matchPlay = MakeButton(
       card, "StartMatch", {{0.5f, 0}, {0, 250}, {600, 170}}, Sprites::Get("ui/button_orange"),
       "START", [menu] { menu->StartMatch(); }, Sprites::Get("icon/play"));

@@ -15,13 +15,14 @@ TEST(PlainText, ColourTagsAreDrawnAsTypedWhenMarkupIsOff) {
   const Image plain = RasterizeText(name, style);
   const Image kim = RasterizeText("Kim", style);
   ASSERT_GT(kim.width, 0) << "no font";
-  EXPECT_EQ(marked.width, kim.width); // with markup only "Kim" shows
+  EXPECT_EQ(marked.width, kim.width);    // with markup only "Kim" shows
   EXPECT_GT(plain.width, 3 * kim.width); // without it every character of the tags shows
   // And none of it is red, as the marked-up text is.
   auto redPixels = [](const Image& img) {
     int n = 0;
     for (size_t i = 0; i + 3 < img.rgba.size(); i += 4)
-      n += img.rgba[i + 3] > 200 && img.rgba[i] > 200 && img.rgba[i + 1] < 60 && img.rgba[i + 2] < 60;
+      n += img.rgba[i + 3] > 200 && img.rgba[i] > 200 && img.rgba[i + 1] < 60 &&
+           img.rgba[i + 2] < 60;
     return n;
   };
   EXPECT_GT(redPixels(marked), 0);

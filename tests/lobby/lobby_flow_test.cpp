@@ -15,19 +15,18 @@
 #include "nameserver/name_server.h"
 #include "persistence/game_data.h"
 #include "tests/support/harness.h"
+#include "tests/support/name_servers.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace engine;
 using testing_support::Harness;
+using testing_support::RunningNameServer;
+using testing_support::SilentServer;
 
 namespace {
 
@@ -59,27 +58,6 @@ std::string SaveFile(const std::string& dir) {
   std::ifstream in(dir + "/GameData.txt");
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-class RunningNameServer {
-public:
-  explicit RunningNameServer(std::vector<std::string> names) : server_(std::move(names), 5) {
-    server_.SetLog([](const std::string&) {});
-    port_ = server_.Bind("127.0.0.1", 0);
-    thread_ = std::thread([this] { server_.Listen(); });
-    while (!server_.Running())
-      std::this_thread::yield();
-  }
-  ~RunningNameServer() {
-    server_.Stop();
-    thread_.join();
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-  nameserver::NameServer server_;
-  int port_ = -1;
-  std::thread thread_;
-};
 
 class Lobby : public ::testing::Test {
 protected:
@@ -240,16 +218,8 @@ TEST_F(Lobby, WithTheServerDownTheBattleComesWithABuiltInNameASecondLater) {
 }
 
 TEST_F(Lobby, ClosingOrLeavingDuringARequestTouchesNothingWhenItEnds) {
-  // A server that accepts and never answers keeps the request open.
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  listen(fd, 8);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  NameService::address = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  SilentServer silent; // accepts and never answers: the request stays open
+  NameService::address = silent.address();
   GiveWhistles(10);
   Reachability::SetOverride(true);
   Click("PvP");
@@ -273,7 +243,6 @@ TEST_F(Lobby, ClosingOrLeavingDuringARequestTouchesNothingWhenItEnds) {
   h_.StepSeconds(1);
   EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
   EXPECT_FALSE(GlobalVariable::battlePlayer);
-  close(fd);
 }
 
 TEST_F(Lobby, SettingsApplyAtOnceAreSavedAndHoldAfterARestart) {
