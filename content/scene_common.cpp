@@ -9,6 +9,7 @@
 #include "engine/ui_build.h"
 #include "host/event_listener.h"
 #include "lobby/loading.h"
+#include "persistence/save_warning.h"
 
 using namespace engine;
 
@@ -31,6 +32,7 @@ void RegisterAll() {
 void EnsureServices() {
   SoundManage::CreateInScene();
   EventListener::CreateInScene();
+  SaveWarning::CreateInScene();
   if (!ProductConfig::balls) {
     GameObject* o = GameObject::Create("ProductConfig");
     GameObject::DontDestroyOnLoad(o);

@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "engine/device.h"
+#include "engine/guard.h"
 #include "engine/host_bridge.h"
 #include "engine/input.h"
 #include "engine/physics.h"
@@ -9,6 +10,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/texture.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -21,9 +23,11 @@ namespace engine {
 void Engine::Boot(const EngineConfig& config) {
   Time::Reset();
   Random::Seed(config.seed);
-  Screen::width = config.width;
-  Screen::height = config.height;
-  Input::SetScreenHeight(config.height);
+  // A landscape output shows the portrait game between side bars: the game sees only its area.
+  Screen::outputWidth = config.width;
+  Screen::outputHeight = config.height;
+  Screen::PlayAreaFor(config.width, config.height, Screen::width, Screen::height);
+  Input::SetScreenHeight(Screen::height);
   SceneRenderer::drawCanvases = &UI::DrawCanvases;
 }
 
@@ -36,7 +40,7 @@ void Engine::Frame(float realDeltaTime) {
   ++Time::frameCount;
 
   HostBridge::DeliverCallbacks();
-  HostBridge::Host().Update(real);
+  Guarded("Update", "the host", [real] { HostBridge::Host().Update(real); });
 
   SceneManager::ProcessPendingLoad();
   World::RunLifecyclePoint();
@@ -57,6 +61,7 @@ void Engine::Frame(float realDeltaTime) {
 }
 
 void Engine::Shutdown() {
+  Sprites::WaitForWarm(); // no worker may still be making a picture once the engine is down
   Tweens::KillAll();
   World::Clear();
   Physics2D::Reset();

@@ -2,10 +2,13 @@
 // fixed seed and a fresh data directory; scenes are loaded and frames stepped by hand.
 #pragma once
 
+#include "app/scenario.h"
 #include "engine/audio_backend.h"
 #include "engine/host_bridge.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -13,6 +16,8 @@ class Harness {
 public:
   /// Boots with the game's scenes registered; does not load a scene.
   explicit Harness(uint64_t seed = 7, int width = 1080, int height = 1920);
+  /// Boots straight into the scenario's game; every Step plays it as the scenario says.
+  explicit Harness(const app::Scenario& scenario);
   ~Harness();
   Harness(const Harness&) = delete;
 
@@ -26,9 +31,14 @@ public:
 
   engine::RecordingHost& host() { return *host_; }
   engine::RecordingAudio& audio() { return *audio_; }
+  /// How many times a clip was started (since the last audio().ClearCalls()).
+  int Played(std::string_view clip) const;
   const std::string& dataDir() const { return dataDir_; }
 
 private:
+  void Boot(app::Options options);
+
+  std::optional<app::ScenarioPlayer> player_;
   engine::RecordingHost* host_ = nullptr;
   engine::RecordingAudio* audio_ = nullptr;
   std::string dataDir_;
