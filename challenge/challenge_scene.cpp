@@ -360,6 +360,12 @@ void BuildChallengeScene() {
   bola->perfectTxt = perfectTxt;
   gm->bolaChallenge = [burst, perfectTxt](GameObject* parent) {
     GameObject* lineBall = MakeBall(parent, "LineBall", BodyType::Kinematic);
+    // Every ball on the line looks like the player's own.
+    const auto& balls = ProductConfig::Balls();
+    const int own =
+        GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0;
+    if (own >= 0 && own < int(balls.size()))
+      lineBall->GetComponent<SpriteRenderer>()->sprite = balls[size_t(own)].ballIcon;
     auto* b = lineBall->AddComponent<BolaChallenge>();
     b->power = LinePower;
     b->posBatas = WrapLimit;
