@@ -147,19 +147,6 @@ GameObject* MakePerfectBurst() {
   return burst;
 }
 
-// The tap mark fades and grows away each time it is shown.
-class TapMark : public Component {
-public:
-  void OnEnable() override {
-    auto* img = gameObject()->GetComponent<UIImage>();
-    Tweens::KillTweensOf(gameObject());
-    transform().SetLocalScale({0.6f, 0.6f, 1});
-    if (img) img->color.a = 255;
-    DOScale(transform(), 1.3f, 0.35f);
-    if (img) DOFade(img, 0.0f, 0.35f)->OnComplete([o = gameObject()] { o->SetActive(false); });
-  }
-};
-
 // A hidden full-screen panel: a dimmed backdrop and a card with a title. The card is what the
 // manager's punch animations shake.
 GameObject* MakeCardPanel(GameObject* canvas, const std::string& name, const std::string& title,
@@ -304,31 +291,8 @@ void BuildChallengeScene() {
   tipsImg->raycastTarget = false;
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
-  UIImage* tap = MakeImage(c, "clickLight", {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
-  tap->raycastTarget = false;
-  tap->gameObject()->AddComponent<TapMark>();
-  tap->gameObject()->SetActive(false);
-
-  // The score toast floats up "+N" on every scoring basket.
-  Layout full;
-  full.stretch = true;
-  RectTransform* toastRect = MakeRect(c, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
-  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
-  toastGroup->alpha = 0;
-  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = 88;
-  toastText->outline = 5;
-  toastText->color = {255, 236, 120, 255};
-  toastText->raycastTarget = false;
-  toastRect->gameObject()->SetActive(false);
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
-  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
-  msgGroup->alpha = 0;
-  MakeText(msgRect->gameObject(), "Text", full, "", 56);
-  msgRect->gameObject()->SetActive(false);
-  auto* messages = c->AddComponent<GameMessage>();
-  messages->scoreMessage = toastGroup;
-  messages->messageObject = msgGroup;
+  UIImage* tap = MakeTapMark(c, "clickLight");
+  MakeToasts(c);
 
   // ---- the manager
   GameObject* managerObj = GameObject::Create("ChallengeManage");
@@ -392,6 +356,8 @@ void BuildChallengeScene() {
       [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"))
       ->targetGraphic->color = {120, 110, 230, 255};
 
+  Layout full;
+  full.stretch = true;
   GameObject* touch =
       MakeImage(c, "touchScreen", full, Sprites::White(), {8, 6, 24, 110})->gameObject();
   MakeButton(touch, "PlayGame", {{0.5f, 0.5f}, {0, 0}, {1080, 1920}}, Sprites::White(), "", [gm] {

@@ -269,6 +269,37 @@ void MakeSideWalls(float wrapLimit) {
 
 } // namespace
 
+UIImage* MakeTapMark(GameObject* canvas, const std::string& name) {
+  UIImage* tap = MakeImage(canvas, name, {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+  tap->raycastTarget = false;
+  tap->gameObject()->AddComponent<TapMark>();
+  tap->gameObject()->SetActive(false);
+  return tap;
+}
+
+void MakeToasts(GameObject* canvas) {
+  // The score toast floats up "+N" on every basket.
+  RectTransform* toastRect = MakeRect(canvas, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
+  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
+  toastGroup->alpha = 0;
+  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
+  toastText->fontSize = 88;
+  toastText->outline = 5;
+  toastText->color = {255, 236, 120, 255};
+  toastText->raycastTarget = false;
+  toastRect->gameObject()->SetActive(false);
+  RectTransform* msgRect = MakeRect(canvas, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
+  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
+  msgGroup->alpha = 0;
+  Layout full;
+  full.stretch = true;
+  MakeText(msgRect->gameObject(), "Text", full, "", 56);
+  msgRect->gameObject()->SetActive(false);
+  auto* messages = canvas->AddComponent<GameMessage>();
+  messages->scoreMessage = toastGroup;
+  messages->messageObject = msgGroup;
+}
+
 void BuildGameScene() {
   content::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
@@ -422,29 +453,8 @@ void BuildGameScene() {
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
 
-  UIImage* tap = MakeImage(c, "ClickLight", {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
-  tap->raycastTarget = false;
-  tap->gameObject()->AddComponent<TapMark>();
-  tap->gameObject()->SetActive(false);
-
-  // The score toast floats up "+N" on every basket.
-  RectTransform* toastRect = MakeRect(c, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
-  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
-  toastGroup->alpha = 0;
-  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = 88;
-  toastText->outline = 5;
-  toastText->color = {255, 236, 120, 255};
-  toastText->raycastTarget = false;
-  toastRect->gameObject()->SetActive(false);
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
-  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
-  msgGroup->alpha = 0;
-  MakeText(msgRect->gameObject(), "Text", full, "", 56);
-  msgRect->gameObject()->SetActive(false);
-  auto* messages = c->AddComponent<GameMessage>();
-  messages->scoreMessage = toastGroup;
-  messages->messageObject = msgGroup;
+  UIImage* tap = MakeTapMark(c, "ClickLight");
+  MakeToasts(c);
 
   // ---- the manager
   GameObject* managerObj = GameObject::Create("GameManager");
