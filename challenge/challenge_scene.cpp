@@ -115,38 +115,6 @@ GameObject* MakeBall(GameObject* parent, const std::string& name, BodyType type)
   return ball;
 }
 
-GameObject* MakePerfectBurst() {
-  GameObject* burst = GameObject::Create("PerfectBurst");
-  auto* sparks = burst->AddComponent<ParticleSystem>();
-  sparks->sprite = Sprites::Get("effect/spark");
-  sparks->sortingOrder = Burst;
-  sparks->settings = {.emitting = false,
-                      .lifetimeMin = 0.3f,
-                      .lifetimeMax = 0.55f,
-                      .speedMin = 1.1f,
-                      .speedMax = 2.0f,
-                      .spread = 180,
-                      .startSize = 0.13f,
-                      .endSize = 0.02f,
-                      .startColor = {255, 240, 150, 255},
-                      .endColor = {255, 140, 40, 0}};
-  GameObject* ringFx = MakeSprite(burst, "Ring", "effect/ring", {0.66f, 0.66f}, Burst);
-  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
-  ringSprite->color.a = 0;
-  burst->AddComponent<Animator>()->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
-    sparks->Emit(28);
-    Tweens::KillTweensOf(ringFx);
-    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
-    ringSprite->color.a = 255;
-    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
-    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
-               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
-        ->SetLink(ringFx->WeakSelf())
-        .SetId(ringFx);
-  });
-  return burst;
-}
-
 // A hidden full-screen panel: a dimmed backdrop and a card with a title. The card is what the
 // manager's punch animations shake.
 GameObject* MakeCardPanel(GameObject* canvas, const std::string& name, const std::string& title,
@@ -219,7 +187,7 @@ void BuildChallengeScene() {
   obstacle->SetActive(false);
 
   // ---- the perfect burst and the texts the ball writes
-  GameObject* burst = MakePerfectBurst();
+  GameObject* burst = MakePerfectBurst(Scale, Burst);
 
   // ---- the ball
   GameObject* ball = MakeBall(nullptr, "Ball", BodyType::Dynamic);
