@@ -5,12 +5,14 @@
 #include "app/scenario.h"
 #include "challenge/challenge_manage.h"
 #include "challenge/challenge_scene.h"
-#include "content/scene_common.h"
+#include "content/registry.h"
 #include "core/global_variable.h"
+#include "core/product_config.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -21,6 +23,7 @@
 #include "engine/text_raster.h"
 #include "engine/time.h"
 #include "lobby/lobby_scene.h"
+#include "lobby/name_service.h"
 #include "lobby/opponent.h"
 #include "lobby/saved_state.h"
 #include "persistence/game_data.h"
@@ -40,6 +43,7 @@
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 using namespace engine;
 
@@ -78,8 +82,7 @@ bool ValidHostPort(const std::string& text) {
 bool ParseChallengeLevel(const std::string& text, int& level) {
   constexpr std::string_view Prefix = "challenge=";
   int n = 0;
-  if (text.compare(0, Prefix.size(), Prefix) != 0 || !ParseWhole(text.substr(Prefix.size()), n))
-    return false;
+  if (text.rfind(Prefix, 0) != 0 || !ParseWhole(text.substr(Prefix.size()), n)) return false;
   if (n < 1 || n > 20) return false;
   level = n;
   return true;
@@ -138,6 +141,21 @@ void SaveOnClose() {
   GameData::Set("Player", GlobalVariable::currentPlayer);
   if (GlobalVariable::gameInfo) GameData::Set("GameInfo", GlobalVariable::gameInfo);
   GameData::Save(false);
+}
+
+// What the lobby's bookkeeping left, read back from the save as the next start would see it.
+nlohmann::json LobbyFacts() {
+  int owned = 0;
+  if (ProductConfig::balls)
+    for (size_t i = 0; i < ProductConfig::balls->size(); ++i)
+      owned +=
+          GameData::Get("BALL_" + std::to_string(i), std::make_shared<BallModel>(0))->status == 1;
+  return {{"loginDays", GameData::GetInt("LoginDays", 0)},
+          {"challengeDays", GlobalVariable::challengeDays},
+          {"todayGiftIndex", GlobalVariable::todayGiftIndex},
+          {"ownedBalls", owned},
+          {"playerBallIndex",
+           GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0}};
 }
 
 } // namespace
@@ -206,6 +224,17 @@ int ParseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
     return 2;
   }
+  if (!o.nameService.empty()) {
+    const size_t colon = o.nameService.rfind(':');
+    const std::string port = colon == std::string::npos ? "" : o.nameService.substr(colon + 1);
+    if (colon == 0 || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
+        std::stoi(port) > 65535) {
+      std::fprintf(stderr,
+                   "hoophop: --name-service must be HOST:PORT, for example 127.0.0.1:8090\n");
+      return 2;
+    }
+  }
   o.adsOn = ads == "on";
   o.networkOn = network == "on";
   return -1;
@@ -221,6 +250,7 @@ void Boot(const Options& o) {
   Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
+  if (!o.nameService.empty()) NameService::address = o.nameService;
   content::RegisterAll();
   Sprites::WarmAsync();
   Clips::WarmAsync();
@@ -268,11 +298,7 @@ int Run(const Options& o) {
   auto last = std::chrono::steady_clock::now();
   while (running) {
     float dt = headlessStep;
-    if (window) {
-      const auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-    }
+    if (window) dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - last).count();
     Input::BeginFrame();
     if (window && !window->PumpEvents()) {
       closedByPlayer = true;
@@ -290,6 +316,11 @@ int Run(const Options& o) {
         running = false;
       }
     }
+    // Headless frames outrun the clock; while a request is out they keep to real time, so a
+    // search plays out as in a window (its answer and its time-out are real-time things).
+    if (!window && Http::Running() > 0)
+      std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+    last = std::chrono::steady_clock::now();
     autoplay.BeforeFrame(dt);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
@@ -321,6 +352,7 @@ int Run(const Options& o) {
                                          ? GlobalVariable::currentPlayer->playerWhistle
                                          : 0},
                         {"frameCpuUs", CpuJson(cpu)}};
+    if (scene == "lobby") j["lobby"] = LobbyFacts();
     if (ChallengeManage* cm = ChallengeManage::gm; cm && scene == "challenge") {
       j["score"] = cm->score;
       j["result"] = cm->result;

@@ -5,7 +5,6 @@
 
 #include "challenge/bola_challenge.h"
 #include "challenge/challenge_manage.h"
-#include "content/scene_common.h"
 #include "core/global_variable.h"
 #include "engine/animator.h"
 #include "engine/particles.h"
@@ -13,6 +12,7 @@
 #include "engine/render.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
+#include "lobby/scene_common.h"
 #include "shooting/battle_scene.h"
 #include "shooting/widgets.h"
 
@@ -149,7 +149,7 @@ Text* MakeCounter(GameObject* canvas, const std::string& group, const std::strin
 } // namespace
 
 void BuildChallengeScene() {
-  content::EnsureServices();
+  scenes::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
 
   GameObject* camObj = GameObject::Create("Main Camera");
@@ -385,7 +385,7 @@ void BuildChallengeScene() {
       Sprites::Get("ui/button_blue"), "LEVELS", [gm] { gm->ExitChallenge(); },
       Sprites::Get("icon/home"));
 
-  GameObject* loading = content::MakeLoadingPanel(c);
+  GameObject* loading = scenes::MakeLoadingPanel(c);
 
   gm->pausePanel = pause;
   gm->saveMePanel = saveMe;

@@ -4,6 +4,7 @@
 #include "engine/device.h"
 #include "engine/guard.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -61,6 +62,7 @@ void Engine::Frame(float realDeltaTime) {
 }
 
 void Engine::Shutdown() {
+  Http::Shutdown();       // a request still running must not outlive what it reports to
   Sprites::WaitForWarm(); // no worker may still be making a picture once the engine is down
   Tweens::KillAll();
   World::Clear();

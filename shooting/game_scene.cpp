@@ -2,7 +2,7 @@
 // heads-up display and the panels. Every tuning value of a game lives here, named, with units.
 #include "shooting/game_scene.h"
 
-#include "content/scene_common.h"
+#include "content/registry.h"
 #include "core/global_variable.h"
 #include "engine/animator.h"
 #include "engine/device.h"
@@ -14,6 +14,7 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "lobby/loading.h"
+#include "lobby/scene_common.h"
 #include "shooting/battle_scene.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
@@ -334,7 +335,7 @@ void MakeToasts(GameObject* canvas) {
 }
 
 void BuildGameScene() {
-  content::EnsureServices();
+  scenes::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
   const CourtFit fit = FitCourt(Screen::width, Screen::height);
 
@@ -539,7 +540,7 @@ void BuildGameScene() {
       overCard, "Menu", {{0.5f, 0.5f}, {0, -370}, {560, 170}}, Sprites::Get("ui/button_blue"),
       "MENU", [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
 
-  GameObject* loading = content::MakeLoadingPanel(c);
+  GameObject* loading = scenes::MakeLoadingPanel(c);
 
   BuildBattleParts(gm, c, battleMode->gameObject(), fit);
 

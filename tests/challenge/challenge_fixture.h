@@ -4,13 +4,13 @@
 
 #include "challenge/bola_challenge.h"
 #include "challenge/challenge_manage.h"
-#include "content/scene_common.h"
 #include "core/global_variable.h"
 #include "core/product_config.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "lobby/loading.h"
+#include "lobby/scene_common.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
   void Play(const Row& row, int level = 1, bool pressStart = true) {
     // The catalogue, which the first scene would place; it publishes its own rows as it wakes,
     // so the test's rows go in after that.
-    content::EnsureServices();
+    scenes::EnsureServices();
     h.Step(1);
     if (!saved_) saved_ = ProductConfig::challengeList;
     ProductConfig::challengeList = std::make_shared<ProductConfig::ChallengeList>(size_t(20), row);

@@ -107,6 +107,9 @@ TEST_F(ChallengePanel, RewardShowsBallOneUntilOwnedAfterTheFirstWeek) {
     SCOPED_TRACE(std::to_string(c.owned) + " " + std::to_string(c.loginDays));
     GameData::Set("BALL_1", std::make_shared<BallModel>(c.owned ? 1 : 0));
     GameData::SetBool("ChallengeRewardStatus", c.received);
+    // The lobby saves its statistics, so each case starts from a fresh record: the panel keeps
+    // the looks of the scene when the rule does not apply.
+    GameData::Set("GameInfo", std::make_shared<GameInfoModel>());
     Open();
     GlobalVariable::gameInfo->totalLoginDay = c.loginDays;
     panel->SetActive(false);

@@ -89,7 +89,9 @@ TEST_F(ChallengeScene, EachKindCountsItsOwnBaskets) {
       EXPECT_EQ(GlobalVariable::isChallengeOver, passed) << "after basket " << i + 1;
     }
     EXPECT_EQ(Calls("FinishLevel") - finishedBefore, c.passesAt > 0 ? 1 : 0);
-    if (c.passesAt) EXPECT_EQ(DescOf(gm->challengeTips), "Challenge Success!");
+    if (c.passesAt) {
+      EXPECT_EQ(DescOf(gm->challengeTips), "Challenge Success!");
+    }
   }
 }
 

@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cat >"$dir/pass.txt" <<'S'
 wait 0.5
 expect scene lobby
+click Notice/Card/OK
 click OpenChallengePanel
 wait 0.5
 click Level1

@@ -24,17 +24,13 @@ TEST(SaveWarningTest, AnUnreadableSaveIsToldOnceWhenAScenesShowsToasts) {
   Harness h;
   const std::string save = h.dataDir() + "/GameData.txt";
   std::filesystem::resize_file((std::ofstream(save), save), Storage::MaxReadBytes + 1);
-  h.Load(0); // the lobby reads the save at its start; it shows no toasts of its own
+  h.Load(0); // the lobby reads the save at its start and shows the toast
   h.Step(2);
   EXPECT_TRUE(Storage::HasSaveProblem());
-  EXPECT_FALSE(SaveWarning::told) << "kept until someone shows it";
-
-  h.Load(1);
-  h.Step(1);
   EXPECT_TRUE(SaveWarning::told);
   EXPECT_EQ(ToastText()->text, SaveWarning::Message);
 
-  h.Load(1); // a replay: not again
+  h.Load(1); // the game after it: not again
   h.Step(2);
   EXPECT_EQ(ToastText()->text, "");
   EXPECT_EQ(std::filesystem::file_size(save), Storage::MaxReadBytes + 1);
