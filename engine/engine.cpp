@@ -2,13 +2,16 @@
 
 #include "engine/audio.h"
 #include "engine/device.h"
+#include "engine/guard.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/texture.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -38,7 +41,7 @@ void Engine::Frame(float realDeltaTime) {
   ++Time::frameCount;
 
   HostBridge::DeliverCallbacks();
-  HostBridge::Host().Update(real);
+  Guarded("Update", "the host", [real] { HostBridge::Host().Update(real); });
 
   SceneManager::ProcessPendingLoad();
   World::RunLifecyclePoint();
@@ -59,6 +62,8 @@ void Engine::Frame(float realDeltaTime) {
 }
 
 void Engine::Shutdown() {
+  Http::Shutdown();       // a request still running must not outlive what it reports to
+  Sprites::WaitForWarm(); // no worker may still be making a picture once the engine is down
   Tweens::KillAll();
   World::Clear();
   Physics2D::Reset();

@@ -6,7 +6,9 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -19,10 +21,14 @@ public:
       : r_(r), surface_(surface), w_(w), h_(h) {
     if (surface_ && (surface_->w != w || surface_->h != h))
       view_ = {(surface_->w - w) / 2, (surface_->h - h) / 2, w, h};
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   ~SdlRenderDevice() override {
     for (auto& [id, t] : cache_)
       SDL_DestroyTexture(t.handle);
+    for (Prescaled& p : prescaled_)
+      SDL_DestroyTexture(p.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -32,7 +38,10 @@ public:
 
   void Begin(Color32 c) override {
     drawCalls_ = 0;
+    prescaledDraws_ = 0;
     ++frame_;
+    seenBefore_.swap(seenNow_);
+    seenNow_.clear();
     if (view_.w > 0) {
       // The bars, then the drawing's own area, which clips everything drawn after.
       SDL_RenderSetViewport(r_, nullptr);
@@ -67,10 +76,17 @@ public:
 
   void End() override {
     if (!surface_ && present_) SDL_RenderPresent(r_);
-    // Textures not drawn for a while (old text pictures) are let go.
+    std::erase_if(prescaled_, [&](Prescaled& p) {
+      if (frame_ - p.lastFrame < 60) return false;
+      SDL_DestroyTexture(p.handle);
+      return true;
+    });
+    // Textures whose picture is gone (old text pictures, a left scene) are let go; so are
+    // those not drawn for a while that could be uploaded again.
     if (frame_ % 120 == 0)
       std::erase_if(cache_, [&](auto& kv) {
-        if (frame_ - kv.second.lastFrame < 240) return false;
+        const bool unused = !kv.second.released && frame_ - kv.second.lastFrame >= 240;
+        if (!kv.second.owner.expired() && !unused) return false;
         SDL_DestroyTexture(kv.second.handle);
         return true;
       });
@@ -99,7 +115,9 @@ public:
   }
 
   int DrawCalls() const override { return drawCalls_; }
+  int PrescaledDraws() const override { return prescaledDraws_; }
   void SetPresentOnEnd(bool present) override { present_ = present; }
+  void SetReleasePixels(bool release) override { releasePixels_ = release; }
 
 private:
   struct Cached {
@@ -107,6 +125,9 @@ private:
     long long lastFrame;
     bool opaque; // every pixel has full alpha: drawn without blending when the tint is opaque
     int w, h;
+    uint64_t id;
+    std::weak_ptr<const Texture> owner; // expires when the picture is gone for good
+    bool released;                      // its pixels were let go: kept while the picture lives
   };
 
   static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -164,6 +185,11 @@ private:
                        std::max(1, int((u1 - u0) * c.w + 0.5f)),
                        std::max(1, int((v1 - v0) * c.h + 0.5f))};
     const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    const bool plain = c.opaque && flip == SDL_FLIP_NONE && col.r == 255 && col.g == 255 &&
+                       col.b == 255 && col.a == 255;
+    if (plain && software_ && (dst.w != float(src.w) || dst.h != float(src.h)) &&
+        DrawPrescaled(c, src, dst))
+      return true;
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
     SDL_SetTextureBlendMode(c.handle,
@@ -173,6 +199,88 @@ private:
     SDL_SetTextureAlphaMod(c.handle, 255);
     SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
     return true;
+  }
+
+  // SDL's software renderer stretches with a linear filter at several nanoseconds a pixel, so
+  // the court, stretched over the whole screen, would take half of every frame. An opaque
+  // picture stretched the same way two frames running is stretched once more into a copy of
+  // the screen's size, and later frames copy the part it covers 1:1: the same pixels for the
+  // cost of a memory copy. A picture that moves (a shaking view) is simply stretched each frame.
+  struct Prescaled {
+    uint64_t id;
+    SDL_Rect src;
+    SDL_FRect dst;
+    SDL_Texture* handle;
+    SDL_Rect covered;
+    long long lastFrame;
+  };
+  struct Stretch {
+    uint64_t id;
+    SDL_Rect src;
+    SDL_FRect dst;
+    bool operator==(const Stretch& o) const {
+      return id == o.id && SDL_RectEquals(&src, &o.src) && dst.x == o.dst.x && dst.y == o.dst.y &&
+             dst.w == o.dst.w && dst.h == o.dst.h;
+    }
+  };
+  static constexpr size_t MaxPrescaled = 2; // each holds a screenful of pixels
+
+  bool DrawPrescaled(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst) {
+    const Stretch key{c.id, src, dst};
+    for (Prescaled& p : prescaled_)
+      if (key == Stretch{p.id, p.src, p.dst}) {
+        p.lastFrame = frame_;
+        ++prescaledDraws_;
+        return p.covered.w <= 0 || SDL_RenderCopy(r_, p.handle, &p.covered, &p.covered) == 0;
+      }
+    seenNow_.push_back(key);
+    if (prescaled_.size() >= MaxPrescaled ||
+        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
+      return false;
+    // The copy is made by the very call that would draw the picture, on a clear target of the
+    // screen's size, so it holds exactly those pixels; only an unscaled screen keeps it so.
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(r_, &ow, &oh) != 0 || ow != w_ || oh != h_) return false;
+    SDL_Texture* t =
+        SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
+    if (!t) return false;
+    Uint8 dr, dg, db, da;
+    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+    SDL_Texture* screen = SDL_GetRenderTarget(r_);
+    std::vector<Uint32> pixels(size_t(w_) * size_t(h_));
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
+    const bool ok =
+        SDL_RenderCopyExF(r_, c.handle, &src, &dst, 0, nullptr, SDL_FLIP_NONE) == 0 &&
+        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w_ * 4) == 0;
+    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r_, screen);
+    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+    if (!ok) {
+      SDL_DestroyTexture(t);
+      return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    prescaled_.push_back({c.id, src, dst, t, CoveredBox(pixels), frame_});
+    ++prescaledDraws_;
+    const SDL_Rect& box = prescaled_.back().covered;
+    return box.w <= 0 || SDL_RenderCopy(r_, t, &box, &box) == 0;
+  }
+
+  // The box of pixels the stretch wrote (the picture is opaque; the rest stayed clear).
+  SDL_Rect CoveredBox(const std::vector<Uint32>& pixels) const {
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+    for (int y = 0; y < h_; ++y) {
+      const Uint32* row = &pixels[size_t(y) * size_t(w_)];
+      for (int x = 0; x < w_; ++x)
+        if (row[x] != 0) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   }
 
   Cached* Upload(const Texture& tex) {
@@ -195,7 +303,11 @@ private:
     bool opaque = true;
     for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
       opaque = img.rgba[i] == 255;
-    return &(cache_[tex.id()] = {t, frame_, opaque, img.width, img.height});
+    const bool release = releasePixels_ && !tex.weak_from_this().expired();
+    Cached& c = cache_[tex.id()] = {
+        t, frame_, opaque, img.width, img.height, tex.id(), tex.weak_from_this(), release};
+    if (release) tex.ReleasePixels();
+    return &c;
   }
 
   SDL_Renderer* r_;
@@ -204,7 +316,12 @@ private:
   SDL_Rect view_{0, 0, 0, 0}; // the drawing's area in a larger output; empty: all of it
   int drawCalls_ = 0;
   bool present_ = true;
+  bool releasePixels_ = false;
+  bool software_ = false;
+  int prescaledDraws_ = 0;
   long long frame_ = 0;
+  std::vector<Prescaled> prescaled_;
+  std::vector<Stretch> seenBefore_, seenNow_; // opaque stretches of the last frame and this one
   std::unordered_map<uint64_t, Cached> cache_;
 };
 
@@ -212,6 +329,9 @@ private:
 
 std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w, int h) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Drawn in software, the frame goes to the window as it is (X11 shared memory), not through
+  // an OpenGL texture that a machine without a GPU would also fill in software.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_Renderer* r =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) {

@@ -52,6 +52,7 @@ Side MakeSide(GameObject* parent, const char* prefix, float x, TextAnchor align)
   const float tx = -70 * outward;
   s.name = MakeText(root, "Name", {{0.5f, 0.5f}, {tx, 45}, {300, 56}}, "", 38, {255, 255, 255, 255},
                     align);
+  s.name->richText = false; // a name from the network shows exactly as it came
   s.wins = MakeText(root, "Wins", {{0.5f, 0.5f}, {tx, 0}, {300, 50}}, "", 34, {220, 220, 255, 255},
                     align);
   s.whistles = MakeText(root, "Whistles", {{0.5f, 0.5f}, {tx, -42}, {300, 46}}, "", 32,

@@ -59,7 +59,7 @@ void Bola::Update() {
                      Input::mousePosition().y < GlobalVariable::scaleY * 1800.0f;
     if (tap) {
       gm->Click(Input::mousePosition());
-      GlobalVariable::gameInfo->totalClick += 1;
+      SaturatingAdd(GlobalVariable::gameInfo->totalClick, 1);
       if (Sound()) Sound()->ShootBall();
       Hop(*rb, power, kanan);
     }
@@ -113,7 +113,7 @@ void Bola::Basket(Collider2D& ring) {
   const int points = isPerfect ? perfectIndex * 2 : 1;
   gm->UpScore(points, 0.5f);
   if (isPerfect) {
-    GlobalVariable::gameInfo->totalPrefectShoot += 1;
+    SaturatingAdd(GlobalVariable::gameInfo->totalPrefectShoot, 1);
     if (perfectObj) {
       perfectObj->transform().SetPosition(transform().position());
       if (auto* anim = perfectObj->GetComponent<Animator>()) anim->SetTrigger("Perfect");

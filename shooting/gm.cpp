@@ -16,6 +16,7 @@
 #include "lobby/loading.h"
 #include "persistence/game_data.h"
 #include "shooting/bola.h"
+#include "shooting/widgets.h"
 
 #include <charconv>
 #include <cmath>
@@ -210,9 +211,9 @@ Routine GM::InitializeGoalObj(float delay) {
 void GM::UpScore(int amount, float delay) {
   EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage,
                                            EventData("+" + std::to_string(amount)));
-  GlobalVariable::gameInfo->totalScore += amount;
-  GlobalVariable::gameInfo->singleScore += amount;
-  score += amount;
+  SaturatingAdd(GlobalVariable::gameInfo->totalScore, amount);
+  SaturatingAdd(GlobalVariable::gameInfo->singleScore, amount);
+  SaturatingAdd(score, amount);
   if (tambahScoretxt) tambahScoretxt->text = "+" + std::to_string(amount);
   if (!GlobalVariable::isBattle) {
     const int draw = Random::Int(0, 99);
@@ -234,26 +235,14 @@ void GM::RefreshWhistle() {
 }
 
 void GM::AddWhistle() {
-  GlobalVariable::currentPlayer->playerWhistle += 1;
-  GlobalVariable::gameInfo->totalWhistle += 1;
+  SaturatingAdd(GlobalVariable::currentPlayer->playerWhistle, 1);
+  SaturatingAdd(GlobalVariable::gameInfo->totalWhistle, 1);
   if (whistleText) whistleText->text = std::to_string(GlobalVariable::currentPlayer->playerWhistle);
 }
 
 void GM::ShowTip(int index) {
   if (!tips || index < 0 || index >= int(tipsSprite.size())) return;
-  GameObject* o = tips->gameObject();
-  o->SetActive(true);
-  tips->sprite = tipsSprite[size_t(index)];
-  tips->SetNativeSize();
-  Transform& t = o->transform();
-  auto seq = MakeSequence();
-  TweenPtr grow = DOScale(t, 1.0f, 0.2f);
-  grow->SetEase(Ease::OutCubic);
-  seq->Append(grow);
-  seq->AppendInterval(1.0f);
-  seq->InsertCallback(1.3f, [&t] { t.SetLocalScale({0, 0, 0}); });
-  seq->OnComplete([o] { o->SetActive(false); });
-  seq->SetLink(o->WeakSelf());
+  PlayTip(tips, tipsSprite[size_t(index)]);
 }
 
 void GM::TipsReset() {
@@ -290,7 +279,7 @@ void GM::SaveMeCallBack() {
   if (playerBall)
     if (auto* ball = playerBall->GetComponent<Bola>()) ball->SaveMeReset();
   time = maxTime;
-  GlobalVariable::gameInfo->totalSaveMe += 1;
+  SaturatingAdd(GlobalVariable::gameInfo->totalSaveMe, 1);
   GlobalVariable::isGameOver = false;
 }
 
@@ -319,7 +308,7 @@ void GM::GameOver() {
     PlayerPrefs::SetInt("highScore", score);
     FunctionInterface::SubmitScore(score);
   }
-  GlobalVariable::gameInfo->totalPlayTimes += 1;
+  SaturatingAdd(GlobalVariable::gameInfo->totalPlayTimes, 1);
   SaveRecords();
   if (gameOverPanel)
     if (GameObject* h = gameOverPanel->Find("High Score/HighScore"))

@@ -1,5 +1,6 @@
 #include "content/sounds.h"
 #include "engine/log.h"
+#include "tests/support/error_lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,7 @@ TEST_F(SoundsTest, EveryNameBuildsANamedAudibleClipThatNeverClips) {
 }
 
 TEST_F(SoundsTest, UnknownNameLogsOneErrorAndGivesAnEmptyClip) {
+  testing_support::AllowErrorLines({"MakeSound: no sound is named"});
   const AudioClip clip = content::MakeSound("tips6");
   EXPECT_TRUE(clip.samples.empty());
   EXPECT_EQ(Debug::ErrorCount(), 1);

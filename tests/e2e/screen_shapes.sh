@@ -24,11 +24,13 @@ done
 
 cat >"$dir/land.txt" <<'S'
 wait 1
+expect visible PauseGame
 tap 200 600
 wait 0.5
 key Back
 wait 0.3
-click Canvas/PausePanel/Card/Resume
+expect visible pausePanel
+click Canvas/pausePanel/Card/PauseResume
 wait 0.5
 screenshot land.png
 quit

@@ -1,52 +1,58 @@
-// The offscreen renderer: quads far outside the picture (a ball that fell off the court, a huge
-// scale) draw nothing and never crash, while quads on the picture still draw.
-#include "engine/image.h"
+// What the drawing back end does to save time and memory must not change a pixel: the software
+// renderer's ready-stretched copies, and pictures whose pixels were let go after upload.
+#include "engine/object.h"
 #include "engine/render.h"
 #include "engine/render_device.h"
 #include "engine/texture.h"
+#include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace engine;
 
 namespace {
 
-TEST(OffscreenRender, FarAwayQuadsDrawNothingAndNearOnesStillDraw) {
-  auto device = CreateOffscreenRenderDevice(64, 64);
-  ASSERT_NE(device, nullptr);
-  Image red(4, 4);
-  for (size_t i = 0; i < red.rgba.size(); i += 4)
-    red.rgba[i] = 255, red.rgba[i + 3] = 255;
-  Texture tex(red);
-  const float far[] = {3e4f,   -3e4f,   1e6f, -1e6f, 5e7f,  -5e7f,
-                       2.2e9f, -2.2e9f, 1e9f, -1e9f, 3e38f, -3e38f};
-  device->Begin({0, 0, 0, 255});
-  {
-    DrawList list(*device);
-    const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (float a : far) {
-      for (float b : far) {
-        const Vec2 corners[4] = {{a, b}, {a + 40, b}, {a + 40, b - 40}, {a, b - 40}};
-        list.Quad(&tex, corners, uvs, {255, 255, 255, 255});
-        // Turned a little, as a rolling ball is: drawn as triangles.
-        const Vec2 turned[4] = {{a, b}, {a + 40, b + 3}, {a + 37, b - 37}, {a - 3, b - 40}};
-        list.Quad(&tex, turned, uvs, {255, 255, 255, 255});
-        // A quad spanning from the picture to far away is clipped, not dropped.
-        const Vec2 span[4] = {{-a, 60}, {a, 60}, {a, 40}, {-a, 40}};
-        list.Quad(&tex, span, uvs, {255, 255, 255, 255});
-      }
-    }
-    const Vec2 near[4] = {{10, 20}, {20, 20}, {20, 10}, {10, 10}};
-    list.Quad(&tex, near, uvs, {255, 255, 255, 255});
-  }
-  device->End();
-  Image out;
-  ASSERT_TRUE(device->ReadPixels(out));
-  auto at = [&](int x, int y) { return out.rgba[size_t(y * 64 + x) * 4]; };
-  EXPECT_EQ(at(15, 15), 255) << "the quad on the picture is drawn";
-  EXPECT_EQ(at(30, 50), 255) << "the long quad is drawn where it crosses the picture";
-  EXPECT_EQ(at(40, 5), 0) << "nothing else is";
+constexpr int W = 1080, H = 1920;
+
+Image Draw(RenderDevice& device) {
+  SceneRenderer::Render(device);
+  Image shot;
+  EXPECT_TRUE(device.ReadPixels(shot));
+  return shot;
+}
+
+TEST(SoftwareDrawing, StretchedCourtFromItsCopyMatchesTheDirectStretch) {
+  testing_support::Harness game;
+  game.Load(1);
+  auto device = CreateOffscreenRenderDevice(W, H);
+  ASSERT_TRUE(device);
+  const Image direct = Draw(*device); // first sight: stretched directly
+  EXPECT_EQ(device->PrescaledDraws(), 0);
+  Draw(*device); // seen again: the copy is made
+  const Image fromCopy = Draw(*device);
+  EXPECT_GT(device->PrescaledDraws(), 0) << "the court should come from its stretched copy";
+  ASSERT_EQ(direct.rgba.size(), fromCopy.rgba.size());
+  EXPECT_TRUE(direct.rgba == fromCopy.rgba);
+}
+
+TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
+  testing_support::Harness game;
+  game.Load(1);
+  GameObject* player = GameObject::FindWithTag("Player");
+  auto* shown = player ? player->GetComponent<SpriteRenderer>() : nullptr;
+  ASSERT_TRUE(shown && shown->sprite && !shown->sprite->texture->image().Empty());
+  const Texture& ball = *shown->sprite->texture;
+  auto device = CreateOffscreenRenderDevice(W, H);
+  ASSERT_TRUE(device);
+  device->SetReleasePixels(true);
+  const Image first = Draw(*device);
+  EXPECT_TRUE(ball.image().Empty()) << "the shown ball keeps its pixels twice";
+  EXPECT_EQ(ball.width(), 160);
+  // Long enough for the device's clean-ups to have run several times.
+  for (int i = 0; i < 500; ++i)
+    SceneRenderer::Render(*device);
+  const Image later = Draw(*device);
+  EXPECT_TRUE(first.rgba == later.rgba);
 }
 
 } // namespace

@@ -157,11 +157,12 @@ TEST_F(GameScene, TapFilterIgnoresTopStripPauseAndDecidedBattles) {
   h.Tap(540, 1200);
   h.Step(1);
   EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(h.Played("shootBall1") + h.Played("shootBall2"), 0) << "an ignored tap is silent";
   GlobalVariable::isBattleOver = false;
   h.Tap(540, 1200);
   h.Step(1);
   EXPECT_EQ(clicks, 1);
-  EXPECT_GE(h.audio().Calls().size(), 1u);
+  EXPECT_EQ(h.Played("shootBall1") + h.Played("shootBall2"), 1) << "a hop sounds the shot";
 }
 
 TEST_F(GameScene, WrapsOnlyOnTheSideItHeadsFor) {
@@ -234,6 +235,15 @@ TEST_F(GameScene, TotalUseBallCountsTheBallInUseOnce) {
   EXPECT_EQ(GlobalVariable::gameInfo->totalUseBall, "#0");
   EXPECT_TRUE(ball->isExist("0"));
   EXPECT_FALSE(ball->isExist("00"));
+  SceneManager::LoadScene("main"); // a replay starts the ball again
+  h.Step(2);
+  EXPECT_EQ(GlobalVariable::gameInfo->totalUseBall, "#0");
+  GlobalVariable::currentPlayer->playerBallIndex = 10;
+  SceneManager::LoadScene("main");
+  h.Step(2);
+  SceneManager::LoadScene("main");
+  h.Step(2);
+  EXPECT_EQ(GlobalVariable::gameInfo->totalUseBall, "#0#10");
 }
 
 TEST(SoundService, MusicRulesAndSwitches) {

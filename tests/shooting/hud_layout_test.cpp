@@ -90,7 +90,7 @@ TEST(HudLayout, BattleRowsKeepClearOfEachOther) {
     ShowEveryFeedback(h);
     const Rect screen{0, 0, float(s.w), float(s.h)};
     for (const char* name : {"PerfectText", "GoalPerfectText", "Tips", "ScoreToast", "Player1Score",
-                             "Player2Score", "Name", "Time"})
+                             "Player2Score", "Name", "timeTxt"})
       ExpectWholeTextIn(name, screen, s);
     const Rect vs = UI::ScreenRect(RectOf("VS"));
     for (const char* score : {"Player1Score", "Player2Score"}) {
