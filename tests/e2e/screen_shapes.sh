@@ -25,6 +25,7 @@ done
 cat >"$dir/land.txt" <<'S'
 wait 1
 expect visible PauseGame
+expect visible TapHint
 tap 200 600
 wait 0.5
 key Back
