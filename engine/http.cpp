@@ -1,9 +1,8 @@
 #include "engine/http.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <charconv>
+#include <httplib.h>
 #include <vector>
 
 namespace engine {
@@ -64,8 +63,8 @@ void HttpRequest::Finish(HttpResult r) {
   done_.store(true, std::memory_order_release);
 }
 
-HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path,
-                         float timeoutSeconds, size_t bodyCap) {
+HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, float timeoutSeconds,
+                         size_t bodyCap) {
   auto request = std::make_shared<HttpRequest>();
   const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<float>(std::max(0.0f, timeoutSeconds)));

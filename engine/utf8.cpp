@@ -9,7 +9,11 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // U+10FFFF are not), or 0.
 size_t SequenceAt(std::string_view text, size_t i, char32_t& cp) {
   const auto c0 = static_cast<unsigned char>(text[i]);
-  size_t n = c0 < 0x80 ? 1 : (c0 >> 5) == 0x6 ? 2 : (c0 >> 4) == 0xE ? 3 : (c0 >> 3) == 0x1E ? 4 : 0;
+  size_t n = c0 < 0x80           ? 1
+             : (c0 >> 5) == 0x6  ? 2
+             : (c0 >> 4) == 0xE  ? 3
+             : (c0 >> 3) == 0x1E ? 4
+                                 : 0;
   if (n == 0 || i + n > text.size()) return 0;
   cp = n == 1 ? c0 : n == 2 ? (c0 & 0x1F) : n == 3 ? (c0 & 0x0F) : (c0 & 0x07);
   for (size_t k = 1; k < n; ++k) {

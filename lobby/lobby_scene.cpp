@@ -10,6 +10,7 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "engine/ui_input.h"
+#include "lobby/economy_panels.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
 #include "lobby/scene_common.h"
@@ -263,9 +264,10 @@ void BuildLobbyScene() {
       c, "PvP", {{0.5f, 0.5f}, {0, BattleY}, {MainButtonW, MainButtonH}},
       Sprites::Get("ui/button_orange"), "BATTLE", [menu] { menu->PvP(); },
       Sprites::Get("icon/trophy"));
+  // The shop and the free gift sit either side of the ball.
+  economy_panels::BuildButtons(c, menu);
   // The challenge button (OpenChallengePanel) and its panel go here, between Battle and the
-  // bottom row; challengeTime below is its caption. The shop (ShowShop) and the free gift
-  // (OpenFreeGiftPanel, with freeGift / freeGiftTime) join the bottom row when they land.
+  // bottom row; challengeTime below is its caption.
   menu->challengeTime =
       MakeText(c, "challengeTime", {{0.5f, 0}, {0, BottomRowY + 170}, {700, 70}}, "", 44, Soft);
 
@@ -295,6 +297,7 @@ void BuildLobbyScene() {
     menu->ShowUI();
     ShowPanel(settings);
   });
+  economy_panels::BuildPanels(c, menu);
 
   // ---- toasts ("The name can't be empty!", "No Network!", ...)
   RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {960, 130}});

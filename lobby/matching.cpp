@@ -107,8 +107,8 @@ Routine MenuManager::SearchPlayer() {
   const int ownWins = GlobalVariable::currentPlayer->playerWins;
   if (result.networkError) {
     Debug::Log("Name service unreachable: " + result.error);
-    GlobalVariable::battlePlayer = std::make_shared<Player>(
-        Opponent::Make(Opponent::BuiltInName(), matchIconIndex, ownWins));
+    GlobalVariable::battlePlayer =
+        std::make_shared<Player>(Opponent::Make(Opponent::BuiltInName(), matchIconIndex, ownWins));
     co_await WaitForSeconds(FailedRequestPenalty);
   } else {
     const std::optional<std::string> name = NameService::NameFrom(result);
@@ -116,7 +116,8 @@ Routine MenuManager::SearchPlayer() {
         Opponent::Make(name ? *name : Opponent::BuiltInName(), matchIconIndex, ownWins));
   }
   if (matchPlayerName) matchPlayerName->text = GlobalVariable::battlePlayer->playerName;
-  Debug::Log("GlobalVariable.battlePlayer.playerName==>" + GlobalVariable::battlePlayer->playerName);
+  Debug::Log("GlobalVariable.battlePlayer.playerName==>" +
+             GlobalVariable::battlePlayer->playerName);
   co_await WaitForSeconds(ShowFoundSeconds);
   if (battleStart) battleStart->SetActive(true);
   InvokeRepeating("Play", 0, 1, [this] { Play(); });

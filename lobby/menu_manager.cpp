@@ -95,8 +95,7 @@ void MenuManager::OnEnable() {
   bus.AttachEvent(EventsKey::FreeCoinsReset, CommonEvent(this, &MenuManager::FreeGiftReset));
   bus.AttachEvent(EventsKey::GiftVideoCompleted,
                   CommonEvent(this, &MenuManager::RefreshGiftReward));
-  bus.AttachEvent(EventsKey::FreeTrialCallBack,
-                  CommonEvent(this, &MenuManager::FreeTrialCallBack));
+  bus.AttachEvent(EventsKey::FreeTrialCallBack, CommonEvent(this, &MenuManager::FreeTrialCallBack));
 }
 
 void MenuManager::OnDisable() {
@@ -105,8 +104,7 @@ void MenuManager::OnDisable() {
   bus.DetachEvent(EventsKey::FreeCoinsReset, CommonEvent(this, &MenuManager::FreeGiftReset));
   bus.DetachEvent(EventsKey::GiftVideoCompleted,
                   CommonEvent(this, &MenuManager::RefreshGiftReward));
-  bus.DetachEvent(EventsKey::FreeTrialCallBack,
-                  CommonEvent(this, &MenuManager::FreeTrialCallBack));
+  bus.DetachEvent(EventsKey::FreeTrialCallBack, CommonEvent(this, &MenuManager::FreeTrialCallBack));
 }
 
 void MenuManager::RefreshPlayerInfo(const EventData&) {
@@ -152,11 +150,3 @@ void MenuManager::StartScene(int sceneIndex) {
 void MenuManager::Toast(const std::string& text) {
   EventsManage::GetInstance().TriigerEvent(EventsKey::GameMessgae, text);
 }
-
-// The free gift's countdown and panel, the ball unlocking and the free trial offer come with
-// the economy; until then no offer opens and the gift button stays out of sight.
-void MenuManager::FreeGiftReset(const EventData&) {}
-void MenuManager::RefreshGiftReward(const EventData&) {}
-void MenuManager::FreeTrialCallBack(const EventData&) {}
-void MenuManager::CheckUnlockBall() {}
-bool MenuManager::ShowFreeTrial() { return false; }

@@ -1,11 +1,10 @@
 #include "nameserver/name_server.h"
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 namespace nameserver {
 namespace {
@@ -37,9 +36,9 @@ std::string Trim(const std::string& s) {
 
 const std::vector<std::string>& BuiltInNames() {
   static const std::vector<std::string> names = {
-      "Maya Brooks",  "Leo Fischer",   "Ava Moreau",  "Noah Becker", "Isla Romero",
-      "Omar Haddad",  "Lucía Navarro", "Finn Larsen", "Zoe Carter",  "Mateo Silva",
-      "Chloé Dubois", "Ravi Patel",    "さくら",      "ゆうと",      "하준",
+      "Maya Brooks",  "Leo Fischer",   "Ava Moreau",  "Noah Becker",  "Isla Romero",
+      "Omar Haddad",  "Lucía Navarro", "Finn Larsen", "Zoe Carter",   "Mateo Silva",
+      "Chloé Dubois", "Ravi Patel",    "さくら",      "ゆうと",       "하준",
       "Amara Okafor", "Jonas Weber",   "Elif Yılmaz", "Kai Nakamura", "Nora Lindqvist"};
   return names;
 }
