@@ -27,6 +27,16 @@ constexpr float IconCycleInterval = 0.1f;    // s
 constexpr float ShowFoundSeconds = 2.0f;     // s, the found name shown before the countdown
 constexpr float FailedRequestPenalty = 1.0f; // s, a failed request takes this much longer
 
+// The panel's parts sit inside its card, so they are looked up anywhere below the panel.
+GameObject* Below(GameObject* o, const std::string& name) {
+  if (!o) return nullptr;
+  for (const auto& child : o->children()) {
+    if (child->name == name) return child.get();
+    if (GameObject* found = Below(child.get(), name)) return found;
+  }
+  return nullptr;
+}
+
 Text* ChildText(GameObject* o) {
   GameObject* t = o ? o->Find("Text") : nullptr;
   return t ? t->GetComponent<Text>() : nullptr;
@@ -47,8 +57,8 @@ void MenuManager::ShowMatchPlayer() {
   if (changeInfo) changeInfo->interactable = true;
   ShowPanel(matchPlayer);
   if (!matchPlayer) return;
-  GameObject* me = matchPlayer->Find("Playe1");
-  GameObject* rival = matchPlayer->Find("Playe2");
+  GameObject* me = Below(matchPlayer, "Playe1");
+  GameObject* rival = Below(matchPlayer, "Playe2");
   const Player& player = *GlobalVariable::currentPlayer;
   if (auto* img = me ? me->GetComponent<UIImage>() : nullptr)
     img->sprite = playerIconImages[size_t(std::clamp(player.playerIcon, 0, 5))];

@@ -49,6 +49,10 @@ void Setting::TurnOnOrOffMusic() {
   ShortClick();
   GlobalVariable::musicStatus = !GlobalVariable::musicStatus;
   InitMusic();
+  // A lobby that started with music off never started its music; switched on, it is heard now.
+  if (GlobalVariable::musicStatus && Sound() && Sound()->musicSource &&
+      !Sound()->musicSource->isPlaying())
+    Sound()->PlayLobbyBGM();
   GameData::SetBool("Music", GlobalVariable::musicStatus);
   GameData::Save(false);
 }

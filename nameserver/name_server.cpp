@@ -112,6 +112,8 @@ bool NameServer::Listen() { return server_->listen_after_bind(); }
 
 void NameServer::Stop() { server_->stop(); }
 
+bool NameServer::Running() const { return server_->is_running(); }
+
 long NameServer::Answered() const {
   std::lock_guard<std::mutex> lock(rngMutex_);
   return answered_;

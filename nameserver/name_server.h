@@ -45,6 +45,8 @@ public:
   void Stop();
   /// Where each request's one log line goes (default: standard output).
   void SetLog(LogLine log) { log_ = log; }
+  /// Whether Listen() is serving (a Stop() before this is true is not seen by Listen()).
+  bool Running() const;
   /// Requests answered so far.
   long Answered() const;
 

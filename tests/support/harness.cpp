@@ -20,11 +20,12 @@ using namespace engine;
 
 namespace testing_support {
 
-Harness::Harness(uint64_t seed, int width, int height) {
+Harness::Harness(uint64_t seed, int width, int height, const std::string& keptDataDir) {
   Debug::SetEcho(false);
   Debug::Clear();
   char tmpl[] = "/tmp/hoophop-test-XXXXXX";
-  dataDir_ = mkdtemp(tmpl);
+  keepDataDir_ = !keptDataDir.empty();
+  dataDir_ = keepDataDir_ ? keptDataDir : std::string(mkdtemp(tmpl));
   GlobalVariable::ResetForTests();
   GameData::ResetForTests();
   GameData::SetDataDirForTests(dataDir_);
@@ -55,7 +56,7 @@ Harness::~Harness() {
   Audio::SetBackend(nullptr);
   Reachability::SetOverride(std::nullopt);
   std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  if (!keepDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 void Harness::Load(int sceneIndex) {
@@ -77,6 +78,11 @@ void Harness::Step(int frames) {
       rx_ = tx_;
       ry_ = ty_;
     }
+    if (!pendingText_.empty()) Input::InjectText(pendingText_);
+    for (KeyCode k : pendingKeys_)
+      Input::InjectKey(k);
+    pendingText_.clear();
+    pendingKeys_.clear();
     Engine::Frame(1.0f / 60.0f);
   }
 }
