@@ -8,6 +8,7 @@
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 using namespace engine;
 
@@ -214,11 +216,7 @@ int Run(const Options& o) {
   bool running = true;
   while (running) {
     float dt = headlessStep;
-    if (window) {
-      const auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-    }
+    if (window) dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - last).count();
     Input::BeginFrame();
     if (window && !window->PumpEvents()) break;
     if (!o.script.empty()) {
@@ -233,6 +231,11 @@ int Run(const Options& o) {
         running = false;
       }
     }
+    // Headless frames outrun the clock; while a request is out they keep to real time, so a
+    // search plays out as in a window (its answer and its time-out are real-time things).
+    if (!window && Http::Running() > 0)
+      std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+    last = std::chrono::steady_clock::now();
     if (o.autoplay) bot.Tick(dt * Time::timeScale);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);

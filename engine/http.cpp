@@ -14,8 +14,19 @@ struct Job {
   HttpRequestPtr request;
 };
 
+// At exit a worker still running is let go rather than ending the process with an abort.
+struct JobList : std::vector<Job> {
+  ~JobList() {
+    for (Job& job : *this)
+      if (job.exited->load())
+        job.thread.join();
+      else
+        job.thread.detach();
+  }
+};
+
 std::mutex jobsMutex;
-std::vector<Job> jobs;
+JobList jobs;
 
 // Joins the threads that have already ended; the caller holds jobsMutex.
 void ReapLocked() {

@@ -44,6 +44,7 @@ Side MakeSide(GameObject* parent, const char* prefix, float x, TextAnchor align)
   const float tx = x < 0 ? 70.0f : -70.0f;
   s.name = MakeText(root, "Name", {{0.5f, 0.5f}, {tx, 50}, {300, 70}}, "", 40, {255, 255, 255, 255},
                     align);
+  s.name->richText = false; // a name from the network shows exactly as it came
   s.wins = MakeText(root, "Wins", {{0.5f, 0.5f}, {tx, 0}, {300, 56}}, "", 38, {220, 220, 255, 255},
                     align);
   s.whistles = MakeText(root, "Whistles", {{0.5f, 0.5f}, {tx, -45}, {300, 50}}, "", 36,

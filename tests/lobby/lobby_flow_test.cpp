@@ -150,7 +150,7 @@ TEST_F(Lobby, TheNameFieldTakesWholeCharactersUpToItsLimit) {
   Type("Zoé");
   Backspace();
   EXPECT_EQ(f->text(), "Zo"); // the accented letter went whole, not one byte of it
-  Type("\t<b>\n\x7f\xff"); // a paste with control characters and a stray byte
+  Type("\t<b>\n\x7f\xff");    // a paste with control characters and a stray byte
   EXPECT_EQ(f->text(), "Zo<b>");
   Type("さくら하준ABCDEFGHIJKLMNOP");
   EXPECT_EQ(f->text(), "Zo<b>さくら하준ABCDEF"); // 16 characters
@@ -324,8 +324,8 @@ TEST_F(Lobby, SettingsApplyAtOnceAreSavedAndHoldAfterARestart) {
 TEST(OpponentRecord, DrawsInTheRowsOrderAndScalesWinsToThePlayersOwn) {
   const struct {
     int ownWins, low, high; // wins in [low, high)
-  } cases[] = {{0, 0, 10},       {5, 0, 10},       {600, 0, 1200},
-               {1000, 0, 2000},  {1001, 500, 1001}, {2000, 500, 2000}};
+  } cases[] = {{0, 0, 10},      {5, 0, 10},        {600, 0, 1200},
+               {1000, 0, 2000}, {1001, 500, 1001}, {2000, 500, 2000}};
   for (const auto& c : cases) {
     int lo = 1 << 30, hi = -1;
     for (uint64_t seed = 1; seed <= 3000; ++seed) {

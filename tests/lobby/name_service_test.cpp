@@ -114,10 +114,10 @@ TEST(NameAnswer, ANameFromTheNetworkIsCleanedCutAndNeverEmpty) {
     return NameService::NameFrom(r);
   };
   EXPECT_EQ(answer(200, "Kim"), "Kim");
-  EXPECT_EQ(answer(200, "Ab\\u0007c\\nd"), "Abcd");                  // control characters go
+  EXPECT_EQ(answer(200, "Ab\\u0007c\\nd"), "Abcd");                    // control characters go
   EXPECT_EQ(answer(200, "ABCDEFGHIJKLMNOPQRSTU"), "ABCDEFGHIJKLMNOP"); // 16 characters
   EXPECT_EQ(answer(200, "あいうえおかきくけこさしすせそたちつ"),
-            "あいうえおかきくけこさしすせそた"); // characters, not bytes
+            "あいうえおかきくけこさしすせそた");                          // characters, not bytes
   EXPECT_EQ(answer(200, "<color=#FF0000>X</color>"), "<color=#FF0000>X"); // kept as text, cut
   EXPECT_EQ(answer(200, "\\u0001\\u0002"), std::nullopt); // nothing left: a built-in name
   EXPECT_EQ(answer(404, "Kim"), std::nullopt);
@@ -180,8 +180,7 @@ TEST(NameServerClient, ASilentServerTimesOutAndAClosedPortFailsAtOnce) {
   auto slow = Http::Get(silent.address(), NameService::RequestPath, 0.4f);
   EXPECT_FALSE(slow->IsDone());
   ASSERT_TRUE(AwaitDone(slow, 3.0f));
-  const float took =
-      std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
+  const float took = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_TRUE(slow->result().networkError);
   EXPECT_EQ(slow->result().error, "timed out");
   EXPECT_GE(took, 0.39f);
