@@ -30,8 +30,9 @@ GameObject* MakeBallItem(GameObject* parent) {
                             Sprites::Get("ui/panel"));
   card->type = UIImage::Type::Sliced;
   GameObject* root = card->gameObject();
-  UIImage* glow = MakeImage(root, "Glow", {{0.5f, 0.5f}, {0, IconY}, {IconSize + 120, IconSize + 120}},
-                            Sprites::Get("effect/glow"), {255, 220, 120, 150});
+  UIImage* glow =
+      MakeImage(root, "Glow", {{0.5f, 0.5f}, {0, IconY}, {IconSize + 120, IconSize + 120}},
+                Sprites::Get("effect/glow"), {255, 220, 120, 150});
   glow->raycastTarget = false;
   MakeImage(root, "Icon", {{0.5f, 0.5f}, {0, IconY}, {IconSize, IconSize}}, nullptr)
       ->raycastTarget = false;

@@ -12,10 +12,10 @@ class ScrollRect;
 
 class UUICenterOnChild : public engine::Component {
 public:
-  float scrollSpeed = 8;                   // 1/s: share of the way to the page covered per second
-  engine::GameObject* uUIGrid = nullptr;   // the scroll content; its children are the pages
+  float scrollSpeed = 8;                    // 1/s: share of the way to the page covered per second
+  engine::GameObject* uUIGrid = nullptr;    // the scroll content; its children are the pages
   engine::ScrollRect* scrollRect = nullptr; // on the same object, found when created
-  std::vector<float> pageArray;            // normalized position of each page
+  std::vector<float> pageArray;             // normalized position of each page
   float targetPagePosition = 0;
   bool isDrag = false;
   int pageCount = 0;

@@ -40,9 +40,10 @@ public:
   }
   void Refresh(const EventData&) {
     const auto& balls = ProductConfig::Balls();
-    const int ball = GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex
-                                                   : 0;
-    if (image && ball >= 0 && ball < int(balls.size())) image->sprite = balls[size_t(ball)].ballIcon;
+    const int ball =
+        GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0;
+    if (image && ball >= 0 && ball < int(balls.size()))
+      image->sprite = balls[size_t(ball)].ballIcon;
   }
 };
 
@@ -95,8 +96,8 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   static constexpr float ListY = -40;        // from the centre
   static constexpr float ViewWidth = 1080;   // one page centred, its neighbours peeking in
   static constexpr float CellWidth = ball_item_template::CardWidth + 40;
-  static constexpr float ArrowX = 470;       // from the centre
-  static constexpr float ScrollSpeed = 8;    // 1/s
+  static constexpr float ArrowX = 470;    // from the centre
+  static constexpr float ScrollSpeed = 8; // 1/s
 
   static constexpr Color32 ShopDim{14, 12, 40, 240}; // the lobby stays faintly behind
   UIImage* dim = MakeImage(c, "shopPanel", Full(), Sprites::White(), ShopDim);
@@ -107,13 +108,13 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   panel->AddComponent<ShowAnimation>();
   MakeText(panel, "Title", {{0.5f, 1}, {0, -90}, {900, 120}}, "BALL SHOP", 84, Gold)->shadow = 6;
 
-  RectTransform* view = MakeRect(panel, "ShopScroll",
-                                 {{0.5f, 0.5f}, {0, ListY}, {ViewWidth, ball_item_template::CardHeight}});
+  RectTransform* view = MakeRect(
+      panel, "ShopScroll", {{0.5f, 0.5f}, {0, ListY}, {ViewWidth, ball_item_template::CardHeight}});
   // The view takes drags over its whole width, between the entries too.
   MakeImage(view->gameObject(), "DragArea", Full(), Sprites::White(), {0, 0, 0, 0});
-  RectTransform* content = MakeRect(view->gameObject(), "shopContent",
-                                    {{0, 0.5f}, {0, 0}, {ViewWidth, ball_item_template::CardHeight},
-                                     {0, 0.5f}});
+  RectTransform* content =
+      MakeRect(view->gameObject(), "shopContent",
+               {{0, 0.5f}, {0, 0}, {ViewWidth, ball_item_template::CardHeight}, {0, 0.5f}});
   auto* layout = content->gameObject()->AddComponent<HorizontalLayout>();
   layout->cellWidth = CellWidth;
   layout->padding = (ViewWidth - CellWidth) * 0.5f; // so page i rests at i / (pages - 1)
@@ -126,7 +127,8 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
 
   Button* left = MakeButton(
       panel, "ToLeft", {{0.5f, 0.5f}, {-ArrowX, ListY}, {140, 140}},
-      Sprites::Get("ui/round_button"), "", [paging] { paging->ToLeft(); }, Sprites::Get("icon/back"));
+      Sprites::Get("ui/round_button"), "", [paging] { paging->ToLeft(); },
+      Sprites::Get("icon/back"));
   Button* right = MakeButton(
       panel, "ToRight", {{0.5f, 0.5f}, {ArrowX, ListY}, {140, 140}},
       Sprites::Get("ui/round_button"), "", [paging] { paging->ToRight(); },
@@ -135,13 +137,13 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   (void)left;
   auto* label = panel->AddComponent<PageLabel>();
   label->paging = paging;
-  label->text = MakeText(panel, "ShopPage",
-                         {{0.5f, 0.5f}, {0, ListY - ball_item_template::CardHeight * 0.5f - 60},
-                          {400, 70}},
-                         "", 46, Soft);
+  label->text =
+      MakeText(panel, "ShopPage",
+               {{0.5f, 0.5f}, {0, ListY - ball_item_template::CardHeight * 0.5f - 60}, {400, 70}},
+               "", 46, Soft);
   MakeButton(
-      panel, "CloseShop", {{0.5f, 0}, {0, 120}, {420, 140}}, Sprites::Get("ui/button_red"),
-      "CLOSE", [menu, panel] {
+      panel, "CloseShop", {{0.5f, 0}, {0, 120}, {420, 140}}, Sprites::Get("ui/button_red"), "CLOSE",
+      [menu, panel] {
         menu->CloseUI();
         HidePanel(panel);
       },
@@ -166,8 +168,8 @@ void BuildGift(GameObject* c, MenuManager* menu) {
   for (int i = 0; i < Slots; ++i) {
     const float y = FirstSlotY - float(i) * SlotStep;
     const std::string n = std::to_string(i + 1);
-    UIImage* row = MakeImage(card, "Slot" + n, {{0.5f, 1}, {0, y}, {780, 190}},
-                             Sprites::Get("ui/bar_bg"));
+    UIImage* row =
+        MakeImage(card, "Slot" + n, {{0.5f, 1}, {0, y}, {780, 190}}, Sprites::Get("ui/bar_bg"));
     row->type = UIImage::Type::Sliced;
     row->raycastTarget = false;
     GameObject* r = row->gameObject();
@@ -179,8 +181,8 @@ void BuildGift(GameObject* c, MenuManager* menu) {
         r, "WatchVideo" + n, {{1, 0.5f}, {-170, 0}, {280, 140}}, Sprites::Get("ui/button_green"),
         "GET", [menu] { menu->WatchVideo(); }, Sprites::Get("icon/video"));
     menu->videoGets.push_back(watch);
-    UIImage* done = MakeImage(r, "Done" + n, {{1, 0.5f}, {-170, 0}, {120, 120}},
-                              Sprites::Get("icon/check"));
+    UIImage* done =
+        MakeImage(r, "Done" + n, {{1, 0.5f}, {-170, 0}, {120, 120}}, Sprites::Get("icon/check"));
     done->raycastTarget = false;
     done->gameObject()->SetActive(false);
     menu->freeGiftDoneBtns.push_back(done->gameObject());
@@ -214,9 +216,8 @@ void BuildChallengeReward(GameObject* c, MenuManager* menu) {
       ->raycastTarget = false;
   MakeText(card, "Amount", {{0.5f, 0.5f}, {0, -130}, {600, 110}}, "+300", 96, Gold);
   MakeButton(
-      card, "ChallengeRewardOK", {{0.5f, 0}, {0, 130}, {420, 150}},
-      Sprites::Get("ui/button_green"), "OK", [menu] { menu->ChallengeRewardOK(); },
-      Sprites::Get("icon/check"));
+      card, "ChallengeRewardOK", {{0.5f, 0}, {0, 130}, {420, 150}}, Sprites::Get("ui/button_green"),
+      "OK", [menu] { menu->ChallengeRewardOK(); }, Sprites::Get("icon/check"));
   menu->rewardWhistle = panel;
 }
 
@@ -225,8 +226,8 @@ void BuildFreeTrial(GameObject* c, MenuManager* menu) {
   GameObject* panel = nullptr;
   GameObject* card = MakeCardPanel(c, "freeTrialPanel", "FREE TRIAL", CardSize, &panel);
   MakeRewardBall(card, 90, 340);
-  MakeText(card, "Text", {{0.5f, 0}, {0, 330}, {780, 70}}, "Watch a video, play with this ball",
-           44, Soft);
+  MakeText(card, "Text", {{0.5f, 0}, {0, 330}, {780, 70}}, "Watch a video, play with this ball", 44,
+           Soft);
   MakeButton(
       card, "FreeTrialOK", {{0.5f, 0}, {0, 170}, {520, 150}}, Sprites::Get("ui/button_green"),
       "TRY IT", [menu] { menu->FreeTrialOK(); }, Sprites::Get("icon/video"));
@@ -239,15 +240,16 @@ void BuildFreeTrial(GameObject* c, MenuManager* menu) {
 namespace economy_panels {
 
 void BuildButtons(GameObject* c, MenuManager* menu) {
-  static constexpr float SideX = 370;  // from the centre
-  static constexpr float SideY = 170;  // from the centre, level with the ball
-  static constexpr float Size = 190;   // canvas units
+  static constexpr float SideX = 370; // from the centre
+  static constexpr float SideY = 170; // from the centre, level with the ball
+  static constexpr float Size = 190;  // canvas units
   static constexpr float CaptionY = -135;
   if (GameObject* ball = c->Find("Ball"))
     ball->AddComponent<PlayerBallPicture>()->image = ball->GetComponent<UIImage>();
 
-  Button* shop = MakeButton(c, "ShowShop", {{0.5f, 0.5f}, {-SideX, SideY}, {Size, Size}},
-                            Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/shop"));
+  Button* shop =
+      MakeButton(c, "ShowShop", {{0.5f, 0.5f}, {-SideX, SideY}, {Size, Size}},
+                 Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/shop"));
   MakeText(shop->gameObject(), "Caption", {{0.5f, 0.5f}, {0, CaptionY}, {300, 70}}, "Shop", 48);
 
   GameObject* holder =

@@ -10,14 +10,14 @@
 class ShopItem : public engine::Component {
 public:
   // Looked up among the template's children when the entry is made.
-  engine::Button* unlock = nullptr;       // "Button/Get": buy
-  engine::Text* ballPrice = nullptr;      // "Button/Get/Price"
-  engine::Button* use = nullptr;          // "Button/Use": put in use
-  engine::Button* trial = nullptr;        // "Button/Trial": try after a video
-  engine::GameObject* choose = nullptr;   // "Button/Choose": the ball in use, no action
-  engine::Text* ballDesc = nullptr;       // "Condition/ConditionDesc"
+  engine::Button* unlock = nullptr;          // "Button/Get": buy
+  engine::Text* ballPrice = nullptr;         // "Button/Get/Price"
+  engine::Button* use = nullptr;             // "Button/Use": put in use
+  engine::Button* trial = nullptr;           // "Button/Trial": try after a video
+  engine::GameObject* choose = nullptr;      // "Button/Choose": the ball in use, no action
+  engine::Text* ballDesc = nullptr;          // "Condition/ConditionDesc"
   engine::Text* conditionProgress = nullptr; // "Condition/Progress/ProgressText"
-  engine::UIImage* ballIcon = nullptr;    // "Icon"
+  engine::UIImage* ballIcon = nullptr;       // "Icon"
   // Set in the template: the trial button's look on the ball under trial and on the others.
   engine::SpritePtr trialOk, trialLock;
   int index = 0; // the ball's catalogue index, set by the shop right after the entry is made

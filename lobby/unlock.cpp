@@ -14,10 +14,10 @@ using namespace engine;
 
 namespace {
 
-constexpr int ChallengeRewardBall = 1;   // the reward of the challenge cycle
-constexpr int ChallengeLevels = 20;      // above this, the whole set is passed
+constexpr int ChallengeRewardBall = 1; // the reward of the challenge cycle
+constexpr int ChallengeLevels = 20;    // above this, the whole set is passed
 constexpr int ChallengeRewardWhistles = 300;
-constexpr float NextBallDelay = 0.5f;    // s between one confirmation and the next ball
+constexpr float NextBallDelay = 0.5f; // s between one confirmation and the next ball
 
 void PlayUnlockSound() {
   if (SoundManage::Instance) SoundManage::Instance->UnlockBall(false);

@@ -5,22 +5,38 @@ namespace unlock_rules {
 std::optional<int> Statistic(UnlockCondition condition, const GameInfoModel& info) {
   using UC = UnlockCondition;
   switch (condition) {
-  case UC::COMBO: return info.totalPrefectShoot;
-  case UC::SCORE: return info.singleScore;
-  case UC::TOTALSCORE: return info.totalScore;
-  case UC::LOGIN: return info.totalLoginDay;
-  case UC::WHISTLE: return info.totalWhistle;
-  case UC::PLAYGAME: return info.totalPlayTimes;
-  case UC::BATTLEGAME: return info.totalPvPTimes;
-  case UC::BATTLEWIN: return info.totalPvPWins;
-  case UC::BATTLELOSE: return info.totalPvPLose;
-  case UC::CLICK: return info.totalClick;
-  case UC::CHALLENGES: return info.totalChallenges;
-  case UC::TRIALTIME: return info.totalTrialBall;
-  case UC::TRIALNUM: return CountUsedBalls(info.totalUseBall);
-  case UC::SAVEME: return info.totalSaveMe;
-  case UC::SAMESCORE: return info.singleScore;
-  default: return std::nullopt; // NONE and anything outside the table
+  case UC::COMBO:
+    return info.totalPrefectShoot;
+  case UC::SCORE:
+    return info.singleScore;
+  case UC::TOTALSCORE:
+    return info.totalScore;
+  case UC::LOGIN:
+    return info.totalLoginDay;
+  case UC::WHISTLE:
+    return info.totalWhistle;
+  case UC::PLAYGAME:
+    return info.totalPlayTimes;
+  case UC::BATTLEGAME:
+    return info.totalPvPTimes;
+  case UC::BATTLEWIN:
+    return info.totalPvPWins;
+  case UC::BATTLELOSE:
+    return info.totalPvPLose;
+  case UC::CLICK:
+    return info.totalClick;
+  case UC::CHALLENGES:
+    return info.totalChallenges;
+  case UC::TRIALTIME:
+    return info.totalTrialBall;
+  case UC::TRIALNUM:
+    return CountUsedBalls(info.totalUseBall);
+  case UC::SAVEME:
+    return info.totalSaveMe;
+  case UC::SAMESCORE:
+    return info.singleScore;
+  default:
+    return std::nullopt; // NONE and anything outside the table
   }
 }
 
