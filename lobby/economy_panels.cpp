@@ -25,25 +25,16 @@ Layout Full() {
   return l;
 }
 
-// The lobby's big ball shows the ball the player has chosen.
+// The lobby's big ball shows the ball the player has chosen (bought, picked or just unlocked).
 class PlayerBallPicture : public Component {
 public:
   UIImage* image = nullptr;
-  void OnEnable() override {
-    EventsManage::GetInstance().AttachEvent(EventsKey::RefreshBallStatus,
-                                            CommonEvent(this, &PlayerBallPicture::Refresh));
-    Refresh({});
-  }
-  void OnDisable() override {
-    EventsManage::GetInstance().DetachEvent(EventsKey::RefreshBallStatus,
-                                            CommonEvent(this, &PlayerBallPicture::Refresh));
-  }
-  void Refresh(const EventData&) {
+  void LateUpdate() override {
     const auto& balls = ProductConfig::Balls();
     const int ball =
         GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0;
-    if (image && ball >= 0 && ball < int(balls.size()))
-      image->sprite = balls[size_t(ball)].ballIcon;
+    if (!image || ball < 0 || ball >= int(balls.size())) return;
+    if (image->sprite != balls[size_t(ball)].ballIcon) image->sprite = balls[size_t(ball)].ballIcon;
   }
 };
 
@@ -76,9 +67,10 @@ GameObject* MakeCardPanel(GameObject* canvas, const std::string& name, const std
   return card->gameObject();
 }
 
-// The picture of the ball a panel announces: a glow behind, the ball on it.
-void MakeRewardBall(GameObject* card, float y, float size) {
-  UIImage* bg = MakeImage(card, "RewardBg", {{0.5f, 0.5f}, {0, y}, {size + 160, size + 160}},
+// The picture of the ball a panel announces, "RewardBg" / "BallIcon" right under the panel
+// (over its card's centre): a glow behind, the ball on it.
+void MakeRewardBall(GameObject* panel, float y, float size) {
+  UIImage* bg = MakeImage(panel, "RewardBg", {{0.5f, 0.5f}, {0, y}, {size + 160, size + 160}},
                           Sprites::Get("effect/glow"), {255, 220, 120, 190});
   bg->raycastTarget = false;
   MakeImage(bg->gameObject(), "BallIcon", {{0.5f, 0.5f}, {0, 0}, {size, size}}, nullptr)
@@ -197,7 +189,7 @@ void BuildUnlock(GameObject* c, MenuManager* menu) {
   static constexpr Vec2 CardSize{860, 1000};
   GameObject* panel = nullptr;
   GameObject* card = MakeCardPanel(c, "unlockContent", "NEW BALL!", CardSize, &panel);
-  MakeRewardBall(card, 60, 360);
+  MakeRewardBall(panel, 60, 360);
   MakeText(card, "Text", {{0.5f, 0}, {0, 300}, {780, 70}}, "Unlocked: it is yours", 46, Soft);
   MakeButton(
       card, "OK", {{0.5f, 0}, {-200, 150}, {340, 150}}, Sprites::Get("ui/button_blue"), "OK",
@@ -225,7 +217,7 @@ void BuildFreeTrial(GameObject* c, MenuManager* menu) {
   static constexpr Vec2 CardSize{860, 1060};
   GameObject* panel = nullptr;
   GameObject* card = MakeCardPanel(c, "freeTrialPanel", "FREE TRIAL", CardSize, &panel);
-  MakeRewardBall(card, 90, 340);
+  MakeRewardBall(panel, 90, 340);
   MakeText(card, "Text", {{0.5f, 0}, {0, 330}, {780, 70}}, "Watch a video, play with this ball", 44,
            Soft);
   MakeButton(
