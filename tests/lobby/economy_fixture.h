@@ -77,6 +77,7 @@ protected:
   }
   /// Every ball owned but these.
   void LoadLobbyWithLocked(std::initializer_list<int> locked) {
+    if (BallCount() == 0) h.Load(0); // the catalogue is published by the first scene
     for (int i = 1; i < BallCount(); ++i)
       if (std::find(locked.begin(), locked.end(), i) == locked.end()) ball_ownership::SetOwned(i);
     LoadLobby();
