@@ -94,6 +94,7 @@ HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, f
   client->set_connection_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
   client->set_read_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
   client->set_write_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
+  client->set_tcp_nodelay(true);
   request->client_ = client;
 
   auto exited = std::make_shared<std::atomic<bool>>(false);

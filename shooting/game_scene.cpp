@@ -328,7 +328,7 @@ void BuildGameScene() {
   MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"))
       ->raycastTarget = false;
 
-  Text* scoreTxt = MakeText(hud, "Score", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
+  Text* scoreTxt = MakeText(hud, "scoreTxt", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
   Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64,
                           {120, 255, 140, 255});
   tambah->color.a = 0;
@@ -342,11 +342,11 @@ void BuildGameScene() {
   fill->raycastTarget = false;
   MakeImage(c, "ClockIcon", {{0.5f, 1}, {-370, clockY}, {76, 76}}, Sprites::Get("icon/clock"))
       ->raycastTarget = false;
-  Text* timeTxt = MakeText(c, "Time", {{0.5f, 1}, {400, clockY}, {140, 80}}, "10", 60);
+  Text* timeTxt = MakeText(c, "timeTxt", {{0.5f, 1}, {400, clockY}, {140, 80}}, "10", 60);
 
   MakeImage(hud, "WhistleIcon", {{1, 1}, {-190, -80}, {84, 84}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
-  Text* whistleTxt = MakeText(hud, "Whistles", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
+  Text* whistleTxt = MakeText(hud, "whistleText", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
                               {255, 255, 255, 255}, TextAnchor::MiddleLeft);
 
   Text* perfectTxt =
@@ -417,33 +417,35 @@ void BuildGameScene() {
 
   // ---- pause, save-me, game over, loading
   Button* pauseBtn = MakeButton(
-      hud, "Pause", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
+      hud, "PauseGame", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
       [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"));
   pauseBtn->targetGraphic->color = {120, 110, 230, 255};
 
-  GameObject* pause = MakePanel(c, "PausePanel", "PAUSED");
+  GameObject* pause = MakePanel(c, "pausePanel", "PAUSED");
   GameObject* pauseCard = pause->Find("Card");
   MakeButton(
-      pauseCard, "Resume", {{0.5f, 0.5f}, {0, 130}, {560, 170}}, Sprites::Get("ui/button_green"),
-      "RESUME", [gm] { gm->PauseResume(); }, Sprites::Get("icon/play"));
+      pauseCard, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
+      Sprites::Get("ui/button_green"), "RESUME", [gm] { gm->PauseResume(); },
+      Sprites::Get("icon/play"));
   MakeButton(
-      pauseCard, "Replay", {{0.5f, 0.5f}, {0, -80}, {560, 170}}, Sprites::Get("ui/button_orange"),
-      "REPLAY", [gm] { gm->PauseReplay(); }, Sprites::Get("icon/replay"));
+      pauseCard, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
+      Sprites::Get("ui/button_orange"), "REPLAY", [gm] { gm->PauseReplay(); },
+      Sprites::Get("icon/replay"));
   MakeButton(
-      pauseCard, "Menu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
+      pauseCard, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
       "MENU", [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
 
-  GameObject* saveMe = MakePanel(c, "SaveMePanel", "CONTINUE?");
+  GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?");
   GameObject* saveCard = saveMe->Find("Card");
   MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing",
            46);
   MakeButton(
-      saveCard, "Watch", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
+      saveCard, "WatchVideo", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
       "WATCH", [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
-  MakeButton(saveCard, "Close", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
+  MakeButton(saveCard, "CancelSaveMe", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
              Sprites::Get("ui/button_grey"), "NO THANKS", [gm] { gm->CancelSaveMe(); });
 
-  GameObject* over = MakePanel(c, "GameOverPanel", "GAME OVER");
+  GameObject* over = MakePanel(c, "gameOverPanel", "GAME OVER");
   GameObject* overCard = over->Find("Card");
   MakeText(overCard, "ScoreLabel", {{0.5f, 0.5f}, {0, 260}, {600, 80}}, "SCORE", 56,
            {200, 200, 255, 255});
@@ -457,11 +459,13 @@ void BuildGameScene() {
       ->raycastTarget = false;
   MakeText(high, "HighScore", {{0.5f, 0.5f}, {40, 0}, {300, 110}}, "0", 80, {255, 214, 90, 255});
   MakeButton(
-      overCard, "Replay", {{0.5f, 0.5f}, {0, -160}, {560, 170}}, Sprites::Get("ui/button_green"),
-      "REPLAY", [gm] { gm->GameOverReplay(); }, Sprites::Get("icon/replay"));
+      overCard, "GameOverReplay", {{0.5f, 0.5f}, {0, -160}, {560, 170}},
+      Sprites::Get("ui/button_green"), "REPLAY", [gm] { gm->GameOverReplay(); },
+      Sprites::Get("icon/replay"));
   MakeButton(
-      overCard, "Menu", {{0.5f, 0.5f}, {0, -370}, {560, 170}}, Sprites::Get("ui/button_blue"),
-      "MENU", [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
+      overCard, "GameOverMenu", {{0.5f, 0.5f}, {0, -370}, {560, 170}},
+      Sprites::Get("ui/button_blue"), "MENU", [gm] { gm->GameOverMenu(); },
+      Sprites::Get("icon/home"));
 
   GameObject* loading = scenes::MakeLoadingPanel(c);
 
