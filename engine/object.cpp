@@ -1,5 +1,6 @@
 #include "engine/object.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
@@ -11,9 +12,18 @@ namespace {
 
 struct WorldState {
   std::vector<std::shared_ptr<GameObject>> roots;
-  std::vector<Component*> registry;  // every live component, in creation order
+  std::vector<Component*> registry; // every live component, in creation order
+  // The started components the per-frame walks call, in creation order. One joins when it
+  // starts (hidden panels never cost a look) and leaves once its empty base Update (or
+  // LateUpdate) has run, so most UI pieces cost nothing per frame.
+  std::vector<Component*> updaters;
+  std::vector<Component*> lateUpdaters;
+  uint64_t nextSerial = 0;
   std::vector<Component*> pending;   // added since the last lifecycle point
   std::vector<Component*> unstarted; // awake but not yet started
+  // Bumped whenever something may let an unstarted component start (an activation, an enable,
+  // a new parent, a new unstarted one), so a frame with none of these skips that list.
+  unsigned startChances = 0, startChancesSeen = 0;
   std::vector<GameObject*> destroyQueue;
   int sceneSerial = 1;
 } w;
@@ -124,6 +134,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   std::shared_ptr<GameObject> self = *it;
   from.erase(it);
   parent_ = newParent;
+  ++w.startChances;
   if (newParent) {
     newParent->owner_->children_.push_back(self);
     owner_->keptOnLoad_ = newParent->owner_->keptOnLoad_;
@@ -222,6 +233,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  ++w.startChances;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
   const bool now = activeInHierarchy();
@@ -236,8 +248,8 @@ void GameObject::PropagateActive(bool nowActive) {
     if (nowActive) {
       if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
-        if (!c->started_) w.unstarted.push_back(c);
+        Guarded("Awake", c, [c] { c->Awake(); });
+        if (!c->started_) w.unstarted.push_back(c), ++w.startChances;
       }
       if (c->enabled_ && activeInHierarchy()) World::CallEnable(c);
     } else {
@@ -272,7 +284,8 @@ GameObject* GameObject::Find(std::string_view path) const {
 bool GameObject::SendMessage(std::string_view method, const std::string& argument) {
   bool handled = false;
   for (size_t i = 0; i < components_.size(); ++i)
-    if (!components_[i]->destroyed_ && components_[i]->OnMessage(method, argument)) handled = true;
+    if (Component* c = components_[i].get(); !c->destroyed_)
+      Guarded(method, c, [&] { handled = c->OnMessage(method, argument) || handled; });
   return handled;
 }
 
@@ -291,6 +304,7 @@ Component::~Component() = default;
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
+  ++w.startChances;
   enabled_ = enabled;
   if (pending_ || !awoken_ || !owner_->activeInHierarchy()) return;
   if (enabled)
@@ -322,9 +336,23 @@ void Component::StopAllCoroutines() { Scheduler::StopCoroutines(this); }
 
 // ---------------------------------------------------------------- World
 
+// Keeps the walks in creation order whatever the order in which components start.
+void World::JoinWalks(Component* c) {
+  auto insert = [c](std::vector<Component*>& walk) {
+    auto at =
+        std::upper_bound(walk.begin(), walk.end(), c, [](const Component* a, const Component* b) {
+          return a->serial_ < b->serial_;
+        });
+    walk.insert(at, c);
+  };
+  if (c->hasUpdate_) insert(w.updaters);
+  if (c->hasLateUpdate_) insert(w.lateUpdaters);
+}
+
 std::vector<std::shared_ptr<GameObject>>& World::Roots() { return w.roots; }
 
 void World::Register(Component* c) {
+  c->serial_ = w.nextSerial++;
   w.registry.push_back(c);
   w.pending.push_back(c);
 }
@@ -332,13 +360,13 @@ void World::Register(Component* c) {
 void World::CallEnable(Component* c) {
   if (c->enabledCalled_) return;
   c->enabledCalled_ = true;
-  c->OnEnable();
+  Guarded("OnEnable", c, [c] { c->OnEnable(); });
 }
 
 void World::CallDisable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
-  c->OnDisable();
+  Guarded("OnDisable", c, [c] { c->OnDisable(); });
 }
 
 void World::RunLifecyclePoint() {
@@ -351,12 +379,15 @@ void World::RunLifecyclePoint() {
       if (c->destroyed_ || c->owner_->IsDestroyed() || !c->owner_->activeInHierarchy()) continue;
       if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
+        Guarded("Awake", c, [c] { c->Awake(); });
         w.unstarted.push_back(c);
+        ++w.startChances;
       }
       if (c->enabled_ && c->owner_->activeInHierarchy()) CallEnable(c);
     }
   }
+  if (w.startChances == w.startChancesSeen) return;
+  w.startChancesSeen = w.startChances;
   std::vector<Component*> due;
   due.swap(w.unstarted);
   for (Component* c : due) {
@@ -366,25 +397,29 @@ void World::RunLifecyclePoint() {
       continue;
     }
     c->started_ = true;
-    c->Start();
+    JoinWalks(c);
+    Guarded("Start", c, [c] { c->Start(); });
   }
 }
 
 void World::RunUpdate() {
-  const size_t n = w.registry.size();
+  const size_t n = w.updaters.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = w.registry[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy()) c->Update();
+    Component* c = w.updaters[i];
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
+      Guarded("Update", c, [c] { c->Update(); });
   }
+  std::erase_if(w.updaters, [](Component* c) { return !c->hasUpdate_; });
 }
 
 void World::RunLateUpdate() {
-  const size_t n = w.registry.size();
+  const size_t n = w.lateUpdaters.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = w.registry[i];
+    Component* c = w.lateUpdaters[i];
     if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
-      c->LateUpdate();
+      Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
   }
+  std::erase_if(w.lateUpdaters, [](Component* c) { return !c->hasLateUpdate_; });
 }
 
 void World::MarkDestroyed(GameObject* o) { GameObject::Destroy(o); }
@@ -400,7 +435,7 @@ void World::FlushDestroyed() {
           CallDisable(c.get());
           if (c->awoken_ && !c->destroyed_) {
             c->destroyed_ = true;
-            c->OnDestroy();
+            Guarded("OnDestroy", c.get(), [&c] { c->OnDestroy(); });
           }
           c->destroyed_ = true;
           Scheduler::CancelInvoke(c.get(), "");
@@ -417,6 +452,8 @@ void World::FlushDestroyed() {
     }
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(w.registry, gone);
+    std::erase_if(w.updaters, gone);
+    std::erase_if(w.lateUpdaters, gone);
     std::erase_if(w.pending, gone);
     std::erase_if(w.unstarted, gone);
   }
@@ -434,6 +471,8 @@ void World::Clear() {
   FlushDestroyed();
   w.roots.clear();
   w.registry.clear();
+  w.updaters.clear();
+  w.lateUpdaters.clear();
   w.pending.clear();
   w.unstarted.clear();
   Scheduler::Clear();

@@ -1,5 +1,6 @@
 #include "engine/physics.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/time.h"
 
@@ -135,6 +136,7 @@ b2FixtureDef FixtureDef(const Collider2D& c, const b2Shape* shape) {
   def.isSensor = c.isTrigger;
   def.friction = c.material.friction;
   def.restitution = c.material.bounciness;
+  if (c.material.bounceThreshold > 0) def.restitutionThreshold = c.material.bounceThreshold * S;
   def.density = 1.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   return def;
@@ -285,7 +287,14 @@ void Physics2D::SyncBeforeStep() {
 
   for (Collider2D* c : p.colliders) {
     const bool sim = Simulated(c);
-    Rigidbody2D* rb = c->gameObject()->GetComponent<Rigidbody2D>();
+    // The body of the collider's object, found among the few bodies rather than by a type
+    // search of the object's components (this runs for every collider at every step).
+    Rigidbody2D* rb = nullptr;
+    for (Rigidbody2D* b : p.bodies)
+      if (b->gameObject() == c->gameObject() && !b->IsDestroyed()) {
+        rb = b;
+        break;
+      }
     if (rb && !rb->body_) rb = nullptr; // its body comes with the next step
     const Vec2 scale = c->transform().lossyScale();
     const bool wantFixtures = sim;
@@ -364,9 +373,9 @@ void Physics2D::DispatchContacts() {
         Component* c = comps[i].get();
         if (!c->isActiveAndEnabled()) continue;
         if (pc.sensor)
-          c->OnTriggerEnter2D(*other);
+          Guarded("OnTriggerEnter2D", c, [&] { c->OnTriggerEnter2D(*other); });
         else
-          c->OnCollisionEnter2D(col);
+          Guarded("OnCollisionEnter2D", c, [&] { c->OnCollisionEnter2D(col); });
         if (!receiver->activeInHierarchy()) break;
       }
     }

@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include "engine/device.h"
+#include "engine/guard.h"
 #include "engine/input.h"
 #include "engine/text_raster.h"
 
@@ -46,13 +47,18 @@ Affine2D ParentToCanvas(const GameObject* o) {
 float GroupAlpha(const GameObject* o) {
   float a = 1;
   for (; o; o = o->parentObject())
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) a *= g->alpha;
+    if (auto* g = CanvasGroup::On(o); g && g->enabled()) a *= g->alpha;
   return a;
+}
+
+std::vector<CanvasGroup*>& Groups() {
+  static std::vector<CanvasGroup*> groups;
+  return groups;
 }
 
 bool GroupsAllow(const GameObject* o, bool needInteractable) {
   for (; o; o = o->parentObject())
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = CanvasGroup::On(o); g && g->enabled()) {
       if (!g->blocksRaycasts) return false;
       if (needInteractable && !g->interactable) return false;
     }
@@ -79,7 +85,7 @@ Graphic* HitTest(GameObject* o, Vec2 canvasPoint) {
 
 void DrawNode(GameObject* o, DrawList& list, const Affine2D& toPixels, float alpha, float sf) {
   if (!o->activeSelf() || o->IsDestroyed()) return;
-  if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+  if (auto* g = CanvasGroup::On(o); g && g->enabled()) alpha *= g->alpha;
   if (alpha <= 0.002f) return;
   if (auto* graphic = o->GetComponent<Graphic>(); graphic && graphic->enabled())
     if (auto* rt = o->GetComponent<RectTransform>())
@@ -89,6 +95,17 @@ void DrawNode(GameObject* o, DrawList& list, const Affine2D& toPixels, float alp
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- canvas groups
+
+CanvasGroup::CanvasGroup() { Groups().push_back(this); }
+CanvasGroup::~CanvasGroup() { std::erase(Groups(), this); }
+
+CanvasGroup* CanvasGroup::On(const GameObject* object) {
+  for (CanvasGroup* g : Groups())
+    if (g->gameObject() == object && !g->IsDestroyed()) return g;
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -342,7 +359,7 @@ void Button::Click() {
   if (!IsInteractable()) return;
   auto handlers = onClick_; // a handler may change the listeners or destroy the button
   for (auto& fn : handlers)
-    fn();
+    Guarded("onClick", this, fn);
 }
 
 void Button::LateUpdate() {

@@ -72,6 +72,12 @@ public:
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
+
+  CanvasGroup();
+  ~CanvasGroup() override;
+  /// The live group on that object, or nullptr. Groups are few, so this is a short scan of
+  /// pointers: the UI asks it for every ancestor of every button and node each frame.
+  static CanvasGroup* On(const GameObject* object);
 };
 
 struct UIVertex {

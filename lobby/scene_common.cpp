@@ -6,6 +6,7 @@
 #include "engine/ui_build.h"
 #include "host/event_listener.h"
 #include "lobby/loading.h"
+#include "persistence/save_warning.h"
 
 using namespace engine;
 
@@ -14,6 +15,7 @@ namespace scenes {
 void EnsureServices() {
   SoundManage::CreateInScene();
   EventListener::CreateInScene();
+  SaveWarning::CreateInScene();
   if (!ProductConfig::balls) {
     GameObject* o = GameObject::Create("ProductConfig");
     GameObject::DontDestroyOnLoad(o);

@@ -7,6 +7,7 @@
 #include "engine/ui_input.h"
 #include "engine/world.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,10 +17,11 @@ using namespace engine;
 namespace platform {
 namespace {
 
+// A finite number: "wait inf" would never end and "tap nan 3" has no place on the screen.
 bool ToFloat(const std::string& s, float& out) {
   char* end = nullptr;
   out = std::strtof(s.c_str(), &end);
-  return end && *end == 0 && !s.empty();
+  return end && *end == 0 && !s.empty() && std::isfinite(out);
 }
 
 bool KeyByName(const std::string& name, KeyCode& key) {

@@ -26,7 +26,8 @@ protected:
 
   void Build(int pages) {
     Canvas* canvas = MakeCanvas("Canvas", 0);
-    RectTransform* view = MakeRect(canvas->gameObject(), "View", {{0.5f, 0.5f}, {0, 0}, {View, 900}});
+    RectTransform* view =
+        MakeRect(canvas->gameObject(), "View", {{0.5f, 0.5f}, {0, 0}, {View, 900}});
     MakeImage(view->gameObject(), "DragArea", {{0.5f, 0.5f}, {0, 0}, {View, 900}}, nullptr);
     RectTransform* content =
         MakeRect(view->gameObject(), "Content", {{0, 0.5f}, {0, 0}, {View, 900}, {0, 0.5f}});

@@ -62,8 +62,7 @@ protected:
   std::shared_ptr<GameInfoModel> info = std::make_shared<GameInfoModel>();
 
   /// Writes the state and loads the lobby; `owned` are owned besides ball 0.
-  void LoadLobby(std::initializer_list<int> owned = {}, int challengeLevel = 1,
-                 int giftIndex = 0) {
+  void LoadLobby(std::initializer_list<int> owned = {}, int challengeLevel = 1, int giftIndex = 0) {
     GameData::Set("Player", me);
     GameData::Set("GameInfo", info);
     GameData::SetInt("ToDay", engine::Device::DayOfYear()); // the same day: no day's bookkeeping

@@ -31,8 +31,7 @@ TEST(ShopProgress, TextsByCondition) {
   for (const Case& c : cases) {
     GameInfoModel info;
     c.set(info);
-    EXPECT_EQ(unlock_rules::ProgressText(c.condition, c.target, info), c.text)
-        << int(c.condition);
+    EXPECT_EQ(unlock_rules::ProgressText(c.condition, c.target, info), c.text) << int(c.condition);
   }
 }
 

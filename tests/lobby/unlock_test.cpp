@@ -139,8 +139,7 @@ TEST_F(Unlocking, EarningTheChallengeBallSettlesTheCyclesReward) {
   AfterCheck();
   EXPECT_EQ(ShownBall(), 1);
   EXPECT_TRUE(GameData::GetBool("ChallengeRewardStatus", false));
-  EXPECT_NE(SaveFile().find("ChallengeRewardStatus _|_ True"), std::string::npos)
-      << SaveFile();
+  EXPECT_NE(SaveFile().find("ChallengeRewardStatus _|_ True"), std::string::npos) << SaveFile();
   h.Load(0); // ball 1 is now owned and level 21 still open: no whistles this cycle
   AfterCheck();
   EXPECT_FALSE(Shown("rewardWhistle"));

@@ -2,11 +2,14 @@
 // fixed seed and a fresh data directory; scenes are loaded and frames stepped by hand.
 #pragma once
 
+#include "app/scenario.h"
 #include "engine/audio_backend.h"
 #include "engine/host_bridge.h"
 #include "engine/input.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
@@ -17,6 +20,8 @@ public:
   /// game runs on that directory's files and leaves them there (a later start of the game).
   explicit Harness(uint64_t seed = 7, int width = 1080, int height = 1920,
                    const std::string& keptDataDir = {});
+  /// Boots straight into the scenario's game; every Step plays it as the scenario says.
+  explicit Harness(const app::Scenario& scenario);
   ~Harness();
   Harness(const Harness&) = delete;
 
@@ -33,9 +38,14 @@ public:
 
   engine::RecordingHost& host() { return *host_; }
   engine::RecordingAudio& audio() { return *audio_; }
+  /// How many times a clip was started (since the last audio().ClearCalls()).
+  int Played(std::string_view clip) const;
   const std::string& dataDir() const { return dataDir_; }
 
 private:
+  void Boot(app::Options options);
+
+  std::optional<app::ScenarioPlayer> player_;
   engine::RecordingHost* host_ = nullptr;
   engine::RecordingAudio* audio_ = nullptr;
   std::string dataDir_;
