@@ -7,6 +7,7 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "shooting/bola_ai.h"
+#include "shooting/bot.h"
 #include "shooting/gm.h"
 
 #include <SDL.h>

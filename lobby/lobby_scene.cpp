@@ -3,8 +3,10 @@
 // matching, countdown, settings, loading).
 #include "lobby/lobby_scene.h"
 
+#include "challenge/challenge_panel.h"
 #include "content/registry.h"
 #include "core/global_variable.h"
+#include "core/sound_manage.h"
 #include "engine/render.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
@@ -207,14 +209,16 @@ void BuildSettings(GameObject* c, MenuManager* menu) {
 
 void BuildLobbyScene() {
   // Layout, canvas units on a 1080-wide canvas (taller screens get more room in the middle).
-  static constexpr float TopBarY = -110;   // from the top edge
-  static constexpr float TitleY = 560;     // from the centre
-  static constexpr float BallY = 170;      // from the centre
-  static constexpr float BallBob = 40;     // up and down
-  static constexpr float PlayY = -260;     // from the centre
-  static constexpr float BattleY = -480;   // from the centre
-  static constexpr float BottomRowY = 170; // from the bottom edge
-  static constexpr float MainButtonW = 640, MainButtonH = 190;
+  static constexpr float TopBarY = -110;    // from the top edge
+  static constexpr float TitleY = 560;      // from the centre
+  static constexpr float BallY = 170;       // from the centre
+  static constexpr float BallBob = 40;      // up and down
+  static constexpr float PlayY = -190;      // from the centre
+  static constexpr float BattleY = -385;    // from the centre
+  static constexpr float ChallengeY = -560; // from the centre
+  static constexpr float BottomRowY = 170;  // from the bottom edge
+  static constexpr float MainButtonW = 640, MainButtonH = 175;
+  static constexpr float ChallengeButtonH = 150;
 
   scenes::EnsureServices();
   GameObject* camObj = GameObject::Create("Main Camera");
@@ -279,10 +283,17 @@ void BuildLobbyScene() {
       Sprites::Get("icon/trophy"));
   // The shop and the free gift sit either side of the ball.
   economy_panels::BuildButtons(c, menu);
-  // The challenge button (OpenChallengePanel) and its panel go here, between Battle and the
-  // bottom row; challengeTime below is its caption.
+  // The challenge panel itself is built with the other panels, above everything else.
+  MakeButton(
+      c, "OpenChallengePanel", {{0.5f, 0.5f}, {0, ChallengeY}, {MainButtonW, ChallengeButtonH}},
+      Sprites::Get("ui/button_orange"), "CHALLENGE",
+      [menu] {
+        if (SoundManage::Instance) SoundManage::Instance->BtnClick();
+        ShowPanel(menu->challengePanel);
+      },
+      Sprites::Get("icon/star"));
   menu->challengeTime =
-      MakeText(c, "challengeTime", {{0.5f, 0}, {0, BottomRowY + 170}, {700, 70}}, "", 44, Soft);
+      MakeText(c, "challengeTime", {{0.5f, 0}, {0, BottomRowY + 130}, {700, 70}}, "", 44, Soft);
 
   // ---- the bottom row: the leaderboards
   MakeButton(
@@ -323,4 +334,9 @@ void BuildLobbyScene() {
   messages->messageObject = msgGroup;
 
   menu->loading = scenes::MakeLoadingPanel(c);
+  // The challenge panel starts its levels through the loading panel, so it is made after it;
+  // the toasts and the loading screen stay above it.
+  menu->challengePanel = BuildChallengePanel(c, menu->loading);
+  msgRect->transform().SetAsLastSibling();
+  menu->loading->transform().SetAsLastSibling();
 }
