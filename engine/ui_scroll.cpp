@@ -1,5 +1,6 @@
 #include "engine/ui_scroll.h"
 
+#include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -99,6 +100,7 @@ void ScrollRect::EndDrag() {
 }
 
 void ScrollRect::LateUpdate() {
+  if (cullOffscreen) Cull();
   if (dragging_ || !content || velocity_ == 0) return;
   const float dt = Time::unscaledDeltaTime;
   const float range = Range();
@@ -106,6 +108,21 @@ void ScrollRect::LateUpdate() {
   content->anchoredPosition.x = std::clamp(x, -range, 0.0f);
   velocity_ *= std::pow(decelerationRate, dt);
   if (std::abs(velocity_) < RestSpeed || x < -range || x > 0) velocity_ = 0;
+}
+
+void ScrollRect::Cull() {
+  if (!content) return;
+  // Judged where the children will be drawn: entries added this frame are placed first.
+  if (auto* layout = content->gameObject()->GetComponent<HorizontalLayout>())
+    layout->EnsureLaidOut();
+  const float screenWidth = float(Screen::width);
+  for (const auto& child : content->gameObject()->children()) {
+    auto* group = child->GetComponent<CanvasGroup>();
+    auto* rt = child->GetComponent<RectTransform>();
+    if (!group || !rt) continue;
+    const Rect r = UI::ScreenRect(rt);
+    group->alpha = r.x + r.width >= 0 && r.x <= screenWidth ? 1.0f : 0.0f;
+  }
 }
 
 void ScrollRect::OnDisable() {
@@ -130,8 +147,10 @@ void HorizontalLayout::Rebuild() {
   laidOut_ = n;
 }
 
-void HorizontalLayout::LateUpdate() {
+void HorizontalLayout::EnsureLaidOut() {
   if (int(gameObject()->children().size()) != laidOut_) Rebuild();
 }
+
+void HorizontalLayout::LateUpdate() { EnsureLaidOut(); }
 
 } // namespace engine

@@ -23,6 +23,10 @@ public:
   bool inertia = true;
   float decelerationRate = 0.135f; // share of the speed kept after one second of gliding
   float dragThreshold = 12;        // screen pixels a press must travel to become a drag
+  /// Content children lying wholly off the screen are not drawn: their CanvasGroup's alpha is
+  /// 0 until they come into sight (children without a group are always drawn). A long list
+  /// then costs only what is on the screen, its texts made as they come into view.
+  bool cullOffscreen = false;
 
   /// 0 at the left end, 1 at the right end; 0 while the content fits in the viewport.
   float horizontalNormalizedPosition() const;
@@ -47,6 +51,7 @@ private:
   bool PressedOverView(Vec2 screen) const;
   float LocalX(Vec2 screen) const;
   void EndDrag();
+  void Cull();
 
   std::vector<std::function<void()>> onBeginDrag_, onEndDrag_;
   bool tracking_ = false, dragging_ = false;
@@ -65,6 +70,8 @@ public:
 
   /// Places every child now.
   void Rebuild();
+  /// Places the children if some came or went since the last rebuild.
+  void EnsureLaidOut();
   void OnEnable() override { Rebuild(); }
   void LateUpdate() override;
 

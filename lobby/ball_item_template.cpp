@@ -30,6 +30,7 @@ GameObject* MakeBallItem(GameObject* parent) {
                             Sprites::Get("ui/panel"));
   card->type = UIImage::Type::Sliced;
   GameObject* root = card->gameObject();
+  root->AddComponent<CanvasGroup>(); // the list leaves entries off the screen undrawn
   UIImage* glow =
       MakeImage(root, "Glow", {{0.5f, 0.5f}, {0, IconY}, {IconSize + 120, IconSize + 120}},
                 Sprites::Get("effect/glow"), {255, 220, 120, 150});

@@ -112,6 +112,7 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   layout->padding = (ViewWidth - CellWidth) * 0.5f; // so page i rests at i / (pages - 1)
   auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
   scroll->content = content;
+  scroll->cullOffscreen = true; // sixteen entries, two or three on the screen
   auto* paging = view->gameObject()->AddComponent<UUICenterOnChild>();
   paging->uUIGrid = content->gameObject();
   paging->scrollSpeed = ScrollSpeed;
@@ -236,18 +237,22 @@ void BuildButtons(GameObject* c, MenuManager* menu) {
   static constexpr float SideY = 170; // from the centre, level with the ball
   static constexpr float Size = 190;  // canvas units
   static constexpr float CaptionY = -135;
+  static constexpr Color32 ShopTint{255, 159, 46, 255};
+  static constexpr Color32 GiftTint{232, 70, 120, 255};
   if (GameObject* ball = c->Find("Ball"))
     ball->AddComponent<PlayerBallPicture>()->image = ball->GetComponent<UIImage>();
 
   Button* shop =
       MakeButton(c, "ShowShop", {{0.5f, 0.5f}, {-SideX, SideY}, {Size, Size}},
                  Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/shop"));
+  shop->targetGraphic->color = ShopTint;
   MakeText(shop->gameObject(), "Caption", {{0.5f, 0.5f}, {0, CaptionY}, {300, 70}}, "Shop", 48);
 
   GameObject* holder =
       MakeRect(c, "FreeGift", {{0.5f, 0.5f}, {SideX, SideY}, {Size, Size}})->gameObject();
   Button* gift = MakeButton(holder, "ShowGift", Full(), Sprites::Get("ui/round_button"), "",
                             nullptr, Sprites::Get("icon/gift"));
+  gift->targetGraphic->color = GiftTint;
   gift->interactable = false; // until the countdown first says otherwise
   menu->freeGift = gift;
   menu->freeGiftTime =
