@@ -1,6 +1,7 @@
 // The ball shop: one entry per ball made once, each entry's buttons by ownership, the progress
 // texts, buying (the exact price included), choosing, and the trial after a video.
 #include "core/sound_manage.h"
+#include "lobby/center_on_child.h"
 #include "lobby/shop_item.h"
 #include "lobby/unlock_rules.h"
 #include "tests/lobby/economy_fixture.h"
@@ -44,12 +45,21 @@ protected:
   std::string Item(int ball, const std::string& child = "") {
     return "BallItem" + std::to_string(ball) + (child.empty() ? "" : "/" + child);
   }
-  // Which of the entry's four controls show: Get, Use, Choose, Trial.
+  // Which of the entry's four controls it has out (on the screen or not): Get, Use, Choose,
+  // Trial.
   std::string State(int ball) {
     std::string s;
-    for (const char* c : {"Get", "Use", "Choose", "Trial"})
-      if (Shown(Item(ball, std::string("Button/") + c))) s += s.empty() ? c : std::string(",") + c;
+    for (const char* c : {"Get", "Use", "Choose", "Trial"}) {
+      GameObject* o = Named(Item(ball, std::string("Button/") + c));
+      if (o && o->activeInHierarchy()) s += s.empty() ? c : std::string(",") + c;
+    }
     return s;
+  }
+  // Pages the list to the ball's entry, as the arrows would, and lets it settle.
+  void PageTo(int ball) {
+    Named("ShopScroll")->GetComponent<UUICenterOnChild>()->SetCurrentPageIndex(ball);
+    h.StepSeconds(1.5f);
+    ASSERT_TRUE(Shown(Item(ball))) << ball;
   }
 };
 
@@ -84,6 +94,7 @@ TEST_F(Shop, BuyingWithExactlyThePriceLeavesNothingAndPutsTheBallInUse) {
   me->playerWhistle = 79;
   LoadLobby();
   Open();
+  PageTo(3);
   Click(Item(3, "Button/Get"));
   h.Step(1);
   EXPECT_EQ(LastToast(), "Lack of whistle");
@@ -103,6 +114,7 @@ TEST_F(Shop, BuyingWithExactlyThePriceLeavesNothingAndPutsTheBallInUse) {
   EXPECT_EQ(State(0), "Use") << "every entry refreshed";
   EXPECT_EQ(GlobalVariable::gameInfo->totalWhistle, 0) << "a purchase is no statistic";
 
+  PageTo(0);
   Click(Item(0, "Button/Use"));
   h.Step(1);
   EXPECT_EQ(GlobalVariable::currentPlayer->playerBallIndex, 0);
@@ -115,6 +127,7 @@ TEST_F(Shop, ATrialAfterTheVideoSpendsEveryTrialButton) {
   LoadLobby({4});
   Open();
   VideosAvailable(false);
+  PageTo(6);
   Click(Item(6, "Button/Trial"));
   h.Step(1);
   EXPECT_EQ(LastToast(), "No video is available,try again later.");
