@@ -26,7 +26,6 @@ int MenuManager::GetFreeTrialIndex() {
 bool MenuManager::ShowFreeTrial() {
   const int index = GetFreeTrialIndex();
   if (index == 0 || !freeTrialPanel) return false;
-  closingTrial_ = false;
   freeTrialPanel->SetActive(true);
   reward_panel::Punch(freeTrialPanel, Ease::InBounce);
   reward_panel::ShowBallIcon(freeTrialPanel, index);
@@ -39,9 +38,7 @@ void MenuManager::FreeTrialOK() { FunctionInterface::ShowVideoAD("OneKeyFreeTria
 void MenuManager::FreeTrialCallBack(const EventData&) { FreeTrialClose(); }
 
 void MenuManager::FreeTrialClose() {
-  // What waits behind the offer starts once: a second close must not charge a second fee.
-  if (closingTrial_) return;
-  closingTrial_ = true;
+  // A second press restarts the punch (the first never completes): what waits starts once.
   reward_panel::Punch(freeTrialPanel, Ease::OutBounce, [this] {
     if (freeTrialPanel) freeTrialPanel->SetActive(false);
     if (isSinglePlayer) {

@@ -115,6 +115,4 @@ private:
   // The economy's own.
   void ShowRewardBall();
   void RefreshGiftStatus();
-  bool confirmingUnlock_ = false; // OK was pressed; the panel is punching away
-  bool closingTrial_ = false;     // the offer is punching away; what waits starts once
 };

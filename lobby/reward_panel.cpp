@@ -17,7 +17,8 @@ void Punch(GameObject* panel, Ease ease, std::function<void()> done) {
     if (done) done();
     return;
   }
-  // A punch ends where it started: start it from the resting scale, not from mid-swing.
+  // A punch ends where it started: start it from the resting scale, not from mid-swing. The
+  // punch it replaces never completes, so a button pressed twice acts once.
   Tweens::KillTweensOf(panel);
   panel->transform().SetLocalScale({1, 1, 1});
   TweenPtr punch = DOPunchScale(panel->transform(), Strength, Duration, Vibrato, Elasticity);

@@ -67,11 +67,9 @@ void MenuManager::ShowRewardBall() {
 }
 
 void MenuManager::OK() {
-  // A second press while the panel punches away would drop a ball that was never shown.
-  if (confirmingUnlock_ || unlockBallList.empty()) return;
-  confirmingUnlock_ = true;
+  if (unlockBallList.empty()) return;
+  // A second press restarts the punch (the first never completes), so one ball goes per OK.
   reward_panel::Punch(unlockContent, Ease::OutBounce, [this] {
-    confirmingUnlock_ = false;
     if (!unlockBallList.empty()) unlockBallList.erase(unlockBallList.begin());
     if (unlockContent) unlockContent->SetActive(false);
     Invoke("ShowRewardBall", NextBallDelay, [this] { ShowRewardBall(); });
@@ -79,7 +77,7 @@ void MenuManager::OK() {
 }
 
 void MenuManager::RewardBallUse() {
-  if (confirmingUnlock_ || unlockBallList.empty()) return;
+  if (unlockBallList.empty()) return;
   GlobalVariable::currentPlayer->playerBallIndex = unlockBallList.front();
   GameData::Set("Player", GlobalVariable::currentPlayer);
   GameData::Save(false);

@@ -72,6 +72,8 @@ TEST_F(Shop, EntriesAreMadeOnceAndShowTheirBallsState) {
   EXPECT_EQ(int(Named("shopContent")->children().size()), BallCount());
   for (int i = 0; i < BallCount(); ++i)
     EXPECT_EQ(Named(Item(i))->GetComponent<ShopItem>()->index, i);
+  EXPECT_TRUE(Shown(Item(0)) && Shown(Item(1))) << "the first page and its neighbour";
+  EXPECT_FALSE(Shown(Item(5))) << "entries off the screen are not drawn";
   EXPECT_EQ(State(2), "Choose") << "owned, in use";
   EXPECT_EQ(State(0), "Use") << "owned";
   EXPECT_EQ(State(3), "Get,Trial") << "locked, for sale";
