@@ -221,17 +221,6 @@ int ParseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
     return 2;
   }
-  if (!o.nameService.empty()) {
-    const size_t colon = o.nameService.rfind(':');
-    const std::string port = colon == std::string::npos ? "" : o.nameService.substr(colon + 1);
-    if (colon == 0 || port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
-        std::stoi(port) > 65535) {
-      std::fprintf(stderr,
-                   "hoophop: --name-service must be HOST:PORT, for example 127.0.0.1:8090\n");
-      return 2;
-    }
-  }
   o.adsOn = ads == "on";
   o.networkOn = network == "on";
   return -1;

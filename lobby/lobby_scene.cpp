@@ -140,7 +140,8 @@ void BuildMatchPlayer(GameObject* c, MenuManager* menu) {
       ->raycastTarget = false;
   MakeImage(card, "FeeIcon", {{0.5f, 0}, {-120, 390}, {70, 70}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
-  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}}, "x 5", 56, Gold, TextAnchor::MiddleLeft);
+  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}},
+           "x " + std::to_string(MenuManager::BattleFee), 56, Gold, TextAnchor::MiddleLeft);
   menu->matchPlay = MakeButton(
       card, "StartMatch", {{0.5f, 0}, {0, 250}, {600, 170}}, Sprites::Get("ui/button_orange"),
       "START", [menu] { menu->StartMatch(); }, Sprites::Get("icon/play"));
@@ -307,11 +308,15 @@ void BuildLobbyScene() {
   // ---- panels, above everything else
   BuildSelectPlayer(c, menu);
   BuildMatchPlayer(c, menu);
+  // The countdown: a ribbon across the screen over a dimmed lobby.
   GameObject* battleStart =
       MakeImage(c, "battleStart", Full(), Sprites::White(), Dim)->gameObject();
+  UIImage* ribbon = MakeImage(battleStart, "Ribbon", {{0.5f, 0.5f}, {0, 0}, {1080, 230}},
+                              Sprites::Get("ui/top_bar"));
+  ribbon->raycastTarget = false;
   Text* countdown =
-      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 72, Gold);
-  countdown->shadow = 6;
+      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 56, Gold);
+  countdown->shadow = 5;
   battleStart->AddComponent<PopIn>();
   battleStart->SetActive(false);
   menu->battleStart = battleStart;

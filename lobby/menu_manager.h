@@ -101,7 +101,10 @@ public:
   void FreeTrialOK();
   void FreeTrialClose();
 
+  static constexpr int BattleFee = 5; // whistles a battle search costs
+
 private:
+  void Subscribe(bool attach);
   void ShowSelectPlayer();
   void PlaceIconChoose(int icon);
   void ShowMatchPlayer();
