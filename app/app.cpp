@@ -3,7 +3,6 @@
 
 #include "app/frame_stats.h"
 #include "app/scenario.h"
-#include "challenge/challenge_bot.h"
 #include "challenge/challenge_manage.h"
 #include "challenge/challenge_scene.h"
 #include "content/registry.h"
@@ -279,7 +278,6 @@ int Run(const Options& o) {
     }
   }
   ScenarioPlayer autoplay(Scenario{.autoplay = o.autoplay});
-  ChallengeBot challengeBot;
   FrameStats cpu;
   const float headlessStep = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
@@ -309,7 +307,6 @@ int Run(const Options& o) {
       std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
     last = std::chrono::steady_clock::now();
     autoplay.BeforeFrame(dt);
-    if (o.autoplay) challengeBot.Tick(dt);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
     if (window) window->Present();

@@ -270,6 +270,70 @@ void MakeSideWalls(float wrapLimit) {
 
 } // namespace
 
+GameObject* MakePerfectBurst(float size, int sortingOrder) {
+  GameObject* burst = GameObject::Create("PerfectBurst");
+  auto* sparks = burst->AddComponent<ParticleSystem>();
+  sparks->sprite = Sprites::Get("effect/spark");
+  sparks->sortingOrder = sortingOrder;
+  sparks->settings = {.emitting = false,
+                      .lifetimeMin = 0.3f,
+                      .lifetimeMax = 0.55f,
+                      .speedMin = 0.5f * size,
+                      .speedMax = 0.9f * size,
+                      .spread = 180,
+                      .startSize = 0.06f * size,
+                      .endSize = 0.01f * size,
+                      .startColor = {255, 240, 150, 255},
+                      .endColor = {255, 140, 40, 0}};
+  GameObject* ringFx =
+      MakeSprite(burst, "Ring", "effect/ring", {0.3f * size, 0.3f * size}, sortingOrder);
+  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
+  ringSprite->color.a = 0;
+  burst->AddComponent<Animator>()->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
+    sparks->Emit(28);
+    Tweens::KillTweensOf(ringFx);
+    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
+    ringSprite->color.a = 255;
+    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
+    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
+               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
+        ->SetLink(ringFx->WeakSelf())
+        .SetId(ringFx);
+  });
+  return burst;
+}
+
+UIImage* MakeTapMark(GameObject* canvas, const std::string& name) {
+  UIImage* tap = MakeImage(canvas, name, {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+  tap->raycastTarget = false;
+  tap->gameObject()->AddComponent<TapMark>();
+  tap->gameObject()->SetActive(false);
+  return tap;
+}
+
+void MakeToasts(GameObject* canvas) {
+  // The score toast floats up "+N" on every basket.
+  RectTransform* toastRect = MakeRect(canvas, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
+  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
+  toastGroup->alpha = 0;
+  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
+  toastText->fontSize = 88;
+  toastText->outline = 5;
+  toastText->color = {255, 236, 120, 255};
+  toastText->raycastTarget = false;
+  toastRect->gameObject()->SetActive(false);
+  RectTransform* msgRect = MakeRect(canvas, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
+  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
+  msgGroup->alpha = 0;
+  Layout full;
+  full.stretch = true;
+  MakeText(msgRect->gameObject(), "Text", full, "", 56);
+  msgRect->gameObject()->SetActive(false);
+  auto* messages = canvas->AddComponent<GameMessage>();
+  messages->scoreMessage = toastGroup;
+  messages->messageObject = msgGroup;
+}
+
 void BuildGameScene() {
   scenes::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
@@ -345,35 +409,7 @@ void BuildGameScene() {
   whistle->SetActive(false);
 
   // ---- the perfect burst
-  GameObject* burst = GameObject::Create("PerfectBurst");
-  auto* sparks = burst->AddComponent<ParticleSystem>();
-  sparks->sprite = Sprites::Get("effect/spark");
-  sparks->sortingOrder = Burst;
-  sparks->settings = {.emitting = false,
-                      .lifetimeMin = 0.3f,
-                      .lifetimeMax = 0.55f,
-                      .speedMin = 0.5f,
-                      .speedMax = 0.9f,
-                      .spread = 180,
-                      .startSize = 0.06f,
-                      .endSize = 0.01f,
-                      .startColor = {255, 240, 150, 255},
-                      .endColor = {255, 140, 40, 0}};
-  GameObject* ringFx = MakeSprite(burst, "Ring", "effect/ring", {0.3f, 0.3f}, Burst);
-  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
-  ringSprite->color.a = 0;
-  auto* burstAnim = burst->AddComponent<Animator>();
-  burstAnim->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
-    sparks->Emit(28);
-    Tweens::KillTweensOf(ringFx);
-    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
-    ringSprite->color.a = 255;
-    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
-    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
-               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
-        ->SetLink(ringFx->WeakSelf())
-        .SetId(ringFx);
-  });
+  GameObject* burst = MakePerfectBurst(1.0f, Burst);
 
   // ---- the heads-up display
   Canvas* canvas = MakeCanvas("Canvas", 0);
@@ -423,29 +459,8 @@ void BuildGameScene() {
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
 
-  UIImage* tap = MakeImage(c, "ClickLight", {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
-  tap->raycastTarget = false;
-  tap->gameObject()->AddComponent<TapMark>();
-  tap->gameObject()->SetActive(false);
-
-  // The score toast floats up "+N" on every basket.
-  RectTransform* toastRect = MakeRect(c, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
-  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
-  toastGroup->alpha = 0;
-  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = 88;
-  toastText->outline = 5;
-  toastText->color = {255, 236, 120, 255};
-  toastText->raycastTarget = false;
-  toastRect->gameObject()->SetActive(false);
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
-  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
-  msgGroup->alpha = 0;
-  MakeText(msgRect->gameObject(), "Text", full, "", 56);
-  msgRect->gameObject()->SetActive(false);
-  auto* messages = c->AddComponent<GameMessage>();
-  messages->scoreMessage = toastGroup;
-  messages->messageObject = msgGroup;
+  UIImage* tap = MakeTapMark(c, "ClickLight");
+  MakeToasts(c);
 
   // ---- the manager
   GameObject* managerObj = GameObject::Create("GameManager");
