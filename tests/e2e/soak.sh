@@ -15,15 +15,9 @@ expect scene main
 wait 0.5
 key Back
 wait 0.5
-<<<<<<< HEAD
-click Canvas/pausePanel/Card/PauseResume
-wait $((20 + $1))
-click Canvas/gameOverPanel/Card/GameOverReplay
-=======
 click PauseResume
 wait $((20 + $1))
 click GameOverReplay
->>>>>>> i9
 wait 1
 expect scene main
 tap 540 1200
@@ -32,22 +26,14 @@ tap 300 1100
 wait 1
 key Back
 wait 0.5
-<<<<<<< HEAD
-click Canvas/pausePanel/Card/PauseReplay
-=======
 click PauseReplay
->>>>>>> i9
 wait 1
 expect scene main
 tap 800 1000
 wait 0.5
 key Back
 wait 0.5
-<<<<<<< HEAD
-click Canvas/pausePanel/Card/PauseMenu
-=======
 click PauseMenu
->>>>>>> i9
 wait 3
 expect scene lobby
 wait $1
