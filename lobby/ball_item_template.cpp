@@ -2,22 +2,15 @@
 
 #include "engine/resources.h"
 #include "engine/ui_build.h"
+#include "lobby/economy_look.h"
 #include "lobby/shop_item.h"
 
 using namespace engine;
 using namespace engine::ui;
+using namespace economy_look;
 
 namespace ball_item_template {
 namespace {
-
-constexpr Color32 Soft{220, 226, 255, 255};
-constexpr Color32 Gold{255, 214, 90, 255};
-
-Layout Full() {
-  Layout l;
-  l.stretch = true;
-  return l;
-}
 
 GameObject* MakeBallItem(GameObject* parent) {
   // Canvas units, from the card's centre.
@@ -45,9 +38,9 @@ GameObject* MakeBallItem(GameObject* parent) {
       MakeImage(condition, "Progress", {{0.5f, 0}, {0, 55}, {440, 90}}, Sprites::Get("ui/bar_bg"));
   bar->type = UIImage::Type::Sliced;
   bar->raycastTarget = false;
-  MakeText(bar->gameObject(), "ProgressText", Full(), "", 46, Gold);
+  MakeText(bar->gameObject(), "ProgressText", Stretched(), "", 46, Gold);
 
-  GameObject* buttons = MakeRect(root, "Button", Full())->gameObject();
+  GameObject* buttons = MakeRect(root, "Button", Stretched())->gameObject();
   Button* get =
       MakeButton(buttons, "Get", {{0.5f, 0.5f}, {0, MainButtonY}, MainButtonSize},
                  Sprites::Get("ui/button_orange"), "", nullptr, Sprites::Get("icon/whistle"));
@@ -59,7 +52,7 @@ GameObject* MakeBallItem(GameObject* parent) {
                               Sprites::Get("ui/bar_bg"));
   choose->type = UIImage::Type::Sliced;
   choose->raycastTarget = false;
-  MakeText(choose->gameObject(), "Text", Full(), "IN USE", 52, {120, 240, 150, 255});
+  MakeText(choose->gameObject(), "Text", Stretched(), "IN USE", 52, {120, 240, 150, 255});
   MakeButton(buttons, "Trial", {{0.5f, 0.5f}, {0, TrialButtonY}, TrialButtonSize},
              Sprites::Get("ui/button_blue"), "TRY", nullptr, Sprites::Get("icon/video"));
 

@@ -8,22 +8,14 @@
 #include "engine/ui_scroll.h"
 #include "lobby/ball_item_template.h"
 #include "lobby/center_on_child.h"
+#include "lobby/economy_look.h"
 #include "lobby/menu_manager.h"
 
 using namespace engine;
 using namespace engine::ui;
+using namespace economy_look;
 
 namespace {
-
-constexpr Color32 Gold{255, 214, 90, 255};
-constexpr Color32 Soft{220, 226, 255, 255};
-constexpr Color32 Dim{8, 6, 24, 190};
-
-Layout Full() {
-  Layout l;
-  l.stretch = true;
-  return l;
-}
 
 // The lobby's big ball shows the ball the player has chosen (bought, picked or just unlocked).
 class PlayerBallPicture : public Component {
@@ -56,7 +48,7 @@ public:
 // A hidden full-screen panel with a card in the middle; returns the card.
 GameObject* MakeCardPanel(GameObject* canvas, const std::string& name, const std::string& title,
                           Vec2 cardSize, GameObject** panelOut) {
-  GameObject* panel = MakeImage(canvas, name, Full(), Sprites::White(), Dim)->gameObject();
+  GameObject* panel = MakeImage(canvas, name, Stretched(), Sprites::White(), Dim)->gameObject();
   UIImage* card =
       MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 0}, cardSize}, Sprites::Get("ui/panel"));
   card->type = UIImage::Type::Sliced;
@@ -92,7 +84,7 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   static constexpr float ScrollSpeed = 8; // 1/s
 
   static constexpr Color32 ShopDim{14, 12, 40, 240}; // the lobby stays faintly behind
-  UIImage* dim = MakeImage(c, "shopPanel", Full(), Sprites::White(), ShopDim);
+  UIImage* dim = MakeImage(c, "shopPanel", Stretched(), Sprites::White(), ShopDim);
   GameObject* panel = dim->gameObject();
   RectTransform* rt = dim->rectTransform();
   rt->sizeDelta.y = -TopBarHeight; // the balance stays in sight while shopping
@@ -103,7 +95,7 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   RectTransform* view = MakeRect(
       panel, "ShopScroll", {{0.5f, 0.5f}, {0, ListY}, {ViewWidth, ball_item_template::CardHeight}});
   // The view takes drags over its whole width, between the entries too.
-  MakeImage(view->gameObject(), "DragArea", Full(), Sprites::White(), {0, 0, 0, 0});
+  MakeImage(view->gameObject(), "DragArea", Stretched(), Sprites::White(), {0, 0, 0, 0});
   RectTransform* content =
       MakeRect(view->gameObject(), "shopContent",
                {{0, 0.5f}, {0, 0}, {ViewWidth, ball_item_template::CardHeight}, {0, 0.5f}});
@@ -250,7 +242,7 @@ void BuildButtons(GameObject* c, MenuManager* menu) {
 
   GameObject* holder =
       MakeRect(c, "FreeGift", {{0.5f, 0.5f}, {SideX, SideY}, {Size, Size}})->gameObject();
-  Button* gift = MakeButton(holder, "ShowGift", Full(), Sprites::Get("ui/round_button"), "",
+  Button* gift = MakeButton(holder, "ShowGift", Stretched(), Sprites::Get("ui/round_button"), "",
                             nullptr, Sprites::Get("icon/gift"));
   gift->targetGraphic->color = GiftTint;
   gift->interactable = false; // until the countdown first says otherwise

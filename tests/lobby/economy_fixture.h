@@ -106,6 +106,14 @@ protected:
       n += clip && c.op == "Play" && c.clip == clip->name;
     return n;
   }
+  /// The ball whose picture the image at `path` shows, or -1.
+  static int BallShownOn(const std::string& path) {
+    engine::GameObject* icon = Named(path);
+    auto* img = icon ? icon->GetComponent<engine::UIImage>() : nullptr;
+    for (int i = 0; img && i < BallCount(); ++i)
+      if (ProductConfig::Balls()[size_t(i)].ballIcon == img->sprite) return i;
+    return -1;
+  }
   std::string LastToast() { return TextOf("MessageToast/Text"); }
 };
 

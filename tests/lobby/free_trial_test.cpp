@@ -15,13 +15,7 @@ namespace {
 
 class FreeTrial : public EconomyTest {
 protected:
-  int OfferedBall() {
-    GameObject* icon = Named("freeTrialPanel/RewardBg/BallIcon");
-    auto* img = icon ? icon->GetComponent<UIImage>() : nullptr;
-    for (int i = 0; img && i < BallCount(); ++i)
-      if (ProductConfig::Balls()[size_t(i)].ballIcon == img->sprite) return i;
-    return -1;
-  }
+  int OfferedBall() { return BallShownOn("freeTrialPanel/RewardBg/BallIcon"); }
   bool Loading(int scene) {
     GameObject* l = Named("Loading");
     return l && l->activeSelf() && l->GetComponent<::Loading>()->scene == scene;

@@ -56,13 +56,7 @@ TEST(UnlockRules, EveryConditionRowByRow) {
 class Unlocking : public EconomyTest {
 protected:
   void AfterCheck() { h.StepSeconds(1.1f); }
-  int ShownBall() {
-    GameObject* icon = Named("unlockContent/RewardBg/BallIcon");
-    auto* img = icon ? icon->GetComponent<UIImage>() : nullptr;
-    for (int i = 0; img && i < BallCount(); ++i)
-      if (ProductConfig::Balls()[size_t(i)].ballIcon == img->sprite) return i;
-    return -1;
-  }
+  int ShownBall() { return BallShownOn("unlockContent/RewardBg/BallIcon"); }
 };
 
 TEST_F(Unlocking, AFirstGameOfFortyUnlocksItsBallAfterASecond) {
