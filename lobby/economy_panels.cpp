@@ -139,7 +139,7 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
 
 // The gift panel: one slot per daily gift, each with its amount, its video button and its mark.
 void BuildGift(GameObject* c, MenuManager* menu) {
-  static constexpr Vec2 CardSize{900, 1100};
+  static constexpr Vec2 CardSize{900, 1000};
   static constexpr int Slots = 3;
   static constexpr float FirstSlotY = -330, SlotStep = 230; // from the card's top
   GameObject* panel = nullptr;
@@ -163,7 +163,7 @@ void BuildGift(GameObject* c, MenuManager* menu) {
     MakeText(r, "Amount", {{0, 0.5f}, {250, 0}, {200, 100}}, "x " + std::to_string((i + 1) * 10),
              60, Gold, TextAnchor::MiddleLeft);
     Button* watch = MakeButton(
-        r, "WatchVideo" + n, {{1, 0.5f}, {-170, 0}, {280, 140}}, Sprites::Get("ui/button_green"),
+        r, "WatchVideo" + n, {{1, 0.5f}, {-200, 0}, {340, 140}}, Sprites::Get("ui/button_green"),
         "GET", [menu] { menu->WatchVideo(); }, Sprites::Get("icon/video"));
     menu->videoGets.push_back(watch);
     UIImage* done =
