@@ -30,6 +30,8 @@ std::string DescribeComponent(const Component* c) {
   return (o ? o->name : std::string("(no object)")) + "/" + TypeName(typeid(*c));
 }
 
+std::string DescribeObject(const GameObject* o) { return o ? o->name : "(no object)"; }
+
 void ReportCallbackThrow(std::string_view callback, std::string_view where) {
   std::string what = "an unknown exception";
   try {

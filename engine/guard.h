@@ -13,9 +13,12 @@
 namespace engine {
 
 class Component;
+class GameObject;
 
 /// "Ball/Bola": the component's object and its type, as log lines name them.
 std::string DescribeComponent(const Component* c);
+/// The object's name, or "(no object)".
+std::string DescribeObject(const GameObject* o);
 
 /// Logs the exception being handled as "<callback> of <where> threw (<what>); ...". Call it
 /// only from inside a catch block.
@@ -32,7 +35,18 @@ template <class Fn> bool Guarded(std::string_view callback, const Component* c, 
   }
 }
 
-/// The same for a callback that belongs to no component (a tween, a scene builder, the host).
+/// The same for a callback that belongs to an object but no component (a tween).
+template <class Fn> bool Guarded(std::string_view callback, const GameObject* o, Fn&& fn) {
+  try {
+    fn();
+    return true;
+  } catch (...) {
+    ReportCallbackThrow(callback, DescribeObject(o));
+    return false;
+  }
+}
+
+/// The same for a callback that belongs to no object (a scene builder, the host).
 template <class Fn> bool Guarded(std::string_view callback, std::string_view where, Fn&& fn) {
   try {
     fn();

@@ -46,7 +46,9 @@ struct Thrower : Component {
     if (at == At::Invoke) Invoke("Later", 0, [] { ThrowIf(true); });
     if (at == At::Routine) StartCoroutine(ThrowAfterAFrame());
     if (at == At::Tween)
-      TweenFloat([] { return 0.0f; }, [](float) {}, 1, 0.01f)->OnComplete([] { ThrowIf(true); });
+      TweenFloat([] { return 0.0f; }, [](float) {}, 1, 0.01f)->SetLink(gameObject()).OnComplete([] {
+        ThrowIf(true);
+      });
     ThrowIf(at == At::Start);
   }
   void Update() override { ThrowIf(at == At::Update); }
@@ -89,7 +91,7 @@ TEST(ExceptionPolicy, AThrowingCallbackStopsAloneAndTheFrameGoesOn) {
       {At::Invoke, "Later of Thrower/Thrower threw (boom)"},
       {At::Routine, "A routine of Thrower/Thrower threw (boom)"},
       {At::Click, "onClick of Thrower/Button threw (boom)"},
-      {At::Tween, "A callback of a tween threw (boom)"},
+      {At::Tween, "A tween callback of Thrower threw (boom)"},
       {At::Message, "Ping of Thrower/Thrower threw (boom)"},
   };
   testing_support::AllowErrorLines({"threw (boom)"});
