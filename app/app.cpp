@@ -3,12 +3,17 @@
 
 #include "app/frame_stats.h"
 #include "app/scenario.h"
-#include "content/scene_common.h"
+#include "challenge/challenge_bot.h"
+#include "challenge/challenge_manage.h"
+#include "challenge/challenge_scene.h"
+#include "content/registry.h"
 #include "core/global_variable.h"
+#include "core/product_config.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -19,12 +24,14 @@
 #include "engine/text_raster.h"
 #include "engine/time.h"
 #include "lobby/lobby_scene.h"
+#include "lobby/name_service.h"
 #include "lobby/opponent.h"
 #include "lobby/saved_state.h"
 #include "persistence/game_data.h"
 #include "platform/desktop_host.h"
 #include "platform/script.h"
 #include "platform/window.h"
+#include "shooting/bot.h"
 #include "shooting/game_scene.h"
 #include "shooting/gm.h"
 
@@ -37,6 +44,7 @@
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 using namespace engine;
 
@@ -71,12 +79,23 @@ bool ValidHostPort(const std::string& text) {
   return ParseWhole(text.substr(colon + 1), port) && port >= 1 && port <= 65535;
 }
 
+// "challenge=N" with N a level from 1 to 20.
+bool ParseChallengeLevel(const std::string& text, int& level) {
+  constexpr std::string_view Prefix = "challenge=";
+  int n = 0;
+  if (text.rfind(Prefix, 0) != 0 || !ParseWhole(text.substr(Prefix.size()), n)) return false;
+  if (n < 1 || n > 20) return false;
+  level = n;
+  return true;
+}
+
 bool WriteScreenshot(const std::string& path, platform::Window* window) {
   if (window) {
     Image shot;
     return window->ReadPixels(shot) && WritePng(shot, path);
   }
-  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);
+  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height, Screen::outputWidth,
+                                            Screen::outputHeight);
   if (!device) return false;
   SceneRenderer::Render(*device);
   Image shot;
@@ -123,6 +142,21 @@ void SaveOnClose() {
   GameData::Set("Player", GlobalVariable::currentPlayer);
   if (GlobalVariable::gameInfo) GameData::Set("GameInfo", GlobalVariable::gameInfo);
   GameData::Save(false);
+}
+
+// What the lobby's bookkeeping left, read back from the save as the next start would see it.
+nlohmann::json LobbyFacts() {
+  int owned = 0;
+  if (ProductConfig::balls)
+    for (size_t i = 0; i < ProductConfig::balls->size(); ++i)
+      owned +=
+          GameData::Get("BALL_" + std::to_string(i), std::make_shared<BallModel>(0))->status == 1;
+  return {{"loginDays", GameData::GetInt("LoginDays", 0)},
+          {"challengeDays", GlobalVariable::challengeDays},
+          {"todayGiftIndex", GlobalVariable::todayGiftIndex},
+          {"ownedBalls", owned},
+          {"playerBallIndex",
+           GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0}};
 }
 
 } // namespace
@@ -180,14 +214,27 @@ int ParseOptions(int argc, char** argv, Options& o) {
     o.startScene = 1;
   else if (start == "battle")
     o.startScene = 1, o.battle = true;
-  else {
-    std::fprintf(stderr, "hoophop: --start %s is not available (lobby, game or battle)\n",
+  else if (!ParseChallengeLevel(start, o.challengeLevel)) {
+    std::fprintf(stderr,
+                 "hoophop: --start %s is not available (lobby, game, battle or challenge=1..20)\n",
                  start.c_str());
     return 2;
-  }
+  } else
+    o.startScene = 2;
   if (!o.date.empty() && !Device::SetDate(o.date)) {
     std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
     return 2;
+  }
+  if (!o.nameService.empty()) {
+    const size_t colon = o.nameService.rfind(':');
+    const std::string port = colon == std::string::npos ? "" : o.nameService.substr(colon + 1);
+    if (colon == 0 || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
+        std::stoi(port) > 65535) {
+      std::fprintf(stderr,
+                   "hoophop: --name-service must be HOST:PORT, for example 127.0.0.1:8090\n");
+      return 2;
+    }
   }
   o.adsOn = ads == "on";
   o.networkOn = network == "on";
@@ -204,13 +251,17 @@ void Boot(const Options& o) {
   Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
+  if (!o.nameService.empty()) NameService::address = o.nameService;
   content::RegisterAll();
+  Sprites::WarmAsync();
   Clips::WarmAsync();
   SceneManager::Register(0, "lobby", BuildLobbyScene);
   SceneManager::Register(1, "main", BuildGameScene);
+  SceneManager::Register(2, "challenge", BuildChallengeScene);
   // Every start sees the saved state, as the lobby would have loaded it.
   SavedState::LoadIntoGlobals();
   GlobalVariable::isBattle = o.battle;
+  if (o.challengeLevel > 0) GlobalVariable::challengeCurrentIndex = o.challengeLevel;
   if (o.battle) {
     // An opponent made up as the matching makes one, with a built-in name.
     const int shownAvatar = Random::IntExclusive(0, 6);
@@ -243,16 +294,13 @@ int Run(const Options& o) {
     }
   }
   ScenarioPlayer autoplay(Scenario{.autoplay = o.autoplay});
+  ChallengeBot challengeBot;
   FrameStats cpu;
   const float headlessStep = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
   while (running) {
     float dt = headlessStep;
-    if (window) {
-      const auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-    }
+    if (window) dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - last).count();
     Input::BeginFrame();
     if (window && !window->PumpEvents()) {
       closedByPlayer = true;
@@ -270,7 +318,13 @@ int Run(const Options& o) {
         running = false;
       }
     }
+    // Headless frames outrun the clock; while a request is out they keep to real time, so a
+    // search plays out as in a window (its answer and its time-out are real-time things).
+    if (!window && Http::Running() > 0)
+      std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+    last = std::chrono::steady_clock::now();
     autoplay.BeforeFrame(dt);
+    if (o.autoplay) challengeBot.Tick(dt);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
     if (window) window->Present();
@@ -301,6 +355,17 @@ int Run(const Options& o) {
                                          ? GlobalVariable::currentPlayer->playerWhistle
                                          : 0},
                         {"frameCpuUs", CpuJson(cpu)}};
+    if (scene == "lobby") j["lobby"] = LobbyFacts();
+    if (ChallengeManage* cm = ChallengeManage::gm; cm && scene == "challenge") {
+      j["score"] = cm->score;
+      j["result"] = cm->result;
+      j["level"] = GlobalVariable::challengeCurrentIndex;
+      j["kind"] = ChallengeManage::KindName(cm->Row().challengeType);
+      j["baskets"] = cm->tempShootTimes;
+      j["perfects"] = cm->tempPerfectTimes;
+      j["pickups"] = cm->tempWhistle;
+      j["lives"] = cm->tempLife;
+    }
     std::fflush(stderr);
     std::printf("%s\n", j.dump().c_str());
   }

@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "engine/object.h"
-#include "platform/bot.h"
+#include "shooting/bot.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The cost of a frame of a running single game, against the bare physics it stands on, and the
-// cost of drawing it and of booting to it.
+// cost of drawing it (offscreen and in a window) and of booting to it.
 #include "app/app.h"
 #include "app/scenario.h"
 #include "engine/audio.h"
@@ -8,11 +8,14 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "shooting/bola_ai.h"
+#include "shooting/bot.h"
 #include "shooting/gm.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <filesystem>
+#include <string>
 
 using namespace engine;
 
@@ -145,8 +148,39 @@ void BM_RenderGameFrame(benchmark::State& state) {
     SceneRenderer::Render(*device);
   }
   state.counters["drawCalls"] = device->DrawCalls();
+  state.counters["prescaled"] = device->PrescaledDraws();
 }
 BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond);
+
+// The running game drawn and shown in a real window of its size, as a player sees it: the
+// accelerated renderer, or SDL's software one under SDL_RENDER_DRIVER=software. Needs a display.
+void BM_WindowFrame(benchmark::State& state) {
+  constexpr int Width = 1080, Height = 1920;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("skipped: no display to open a window on");
+    return;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SDL_Window* window = driver == "dummy" || driver == "offscreen"
+                           ? nullptr
+                           : SDL_CreateWindow("Hoop Hop bench", 0, 0, Width, Height, 0);
+  auto device = window ? CreateWindowRenderDevice(window, Width, Height) : nullptr;
+  if (device) {
+    RunningGame game;
+    SceneRenderer::Render(*device); // the first shown frame uploads the pictures
+    for (auto _ : state) {
+      game.Frame();
+      SceneRenderer::Render(*device);
+    }
+    state.counters["drawCalls"] = device->DrawCalls();
+  } else {
+    state.SkipWithError("skipped: no display to open a window on");
+  }
+  device.reset();
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BootToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,11 +1,13 @@
 #include "content/picture_text.h"
 
 #include "engine/log.h"
+#include "engine/text_raster.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace content {
@@ -32,6 +34,13 @@ FontCache& Cache() {
   return cache;
 }
 
+// Pictures are made on several workers at once; they take turns with the words (the fonts and
+// their glyph caches are shared), the rest of each picture goes on in parallel.
+std::mutex& TextTurn() {
+  static std::mutex turn;
+  return turn;
+}
+
 TTF_Font* Font(int sizePx, int outlinePx = 0) {
   FontCache& c = Cache();
   if (c.ready && TTF_WasInit() == 0) {
@@ -40,6 +49,7 @@ TTF_Font* Font(int sizePx, int outlinePx = 0) {
     c.fonts.clear();
     c.tried = false;
   }
+  std::lock_guard library(engine::FontLibraryLock());
   if (!c.tried) {
     c.tried = true;
     c.ready = TTF_WasInit() > 0 || TTF_Init() == 0;
@@ -86,6 +96,7 @@ void CopyAlpha(SDL_Surface* s, Mask& m, int ox, int oy) {
 } // namespace
 
 bool RenderTextMasks(std::string_view utf8, int sizePx, int outlinePx, TextMasks& out) {
+  std::lock_guard turn(TextTurn());
   TTF_Font* font = Font(sizePx);
   if (!font) return false;
   const std::string text(utf8);
@@ -124,6 +135,7 @@ Box InkBounds(const Mask& m) {
 
 int FitTextSize(std::string_view utf8, int maxSizePx, int maxWidth) {
   const std::string text(utf8);
+  std::lock_guard turn(TextTurn());
   int size = maxSizePx;
   while (size > 8) {
     TTF_Font* font = Font(size);

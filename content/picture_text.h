@@ -1,5 +1,6 @@
 // Bold words inside pictures (cheer badges, "OUT", "VS"), as coverage masks from DejaVu Sans
-// Bold through SDL2_ttf. Main thread only: fonts are opened once per size and kept.
+// Bold through SDL2_ttf. Any thread: fonts are opened once per size and kept, and callers take
+// turns with them.
 #pragma once
 
 #include "content/raster.h"

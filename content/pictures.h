@@ -5,7 +5,8 @@
 // for the right-hand hoop: the board's bracket (where the ring's right end meets it) is at
 // about (16, 273) of its 100×330; the net's top edge is an ellipse 208 px wide at y ≈ 22,
 // to sit under the ring's front half.
-// Main thread: the words on badges go through SDL_ttf, which is not shared across threads.
+// Any thread: the builders share nothing but the fonts of the words on badges, which they take
+// turns with, so the game makes its pictures on workers while it starts.
 #pragma once
 
 #include "engine/image.h"

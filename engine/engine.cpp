@@ -4,12 +4,14 @@
 #include "engine/device.h"
 #include "engine/guard.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
+#include "engine/texture.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -22,9 +24,11 @@ namespace engine {
 void Engine::Boot(const EngineConfig& config) {
   Time::Reset();
   Random::Seed(config.seed);
-  Screen::width = config.width;
-  Screen::height = config.height;
-  Input::SetScreenHeight(config.height);
+  // A landscape output shows the portrait game between side bars: the game sees only its area.
+  Screen::outputWidth = config.width;
+  Screen::outputHeight = config.height;
+  Screen::PlayAreaFor(config.width, config.height, Screen::width, Screen::height);
+  Input::SetScreenHeight(Screen::height);
   SceneRenderer::drawCanvases = &UI::DrawCanvases;
 }
 
@@ -58,6 +62,8 @@ void Engine::Frame(float realDeltaTime) {
 }
 
 void Engine::Shutdown() {
+  Http::Shutdown();       // a request still running must not outlive what it reports to
+  Sprites::WaitForWarm(); // no worker may still be making a picture once the engine is down
   Tweens::KillAll();
   World::Clear();
   Physics2D::Reset();

@@ -12,9 +12,18 @@ namespace {
 
 struct WorldState {
   std::vector<std::shared_ptr<GameObject>> roots;
-  std::vector<Component*> registry;  // every live component, in creation order
+  std::vector<Component*> registry; // every live component, in creation order
+  // The started components the per-frame walks call, in creation order. One joins when it
+  // starts (hidden panels never cost a look) and leaves once its empty base Update (or
+  // LateUpdate) has run, so most UI pieces cost nothing per frame.
+  std::vector<Component*> updaters;
+  std::vector<Component*> lateUpdaters;
+  uint64_t nextSerial = 0;
   std::vector<Component*> pending;   // added since the last lifecycle point
   std::vector<Component*> unstarted; // awake but not yet started
+  // Bumped whenever something may let an unstarted component start (an activation, an enable,
+  // a new parent, a new unstarted one), so a frame with none of these skips that list.
+  unsigned startChances = 0, startChancesSeen = 0;
   std::vector<GameObject*> destroyQueue;
   int sceneSerial = 1;
 } w;
@@ -125,6 +134,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   std::shared_ptr<GameObject> self = *it;
   from.erase(it);
   parent_ = newParent;
+  ++w.startChances;
   if (newParent) {
     newParent->owner_->children_.push_back(self);
     owner_->keptOnLoad_ = newParent->owner_->keptOnLoad_;
@@ -223,6 +233,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  ++w.startChances;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
   const bool now = activeInHierarchy();
@@ -238,7 +249,7 @@ void GameObject::PropagateActive(bool nowActive) {
       if (!c->awoken_) {
         c->awoken_ = true;
         Guarded("Awake", c, [c] { c->Awake(); });
-        if (!c->started_) w.unstarted.push_back(c);
+        if (!c->started_) w.unstarted.push_back(c), ++w.startChances;
       }
       if (c->enabled_ && activeInHierarchy()) World::CallEnable(c);
     } else {
@@ -293,6 +304,7 @@ Component::~Component() = default;
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
+  ++w.startChances;
   enabled_ = enabled;
   if (pending_ || !awoken_ || !owner_->activeInHierarchy()) return;
   if (enabled)
@@ -324,9 +336,23 @@ void Component::StopAllCoroutines() { Scheduler::StopCoroutines(this); }
 
 // ---------------------------------------------------------------- World
 
+// Keeps the walks in creation order whatever the order in which components start.
+void World::JoinWalks(Component* c) {
+  auto insert = [c](std::vector<Component*>& walk) {
+    auto at =
+        std::upper_bound(walk.begin(), walk.end(), c, [](const Component* a, const Component* b) {
+          return a->serial_ < b->serial_;
+        });
+    walk.insert(at, c);
+  };
+  if (c->hasUpdate_) insert(w.updaters);
+  if (c->hasLateUpdate_) insert(w.lateUpdaters);
+}
+
 std::vector<std::shared_ptr<GameObject>>& World::Roots() { return w.roots; }
 
 void World::Register(Component* c) {
+  c->serial_ = w.nextSerial++;
   w.registry.push_back(c);
   w.pending.push_back(c);
 }
@@ -355,10 +381,13 @@ void World::RunLifecyclePoint() {
         c->awoken_ = true;
         Guarded("Awake", c, [c] { c->Awake(); });
         w.unstarted.push_back(c);
+        ++w.startChances;
       }
       if (c->enabled_ && c->owner_->activeInHierarchy()) CallEnable(c);
     }
   }
+  if (w.startChances == w.startChancesSeen) return;
+  w.startChancesSeen = w.startChances;
   std::vector<Component*> due;
   due.swap(w.unstarted);
   for (Component* c : due) {
@@ -368,26 +397,29 @@ void World::RunLifecyclePoint() {
       continue;
     }
     c->started_ = true;
+    JoinWalks(c);
     Guarded("Start", c, [c] { c->Start(); });
   }
 }
 
 void World::RunUpdate() {
-  const size_t n = w.registry.size();
+  const size_t n = w.updaters.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = w.registry[i];
+    Component* c = w.updaters[i];
     if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
       Guarded("Update", c, [c] { c->Update(); });
   }
+  std::erase_if(w.updaters, [](Component* c) { return !c->hasUpdate_; });
 }
 
 void World::RunLateUpdate() {
-  const size_t n = w.registry.size();
+  const size_t n = w.lateUpdaters.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = w.registry[i];
+    Component* c = w.lateUpdaters[i];
     if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
       Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
   }
+  std::erase_if(w.lateUpdaters, [](Component* c) { return !c->hasLateUpdate_; });
 }
 
 void World::MarkDestroyed(GameObject* o) { GameObject::Destroy(o); }
@@ -420,6 +452,8 @@ void World::FlushDestroyed() {
     }
     auto gone = [](Component* c) { return c->destroyed_; };
     std::erase_if(w.registry, gone);
+    std::erase_if(w.updaters, gone);
+    std::erase_if(w.lateUpdaters, gone);
     std::erase_if(w.pending, gone);
     std::erase_if(w.unstarted, gone);
   }
@@ -437,6 +471,8 @@ void World::Clear() {
   FlushDestroyed();
   w.roots.clear();
   w.registry.clear();
+  w.updaters.clear();
+  w.lateUpdaters.clear();
   w.pending.clear();
   w.unstarted.clear();
   Scheduler::Clear();

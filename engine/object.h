@@ -214,8 +214,10 @@ public:
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The empty base versions note that they were called, so the frame's walks skip a component
+  // that has no per-frame work from then on (most UI pieces, colliders, renderers).
+  virtual void Update() { hasUpdate_ = false; }
+  virtual void LateUpdate() { hasLateUpdate_ = false; }
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter2D(Collider2D& other) { (void)other; }
   virtual void OnCollisionEnter2D(Collision2D& collision) { (void)collision; }
@@ -247,6 +249,9 @@ private:
   bool pending_ = true;        // added but not yet through a lifecycle point
   bool enabledCalled_ = false; // OnEnable has run without a matching OnDisable
   bool destroyed_ = false;
+  bool hasUpdate_ = true;
+  bool hasLateUpdate_ = true;
+  uint64_t serial_ = 0; // creation order, for the per-frame walks
 };
 
 /// The pattern of services that outlive scenes: the first of its kind becomes the live instance

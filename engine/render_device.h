@@ -41,14 +41,22 @@ public:
   virtual bool ReadPixels(Image& out) = 0;
   /// Whether End shows the frame (a window) or keeps it for ReadPixels.
   virtual void SetPresentOnEnd(bool present) { (void)present; }
+  /// Whether the device frees a picture's pixels once it holds its own copy (a game window,
+  /// where nothing reads pictures back); it then keeps that copy as long as the picture lives.
+  virtual void SetReleasePixels(bool release) { (void)release; }
   /// Draw calls submitted since Begin (a cost figure for benchmarks).
   virtual int DrawCalls() const = 0;
+  /// Stretched pictures drawn from a ready-stretched copy since Begin (software drawing).
+  virtual int PrescaledDraws() const { return 0; }
 };
 
 /// Draws into a window's renderer at a fixed logical size (letter-boxed to fit).
 std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int logicalWidth,
                                                        int logicalHeight);
-/// Draws in memory with SDL's software renderer.
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height);
+/// Draws in memory with SDL's software renderer. An output larger than width x height (a
+/// landscape screenshot) shows the drawing centred between dark bars; Width and Height stay
+/// the drawing's own size.
+std::unique_ptr<RenderDevice>
+CreateOffscreenRenderDevice(int width, int height, int outputWidth = 0, int outputHeight = 0);
 
 } // namespace engine

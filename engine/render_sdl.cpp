@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -15,10 +18,17 @@ static_assert(sizeof(SDL_Vertex) == sizeof(Vertex));
 class SdlRenderDevice : public RenderDevice {
 public:
   SdlRenderDevice(SDL_Renderer* r, SDL_Surface* surface, int w, int h)
-      : r_(r), surface_(surface), w_(w), h_(h) {}
+      : r_(r), surface_(surface), w_(w), h_(h) {
+    if (surface_ && (surface_->w != w || surface_->h != h))
+      view_ = {(surface_->w - w) / 2, (surface_->h - h) / 2, w, h};
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
   ~SdlRenderDevice() override {
     for (auto& [id, t] : cache_)
       SDL_DestroyTexture(t.handle);
+    for (Prescaled& p : prescaled_)
+      SDL_DestroyTexture(p.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -28,7 +38,22 @@ public:
 
   void Begin(Color32 c) override {
     drawCalls_ = 0;
+    prescaledDraws_ = 0;
     ++frame_;
+    seenBefore_.swap(seenNow_);
+    seenNow_.clear();
+    if (view_.w > 0) {
+      // The bars, then the drawing's own area, which clips everything drawn after.
+      SDL_RenderSetViewport(r_, nullptr);
+      SDL_SetRenderDrawColor(r_, BarColor.r, BarColor.g, BarColor.b, 255);
+      SDL_RenderClear(r_);
+      SDL_RenderSetViewport(r_, &view_);
+      const SDL_Rect area{0, 0, w_, h_};
+      SDL_RenderSetClipRect(r_, &area);
+      SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(r_, nullptr);
+      return;
+    }
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r_);
   }
@@ -41,9 +66,9 @@ public:
     // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
     if (t && IsQuadList(idx, nv, ni)) {
       for (int q = 0; q < nv; q += 4)
-        if (!CopyQuad(*c, v + q))
+        if (!Outside(v + q, 4) && !CopyQuad(*c, v + q))
           SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
-    } else {
+    } else if (!Outside(v, nv)) {
       SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     }
     ++drawCalls_;
@@ -51,22 +76,30 @@ public:
 
   void End() override {
     if (!surface_ && present_) SDL_RenderPresent(r_);
-    // Textures not drawn for a while (old text pictures) are let go.
+    std::erase_if(prescaled_, [&](Prescaled& p) {
+      if (frame_ - p.lastFrame < 60) return false;
+      SDL_DestroyTexture(p.handle);
+      return true;
+    });
+    // Textures whose picture is gone (old text pictures, a left scene) are let go; so are
+    // those not drawn for a while that could be uploaded again.
     if (frame_ % 120 == 0)
       std::erase_if(cache_, [&](auto& kv) {
-        if (frame_ - kv.second.lastFrame < 240) return false;
+        const bool unused = !kv.second.released && frame_ - kv.second.lastFrame >= 240;
+        if (!kv.second.owner.expired() && !unused) return false;
         SDL_DestroyTexture(kv.second.handle);
         return true;
       });
   }
 
   bool ReadPixels(Image& out) override {
-    out = Image(w_, h_);
     if (surface_) {
+      const int sw = surface_->w, sh = surface_->h;
+      out = Image(sw, sh);
       SDL_LockSurface(surface_);
       const bool ok =
-          SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
-                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w_ * 4) == 0;
+          SDL_ConvertPixels(sw, sh, surface_->format->format, surface_->pixels, surface_->pitch,
+                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), sw * 4) == 0;
       SDL_UnlockSurface(surface_);
       return ok;
     }
@@ -82,7 +115,9 @@ public:
   }
 
   int DrawCalls() const override { return drawCalls_; }
+  int PrescaledDraws() const override { return prescaledDraws_; }
   void SetPresentOnEnd(bool present) override { present_ = present; }
+  void SetReleasePixels(bool release) override { releasePixels_ = release; }
 
 private:
   struct Cached {
@@ -90,15 +125,33 @@ private:
     long long lastFrame;
     bool opaque; // every pixel has full alpha: drawn without blending when the tint is opaque
     int w, h;
+    uint64_t id;
+    std::weak_ptr<const Texture> owner; // expires when the picture is gone for good
+    bool released;                      // its pixels were let go: kept while the picture lives
   };
 
   static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
+  static constexpr Color32 BarColor{10, 10, 22, 255};
 
   static bool IsQuadList(const int* idx, int nv, int ni) {
     if (nv % 4 != 0 || ni != nv / 4 * 6) return false;
     for (int i = 0; i < ni; ++i)
       if (idx[i] != (i / 6) * 4 + QuadIndices[i % 6]) return false;
     return true;
+  }
+
+  /// Whether every vertex lies beyond one edge of the output (or is not a number): such
+  /// shapes draw nothing, and a body far off the court never reaches the rasterizer.
+  bool Outside(const Vertex* v, int n) const {
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < n; ++i) {
+      if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return true;
+      left = left && v[i].x < 0;
+      right = right && v[i].x > float(w_);
+      above = above && v[i].y < 0;
+      below = below && v[i].y > float(h_);
+    }
+    return left || right || above || below;
   }
 
   // Corners come bottom-left, bottom-right, top-right, top-left, possibly mirrored.
@@ -117,12 +170,26 @@ private:
     int flip = SDL_FLIP_NONE;
     if (x1 < x0) std::swap(x0, x1), std::swap(u0, u1);
     if (y1 < y0) std::swap(y0, y1), std::swap(v0, v1);
+    // Clipped to the output first (with the picture's part to match): the renderer works in
+    // ints, and a quad reaching far past the screen was dropped or misdrawn.
+    const float cx0 = std::max(x0, 0.0f), cx1 = std::min(x1, float(w_));
+    const float cy0 = std::max(y0, 0.0f), cy1 = std::min(y1, float(h_));
+    if (cx1 <= cx0 || cy1 <= cy0) return true;
+    const float du = (u1 - u0) / (x1 - x0), dv = (v1 - v0) / (y1 - y0);
+    u0 += (cx0 - x0) * du, u1 -= (x1 - cx1) * du;
+    v0 += (cy0 - y0) * dv, v1 -= (y1 - cy1) * dv;
+    x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1;
     if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
     if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
     const SDL_Rect src{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
                        std::max(1, int((u1 - u0) * c.w + 0.5f)),
                        std::max(1, int((v1 - v0) * c.h + 0.5f))};
     const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    const bool plain = c.opaque && flip == SDL_FLIP_NONE && col.r == 255 && col.g == 255 &&
+                       col.b == 255 && col.a == 255;
+    if (plain && software_ && (dst.w != float(src.w) || dst.h != float(src.h)) &&
+        DrawPrescaled(c, src, dst))
+      return true;
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
     SDL_SetTextureBlendMode(c.handle,
@@ -132,6 +199,88 @@ private:
     SDL_SetTextureAlphaMod(c.handle, 255);
     SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
     return true;
+  }
+
+  // SDL's software renderer stretches with a linear filter at several nanoseconds a pixel, so
+  // the court, stretched over the whole screen, would take half of every frame. An opaque
+  // picture stretched the same way two frames running is stretched once more into a copy of
+  // the screen's size, and later frames copy the part it covers 1:1: the same pixels for the
+  // cost of a memory copy. A picture that moves (a shaking view) is simply stretched each frame.
+  struct Prescaled {
+    uint64_t id;
+    SDL_Rect src;
+    SDL_FRect dst;
+    SDL_Texture* handle;
+    SDL_Rect covered;
+    long long lastFrame;
+  };
+  struct Stretch {
+    uint64_t id;
+    SDL_Rect src;
+    SDL_FRect dst;
+    bool operator==(const Stretch& o) const {
+      return id == o.id && SDL_RectEquals(&src, &o.src) && dst.x == o.dst.x && dst.y == o.dst.y &&
+             dst.w == o.dst.w && dst.h == o.dst.h;
+    }
+  };
+  static constexpr size_t MaxPrescaled = 2; // each holds a screenful of pixels
+
+  bool DrawPrescaled(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst) {
+    const Stretch key{c.id, src, dst};
+    for (Prescaled& p : prescaled_)
+      if (key == Stretch{p.id, p.src, p.dst}) {
+        p.lastFrame = frame_;
+        ++prescaledDraws_;
+        return p.covered.w <= 0 || SDL_RenderCopy(r_, p.handle, &p.covered, &p.covered) == 0;
+      }
+    seenNow_.push_back(key);
+    if (prescaled_.size() >= MaxPrescaled ||
+        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
+      return false;
+    // The copy is made by the very call that would draw the picture, on a clear target of the
+    // screen's size, so it holds exactly those pixels; only an unscaled screen keeps it so.
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(r_, &ow, &oh) != 0 || ow != w_ || oh != h_) return false;
+    SDL_Texture* t =
+        SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
+    if (!t) return false;
+    Uint8 dr, dg, db, da;
+    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+    SDL_Texture* screen = SDL_GetRenderTarget(r_);
+    std::vector<Uint32> pixels(size_t(w_) * size_t(h_));
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
+    const bool ok =
+        SDL_RenderCopyExF(r_, c.handle, &src, &dst, 0, nullptr, SDL_FLIP_NONE) == 0 &&
+        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w_ * 4) == 0;
+    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r_, screen);
+    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+    if (!ok) {
+      SDL_DestroyTexture(t);
+      return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    prescaled_.push_back({c.id, src, dst, t, CoveredBox(pixels), frame_});
+    ++prescaledDraws_;
+    const SDL_Rect& box = prescaled_.back().covered;
+    return box.w <= 0 || SDL_RenderCopy(r_, t, &box, &box) == 0;
+  }
+
+  // The box of pixels the stretch wrote (the picture is opaque; the rest stayed clear).
+  SDL_Rect CoveredBox(const std::vector<Uint32>& pixels) const {
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+    for (int y = 0; y < h_; ++y) {
+      const Uint32* row = &pixels[size_t(y) * size_t(w_)];
+      for (int x = 0; x < w_; ++x)
+        if (row[x] != 0) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   }
 
   Cached* Upload(const Texture& tex) {
@@ -154,15 +303,25 @@ private:
     bool opaque = true;
     for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
       opaque = img.rgba[i] == 255;
-    return &(cache_[tex.id()] = {t, frame_, opaque, img.width, img.height});
+    const bool release = releasePixels_ && !tex.weak_from_this().expired();
+    Cached& c = cache_[tex.id()] = {
+        t, frame_, opaque, img.width, img.height, tex.id(), tex.weak_from_this(), release};
+    if (release) tex.ReleasePixels();
+    return &c;
   }
 
   SDL_Renderer* r_;
   SDL_Surface* surface_;
   int w_, h_;
+  SDL_Rect view_{0, 0, 0, 0}; // the drawing's area in a larger output; empty: all of it
   int drawCalls_ = 0;
   bool present_ = true;
+  bool releasePixels_ = false;
+  bool software_ = false;
+  int prescaledDraws_ = 0;
   long long frame_ = 0;
+  std::vector<Prescaled> prescaled_;
+  std::vector<Stretch> seenBefore_, seenNow_; // opaque stretches of the last frame and this one
   std::unordered_map<uint64_t, Cached> cache_;
 };
 
@@ -170,6 +329,9 @@ private:
 
 std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w, int h) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Drawn in software, the frame goes to the window as it is (X11 shared memory), not through
+  // an OpenGL texture that a machine without a GPU would also fill in software.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_Renderer* r =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) {
@@ -186,8 +348,10 @@ std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w
   return std::make_unique<SdlRenderDevice>(r, nullptr, w, h);
 }
 
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h, int outputW, int outputH) {
+  outputW = std::max(outputW, w);
+  outputH = std::max(outputH, h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outputW, outputH, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Debug::LogError(std::string("Cannot make an offscreen surface: ") + SDL_GetError());
     return nullptr;

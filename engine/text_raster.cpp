@@ -222,6 +222,7 @@ void ResolveFontFiles(FontFiles& files) {
 bool EnsureTtf(FontState& st) {
   if (st.ttfTried) return st.ttfReady;
   st.ttfTried = true;
+  std::lock_guard lock(FontLibraryLock());
   st.ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
   if (!st.ttfReady) Debug::LogWarning(std::string("Text: TTF_Init failed: ") + TTF_GetError());
   return st.ttfReady;
@@ -232,7 +233,11 @@ TTF_Font* GetFont(FontState& st, const FontFile& file, int size, int outline) {
       st.open.try_emplace(FontKey{file.path, file.index, size, outline, file.synthBold});
   it->second.lastUse = ++st.useClock;
   if (!fresh) return it->second.font; // a font that failed stays nullptr: logged once
-  TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+  TTF_Font* font = nullptr;
+  {
+    std::lock_guard lock(FontLibraryLock());
+    font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+  }
   if (!font) {
     Debug::LogWarning("Text: cannot open font " + file.path + " (" + TTF_GetError() + ")");
     return nullptr;
@@ -250,7 +255,10 @@ void TrimFonts(FontState& st) {
         std::min_element(st.open.begin(), st.open.end(), [](const auto& a, const auto& b) {
           return a.second.lastUse < b.second.lastUse;
         });
-    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    if (oldest->second.font) {
+      std::lock_guard lock(FontLibraryLock());
+      TTF_CloseFont(oldest->second.font);
+    }
     st.open.erase(oldest);
   }
 }
@@ -369,11 +377,14 @@ struct Layout {
 
 /// Cuts each run into lines and single-font segments; control characters other than '\n' go.
 /// False when the text was too long and its end was dropped.
-bool SplitLines(std::string_view markup, Color32 baseColor, FontChain& chain,
+bool SplitLines(std::string_view markup, Color32 baseColor, bool parseMarkup, FontChain& chain,
                 std::vector<Line>& lines) {
   lines.assign(1, Line{});
   int budget = MaxCodePoints;
-  for (const TextRun& run : ParseColorMarkup(markup, baseColor)) {
+  const std::vector<TextRun> runs = parseMarkup
+                                        ? ParseColorMarkup(markup, baseColor)
+                                        : std::vector<TextRun>{{std::string(markup), baseColor}};
+  for (const TextRun& run : runs) {
     for (size_t i = 0; i < run.utf8.size();) {
       if (--budget < 0) return false;
       char32_t cp = DecodeUtf8(run.utf8, i);
@@ -440,7 +451,7 @@ bool BuildLayout(std::string_view markup, const TextStyle& style, std::optional<
   FontChain& fonts = chain.emplace(st, p, style.bold);
   if (!fonts.Usable()) return false;
 
-  bool clipped = !SplitLines(markup, style.color, fonts, layout.lines);
+  bool clipped = !SplitLines(markup, style.color, style.markup, fonts, layout.lines);
   if (!MeasureLines(fonts, layout.lines, clipped)) return false;
 
   TTF_Font* primary = fonts.Fill(fonts.Primary());
@@ -687,8 +698,14 @@ void MeasureText(std::string_view markup, const TextStyle& style, int& width, in
   height = layout.Height();
 }
 
+std::mutex& FontLibraryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 void ResetTextFonts() {
   FontState& st = Fonts();
+  std::lock_guard lock(FontLibraryLock());
   for (auto& entry : st.open)
     if (entry.second.font) TTF_CloseFont(entry.second.font);
   st.open.clear();

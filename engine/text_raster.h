@@ -5,6 +5,7 @@
 
 #include "engine/image.h"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ struct TextStyle {
   float shadowPx = 0; // soft drop shadow offset down (0 = none); tinted like the outline
   TextAlign align = TextAlign::Center;
   float lineSpacing = 1.0f; // multiple of the font's line height
+  bool markup = true;       // false: colour tags are drawn as the characters they are
 };
 
 struct TextRun {
@@ -41,6 +43,12 @@ Image RasterizeText(std::string_view markup, const TextStyle& style);
 
 /// Size RasterizeText would produce, without drawing.
 void MeasureText(std::string_view markup, const TextStyle& style, int& width, int& height);
+
+/// SDL_ttf keeps one FreeType library for every font, which threads must not touch at once
+/// while fonts open, close or start up: hold this lock around TTF_Init, TTF_OpenFont* and
+/// TTF_CloseFont on any thread (pictures with words are made on workers). Drawing with a font
+/// that only one thread uses needs no lock.
+std::mutex& FontLibraryLock();
 
 /// Closes every cached font and forgets where the fonts were found, so the next call looks
 /// them up again (HOOPHOP_FONT_DIR changed, or shutting down before SDL quits).

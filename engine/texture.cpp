@@ -2,35 +2,78 @@
 
 #include "engine/log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace engine {
 namespace {
 
 std::atomic<uint64_t> nextId{1};
 
+// A picture made ahead: whichever thread comes first makes it, any other waits for it.
+struct Job {
+  Sprites::Factory factory;
+  std::once_flag once;
+  Image image;
+  void Run() {
+    std::call_once(once, [this] { image = factory ? factory() : Image{}; });
+  }
+};
+
+// One WarmAsync: the workers take jobs in order until none is left or the batch is dropped.
+struct Batch {
+  std::vector<std::shared_ptr<Job>> jobs;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> dropped{false};
+  void Work() {
+    while (!dropped) {
+      const size_t i = next++;
+      if (i >= jobs.size()) return;
+      jobs[i]->Run();
+    }
+  }
+};
+
 struct Entry {
   Sprites::Factory factory;
   float pixelsPerUnit = 100;
   std::shared_ptr<Sprite> sprite;
+  std::shared_ptr<Job> job; // being made ahead, not yet collected
 };
 
 struct Registry {
   std::map<std::string, Entry, std::less<>> entries;
   std::set<std::string, std::less<>> reported;
+  std::shared_ptr<Batch> batch;
+  std::vector<std::thread> workers;
+  ~Registry() { StopWarming(); }
+  void StopWarming() {
+    if (batch) batch->dropped = true;
+    for (std::thread& t : workers)
+      t.join();
+    workers.clear();
+    batch.reset();
+  }
 } reg;
 
 } // namespace
 
-Texture::Texture(Image pixels) : image_(std::move(pixels)), id_(nextId++) {}
+Texture::Texture(Image pixels)
+    : image_(std::move(pixels)), width_(image_.width), height_(image_.height), id_(nextId++) {}
+
+void Texture::ReleasePixels() const { image_ = Image{}; }
 
 void Sprites::Register(const std::string& name, Factory factory, float pixelsPerUnit) {
+  if (reg.batch) reg.StopWarming();
   Entry& e = reg.entries[name];
   e.factory = std::move(factory);
   e.pixelsPerUnit = pixelsPerUnit;
   e.sprite.reset();
+  e.job.reset();
 }
 
 void Sprites::Add(std::shared_ptr<Sprite> sprite) {
@@ -38,6 +81,7 @@ void Sprites::Add(std::shared_ptr<Sprite> sprite) {
   Entry& e = reg.entries[sprite->name];
   e.pixelsPerUnit = sprite->pixelsPerUnit;
   e.sprite = std::move(sprite);
+  e.job.reset();
 }
 
 SpritePtr Sprites::Get(std::string_view name) {
@@ -52,7 +96,13 @@ SpritePtr Sprites::Get(std::string_view name) {
     auto s = std::make_shared<Sprite>();
     s->name = it->first;
     s->pixelsPerUnit = e.pixelsPerUnit;
-    s->texture = std::make_shared<Texture>(e.factory ? e.factory() : Image{});
+    if (e.job) {
+      e.job->Run(); // waits for a worker that has it, or makes it here
+      s->texture = std::make_shared<Texture>(std::move(e.job->image));
+      e.job.reset();
+    } else {
+      s->texture = std::make_shared<Texture>(e.factory ? e.factory() : Image{});
+    }
     e.sprite = std::move(s);
   }
   return e.sprite;
@@ -65,7 +115,33 @@ void Sprites::Warm() {
     if (!e.sprite) Get(name);
 }
 
+void Sprites::WarmAsync(const std::vector<std::string>& first) {
+  reg.StopWarming();
+  auto batch = std::make_shared<Batch>();
+  auto add = [&](Entry& e) {
+    if (e.sprite || e.job) return;
+    e.job = std::make_shared<Job>();
+    e.job->factory = e.factory;
+    batch->jobs.push_back(e.job);
+  };
+  for (const std::string& name : first)
+    if (auto it = reg.entries.find(name); it != reg.entries.end()) add(it->second);
+  for (auto& [name, e] : reg.entries)
+    add(e);
+  if (batch->jobs.empty()) return;
+  // One core stays with the main thread, which builds the scene meanwhile and makes any
+  // picture it reaches before a worker does.
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const size_t count = std::min<size_t>({cores - 1, 8, batch->jobs.size()});
+  reg.batch = batch;
+  for (size_t i = 0; i < count; ++i)
+    reg.workers.emplace_back([batch] { batch->Work(); });
+}
+
+void Sprites::WaitForWarm() { reg.StopWarming(); }
+
 void Sprites::Clear() {
+  reg.StopWarming();
   reg.entries.clear();
   reg.reported.clear();
 }

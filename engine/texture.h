@@ -1,5 +1,5 @@
-// Textures and sprites. A texture keeps its pixels in memory, so any renderer (the window's or
-// the offscreen one used for screenshots) can upload it when it first draws it.
+// Textures and sprites. A texture keeps its pixels in memory until a renderer that holds its own
+// copy lets them go (the window's), so any renderer can upload it when it first draws it.
 #pragma once
 
 #include "engine/image.h"
@@ -10,19 +10,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
   explicit Texture(Image pixels);
+  /// The pixels; empty once released.
   const Image& image() const { return image_; }
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   uint64_t id() const { return id_; } // unique for the process, never reused
+  /// Frees the pixels: a renderer calls it once it holds its own copy and nothing reads the
+  /// picture back (the window's renderer). Size and id stay.
+  void ReleasePixels() const;
 
 private:
-  Image image_;
+  mutable Image image_;
+  int width_, height_;
   uint64_t id_;
 };
 
@@ -48,11 +54,19 @@ public:
   static void Register(const std::string& name, Factory factory, float pixelsPerUnit = 100.0f);
   /// Registers an already made sprite under its name.
   static void Add(std::shared_ptr<Sprite> sprite);
-  /// The sprite of that name; nullptr (and one log line per name) when unknown.
+  /// The sprite of that name; nullptr (and one log line per name) when unknown. A picture being
+  /// made ahead on a worker is waited for; one not started yet is made at once.
   static SpritePtr Get(std::string_view name);
   static bool Has(std::string_view name);
   /// Builds every registered sprite that has not been built yet (loading screens).
   static void Warm();
+  /// Starts making every registered picture not made yet on worker threads, those named in
+  /// `first` before the rest. Factories must be safe to run on any thread. A later Register,
+  /// Clear or WaitForWarm drops what has not started.
+  static void WarmAsync(const std::vector<std::string>& first = {});
+  /// Drops the pictures not started yet and waits for those in progress (before shutting down
+  /// what the factories use).
+  static void WaitForWarm();
   static void Clear();
   /// A 1x1 opaque white sprite, for solid shapes.
   static SpritePtr White();

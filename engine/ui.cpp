@@ -47,13 +47,18 @@ Affine2D ParentToCanvas(const GameObject* o) {
 float GroupAlpha(const GameObject* o) {
   float a = 1;
   for (; o; o = o->parentObject())
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) a *= g->alpha;
+    if (auto* g = CanvasGroup::On(o); g && g->enabled()) a *= g->alpha;
   return a;
+}
+
+std::vector<CanvasGroup*>& Groups() {
+  static std::vector<CanvasGroup*> groups;
+  return groups;
 }
 
 bool GroupsAllow(const GameObject* o, bool needInteractable) {
   for (; o; o = o->parentObject())
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (auto* g = CanvasGroup::On(o); g && g->enabled()) {
       if (!g->blocksRaycasts) return false;
       if (needInteractable && !g->interactable) return false;
     }
@@ -80,7 +85,7 @@ Graphic* HitTest(GameObject* o, Vec2 canvasPoint) {
 
 void DrawNode(GameObject* o, DrawList& list, const Affine2D& toPixels, float alpha, float sf) {
   if (!o->activeSelf() || o->IsDestroyed()) return;
-  if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+  if (auto* g = CanvasGroup::On(o); g && g->enabled()) alpha *= g->alpha;
   if (alpha <= 0.002f) return;
   if (auto* graphic = o->GetComponent<Graphic>(); graphic && graphic->enabled())
     if (auto* rt = o->GetComponent<RectTransform>())
@@ -90,6 +95,17 @@ void DrawNode(GameObject* o, DrawList& list, const Affine2D& toPixels, float alp
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- canvas groups
+
+CanvasGroup::CanvasGroup() { Groups().push_back(this); }
+CanvasGroup::~CanvasGroup() { std::erase(Groups(), this); }
+
+CanvasGroup* CanvasGroup::On(const GameObject* object) {
+  for (CanvasGroup* g : Groups())
+    if (g->gameObject() == object && !g->IsDestroyed()) return g;
+  return nullptr;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -282,7 +298,7 @@ size_t Text::MeshKey(const Rect& r, float sf) {
   size_t h = Graphic::MeshKey(r, sf);
   h = Mix(h, std::hash<std::string>{}(text));
   h = MixF(MixF(MixF(MixF(h, fontSize), outline), shadow), lineSpacing);
-  return MixC(Mix(Mix(h, size_t(alignment)), bold), outlineColor);
+  return MixC(Mix(Mix(Mix(h, size_t(alignment)), bold), richText), outlineColor);
 }
 
 void Text::Rasterize(float sf) {
@@ -294,12 +310,13 @@ void Text::Rasterize(float sf) {
   style.outlineColor = outlineColor;
   style.shadowPx = shadow * sf;
   style.lineSpacing = lineSpacing;
+  style.markup = richText;
   const int col = int(alignment) % 3;
   style.align = col == 0 ? TextAlign::Left : col == 1 ? TextAlign::Center : TextAlign::Right;
   size_t styleKey =
       MixC(MixC(MixF(MixF(MixF(MixF(0, fontSize), outline), shadow), lineSpacing), style.color),
            outlineColor);
-  styleKey = Mix(Mix(styleKey, bold), size_t(alignment));
+  styleKey = Mix(Mix(Mix(styleKey, bold), size_t(alignment)), richText);
   if (texture_ && rasterText_ == text && rasterScale_ == sf && rasterStyle_ == styleKey) return;
   texture_ = text.empty() ? nullptr : std::make_shared<Texture>(RasterizeText(text, style));
   rasterText_ = text;

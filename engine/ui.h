@@ -72,6 +72,12 @@ public:
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;
+
+  CanvasGroup();
+  ~CanvasGroup() override;
+  /// The live group on that object, or nullptr. Groups are few, so this is a short scan of
+  /// pointers: the UI asks it for every ancestor of every button and node each frame.
+  static CanvasGroup* On(const GameObject* object);
 };
 
 struct UIVertex {
@@ -177,6 +183,7 @@ public:
   Color32 outlineColor{20, 16, 40, 230};
   float shadow = 0; // canvas units
   float lineSpacing = 1.0f;
+  bool richText = true; // false for text from outside (names): tags show as typed
 
   /// Size of the drawn text in canvas units (after the last draw or a measure).
   Vec2 preferredSize();

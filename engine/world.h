@@ -36,6 +36,7 @@ private:
   static void MarkDestroyed(GameObject* o);
   static void CallEnable(Component* c);
   static void CallDisable(Component* c);
+  static void JoinWalks(Component* c);
 };
 
 } // namespace engine

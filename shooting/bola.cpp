@@ -12,6 +12,7 @@
 #include "engine/time.h"
 #include "host/advertisement.h"
 #include "shooting/gm.h"
+#include "shooting/ring_latch.h"
 
 using namespace engine;
 
@@ -79,6 +80,8 @@ void Bola::Update() {
 
 void Bola::OnTriggerEnter2D(Collider2D& other) {
   if (other.gameObject()->tag == "Ring" && rb && rb->velocity().y < 1) {
+    if (auto* latch = other.gameObject()->GetComponent<RingLatch>(); latch && !latch->TryCount())
+      return;
     Basket(other);
     return;
   }

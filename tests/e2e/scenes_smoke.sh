@@ -5,7 +5,7 @@ bin=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-for start in lobby game battle; do
+for start in lobby game battle challenge=4 challenge=20; do
   "$bin" --headless --data-dir "$dir/$start" --seed 9 --start $start --autoplay --seconds 4 \
     --screenshot "$dir/$start.png" 2>"$dir/$start.err" >/dev/null || fail "$start exited $?"
   if grep -q '^\[error\]' "$dir/$start.err"; then fail "$start logged: $(grep '^\[error\]' "$dir/$start.err" | head -3)"; fi
@@ -15,7 +15,7 @@ done
 cat >"$dir/play.txt" <<'S'
 wait 0.5
 expect scene lobby
-click Canvas/Play
+click SinglePlay
 wait 3
 expect scene main
 tap 540 1200

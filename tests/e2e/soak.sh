@@ -9,7 +9,7 @@ set -u
 # $1 more seconds are spent idle on the game-over panel and again in the lobby (long soaks).
 round() {
   cat <<S
-click Canvas/Play
+click SinglePlay
 wait 3
 expect scene main
 wait 0.5

@@ -150,6 +150,9 @@ TEST_F(Battle, RivalClockShrinksOnlyAboveItsThreshold) {
   rival->isPerfect = false;
   rival->OnTriggerEnter2D(*ring->GetComponent<Collider2D>()); // 9 -> 10: not above 10
   EXPECT_FLOAT_EQ(rival->maxTime, start);
+  h.StepSeconds(0.55f); // the next hoop, whose ring counts again
+  ring = gm->aiGoalObj[size_t(gm->curAiGoal)]->Find("Ring");
+  rival->rb->SetVelocity({0, -1});
   rival->OnTriggerEnter2D(*ring->GetComponent<Collider2D>()); // 11
   EXPECT_FLOAT_EQ(rival->maxTime, start - rival->timeReduceAmount);
   EXPECT_FLOAT_EQ(rival->gameTime, rival->maxTime) << "refilled at once";

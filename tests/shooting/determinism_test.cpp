@@ -36,7 +36,7 @@ TEST(Determinism, ASeededGameReachesTheSameWorldInEveryRun) {
 // the change is meant, put the new value here; when it is not, the game has lost its
 // determinism (a draw added at a scene's start, an unordered walk, uninitialised state).
 TEST(Determinism, TheRecordedGameIsPlayedAgain) {
-  constexpr uint64_t Recorded = 0xb55c012ff0a1db61ull;
+  constexpr uint64_t Recorded = 0xaceecb5c38c6a961ull;
   const uint64_t now = HashEachSecond({.seed = 42}, 5).back();
   EXPECT_EQ(now, Recorded) << std::hex << "the seeded game played differently: 0x" << now;
 }

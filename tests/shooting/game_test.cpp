@@ -61,9 +61,11 @@ protected:
     ball = gm->playerBall->GetComponent<Bola>();
   }
   GameObject* ActiveHoop() { return gm->goalObj[size_t(gm->curGoal)]; }
+  // A basket, then the half second until the next hoop is placed (a ring counts once a place).
   void Basket() {
     ball->rb->SetVelocity({0, -1});
     ball->OnTriggerEnter2D(*ActiveHoop()->Find("Ring")->GetComponent<Collider2D>());
+    h.StepSeconds(0.55f);
   }
   void Touch(GameObject* what) {
     Collision2D c;

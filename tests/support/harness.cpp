@@ -24,13 +24,15 @@ using namespace engine;
 
 namespace testing_support {
 
-Harness::Harness(uint64_t seed, int width, int height) {
+Harness::Harness(uint64_t seed, int width, int height, const std::string& keptDataDir) {
   app::Options o;
   o.headless = true;
   o.width = width;
   o.height = height;
   o.seed = seed;
   o.startScene = -1; // tests load the scene they want
+  keepDataDir_ = !keptDataDir.empty();
+  if (keepDataDir_) dataDir_ = keptDataDir;
   Boot(o);
 }
 
@@ -42,12 +44,14 @@ Harness::Harness(const app::Scenario& scenario) {
 void Harness::Boot(app::Options o) {
   Debug::SetEcho(false);
   Debug::Clear();
-  char tmpl[] = "/tmp/hoophop-test-XXXXXX";
-  const char* made = mkdtemp(tmpl);
-  // Without its own directory a test would read and write another test's (or a player's) save.
-  if (!made)
-    throw std::runtime_error(std::string("Harness: mkdtemp failed: ") + std::strerror(errno));
-  dataDir_ = made;
+  if (!keepDataDir_) {
+    char tmpl[] = "/tmp/hoophop-test-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    // Without its own directory a test would read and write another test's (or a player's) save.
+    if (!made)
+      throw std::runtime_error(std::string("Harness: mkdtemp failed: ") + std::strerror(errno));
+    dataDir_ = made;
+  }
   GlobalVariable::ResetForTests();
   // The catalogue's lists outlive scenes; a fresh boot makes its catalogue object again.
   ProductConfig::balls.reset();
@@ -75,7 +79,7 @@ Harness::~Harness() {
   Audio::SetBackend(nullptr);
   Reachability::SetOverride(std::nullopt);
   std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  if (!keepDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 void Harness::Load(int sceneIndex) {
@@ -97,6 +101,11 @@ void Harness::Step(int frames) {
       rx_ = tx_;
       ry_ = ty_;
     }
+    if (!pendingText_.empty()) Input::InjectText(pendingText_);
+    for (KeyCode k : pendingKeys_)
+      Input::InjectKey(k);
+    pendingText_.clear();
+    pendingKeys_.clear();
     if (player_) player_->BeforeFrame(1.0f / 60.0f);
     Engine::Frame(1.0f / 60.0f);
   }

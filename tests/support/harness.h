@@ -7,17 +7,21 @@
 #include "app/scenario.h"
 #include "engine/audio_backend.h"
 #include "engine/host_bridge.h"
+#include "engine/input.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
 class Harness {
 public:
-  /// Boots with the game's scenes registered; does not load a scene.
-  explicit Harness(uint64_t seed = 7, int width = 1080, int height = 1920);
+  /// Boots with the game's scenes registered; does not load a scene. With `keptDataDir` the
+  /// game runs on that directory's files and leaves them there (a later start of the game).
+  explicit Harness(uint64_t seed = 7, int width = 1080, int height = 1920,
+                   const std::string& keptDataDir = {});
   /// Boots straight into the scenario's game; every Step plays it as the scenario says.
   explicit Harness(const app::Scenario& scenario);
   ~Harness();
@@ -30,6 +34,9 @@ public:
   void StepSeconds(float seconds);
   /// A tap at screen pixels, origin top-left, during the next frame.
   void Tap(float x, float yFromTop);
+  /// Text typed, and a key pressed, during the next frame.
+  void Type(const std::string& utf8) { pendingText_ += utf8; }
+  void Press(engine::KeyCode key) { pendingKeys_.push_back(key); }
 
   engine::RecordingHost& host() { return *host_; }
   engine::RecordingAudio& audio() { return *audio_; }
@@ -44,8 +51,11 @@ private:
   engine::RecordingHost* host_ = nullptr;
   engine::RecordingAudio* audio_ = nullptr;
   std::string dataDir_;
+  bool keepDataDir_ = false;
   bool releasePending_ = false, pendingTap_ = false;
   float rx_ = 0, ry_ = 0, tx_ = 0, ty_ = 0;
+  std::string pendingText_;
+  std::vector<engine::KeyCode> pendingKeys_;
 };
 
 } // namespace testing_support
