@@ -3,7 +3,6 @@
 
 #include "app/frame_stats.h"
 #include "app/scenario.h"
-#include "challenge/challenge_bot.h"
 #include "challenge/challenge_manage.h"
 #include "challenge/challenge_scene.h"
 #include "content/registry.h"
@@ -225,17 +224,6 @@ int ParseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
     return 2;
   }
-  if (!o.nameService.empty()) {
-    const size_t colon = o.nameService.rfind(':');
-    const std::string port = colon == std::string::npos ? "" : o.nameService.substr(colon + 1);
-    if (colon == 0 || port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
-        std::stoi(port) > 65535) {
-      std::fprintf(stderr,
-                   "hoophop: --name-service must be HOST:PORT, for example 127.0.0.1:8090\n");
-      return 2;
-    }
-  }
   o.adsOn = ads == "on";
   o.networkOn = network == "on";
   return -1;
@@ -294,7 +282,6 @@ int Run(const Options& o) {
     }
   }
   ScenarioPlayer autoplay(Scenario{.autoplay = o.autoplay});
-  ChallengeBot challengeBot;
   FrameStats cpu;
   const float headlessStep = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
@@ -324,7 +311,6 @@ int Run(const Options& o) {
       std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
     last = std::chrono::steady_clock::now();
     autoplay.BeforeFrame(dt);
-    if (o.autoplay) challengeBot.Tick(dt);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
     if (window) window->Present();

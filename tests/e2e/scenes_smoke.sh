@@ -22,7 +22,7 @@ tap 540 1200
 wait 0.5
 key Back
 wait 0.2
-click Canvas/PausePanel/Card/Resume
+click PauseResume
 quit
 S
 "$bin" --headless --data-dir "$dir/p" --seed 2 --script "$dir/play.txt" 2>"$dir/play.err" >/dev/null || fail "script run: $(cat "$dir/play.err")"
