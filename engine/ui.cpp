@@ -384,19 +384,27 @@ void Button::LateUpdate() {
 
 // ---------------------------------------------------------------- UI
 
-Button* UI::ButtonAt(Vec2 screen) {
+Graphic* UI::GraphicAt(Vec2 screen) {
   std::vector<Canvas*> canvases = CanvasList();
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
   for (Canvas* c : canvases) {
     if (!c->isActiveAndEnabled()) continue;
     const float sf = c->scaleFactor();
-    if (Graphic* g = HitTest(c->gameObject(), {screen.x / sf, screen.y / sf})) {
-      Button* b = g->gameObject()->GetComponentInParent<Button>();
-      return b && b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
-    }
+    if (Graphic* g = HitTest(c->gameObject(), {screen.x / sf, screen.y / sf})) return g;
   }
   return nullptr;
+}
+
+Button* UI::ButtonAt(Vec2 screen) {
+  Graphic* g = GraphicAt(screen);
+  Button* b = g ? g->gameObject()->GetComponentInParent<Button>() : nullptr;
+  return b && b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
+}
+
+void UI::CancelPress() {
+  if (pressedButton) pressedButton->pressed_ = false;
+  pressedButton = nullptr;
 }
 
 void UI::ProcessPointer() {

@@ -242,6 +242,10 @@ public:
   static void ProcessPointer();
   /// The top-most active, interactable button under a screen point (y from the bottom).
   static Button* ButtonAt(Vec2 screenFromBottom);
+  /// The top-most active raycast target under a screen point (y from the bottom), or null.
+  static Graphic* GraphicAt(Vec2 screenFromBottom);
+  /// Forgets the button being pressed, so its release clicks nothing (a drag took the pointer).
+  static void CancelPress();
   /// Screen point (y from the bottom) to a local point of the rectangle; false when outside any
   /// canvas.
   static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vec2 screenPoint,
