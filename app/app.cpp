@@ -3,7 +3,6 @@
 
 #include "app/frame_stats.h"
 #include "app/scenario.h"
-#include "challenge/challenge_bot.h"
 #include "challenge/challenge_manage.h"
 #include "challenge/challenge_scene.h"
 #include "content/registry.h"
@@ -22,6 +21,7 @@
 #include "engine/scene.h"
 #include "engine/storage.h"
 #include "engine/time.h"
+#include "lobby/ball_ownership.h"
 #include "lobby/lobby_scene.h"
 #include "lobby/name_service.h"
 #include "lobby/opponent.h"
@@ -145,15 +145,10 @@ void SaveOnClose() {
 
 // What the lobby's bookkeeping left, read back from the save as the next start would see it.
 nlohmann::json LobbyFacts() {
-  int owned = 0;
-  if (ProductConfig::balls)
-    for (size_t i = 0; i < ProductConfig::balls->size(); ++i)
-      owned +=
-          GameData::Get("BALL_" + std::to_string(i), std::make_shared<BallModel>(0))->status == 1;
   return {{"loginDays", GameData::GetInt("LoginDays", 0)},
           {"challengeDays", GlobalVariable::challengeDays},
           {"todayGiftIndex", GlobalVariable::todayGiftIndex},
-          {"ownedBalls", owned},
+          {"ownedBalls", ball_ownership::OwnedBalls()},
           {"playerBallIndex",
            GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0}};
 }
@@ -282,7 +277,6 @@ int Run(const Options& o) {
     }
   }
   ScenarioPlayer autoplay(Scenario{.autoplay = o.autoplay});
-  ChallengeBot challengeBot;
   FrameStats cpu;
   const float headlessStep = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
@@ -312,7 +306,6 @@ int Run(const Options& o) {
       std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
     last = std::chrono::steady_clock::now();
     autoplay.BeforeFrame(dt);
-    if (o.autoplay) challengeBot.Tick(dt);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
     if (window) window->Present();

@@ -1,12 +1,10 @@
 // The cost of a frame of a running challenge line level with moving, tilted hoops, against the
 // bare physics of the same bodies.
 #include "app/app.h"
-#include "challenge/challenge_bot.h"
-#include "challenge/challenge_manage.h"
-#include "core/global_variable.h"
+#include "app/scenario.h"
 #include "engine/engine.h"
-#include "engine/input.h"
 #include "engine/physics.h"
+#include "engine/scene.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -17,38 +15,29 @@ using namespace engine;
 
 namespace {
 
-// Level 20: a line level whose hoops move and tilt and whose view is turned over. The bot
-// releases the balls; lives are topped up so the level never ends while it is measured.
+// Level 20, the scenario's: a line level whose hoops move and tilt and whose view is turned
+// over. The bot releases the balls; the scenario keeps lives full and counts at zero, so the
+// level never ends while it is measured.
 struct RunningChallenge {
-  ChallengeBot bot;
+  app::ScenarioPlayer player{app::Scenario{.seed = 5, .endlessClocks = true, .challengeLevel = 20}};
   RunningChallenge() {
     char tmpl[] = "/tmp/hoophop-bench-challenge-XXXXXX";
-    app::Options o;
-    o.headless = true;
-    o.seed = 5;
-    o.startScene = 2;
-    o.challengeLevel = 20;
+    app::Options o = app::BootOptions({.seed = 5, .challengeLevel = 20});
     o.dataDir = mkdtemp(tmpl);
     app::Boot(o);
     for (int i = 0; i < 180; ++i)
       Frame();
   }
   ~RunningChallenge() { Engine::Shutdown(); }
-  void Frame() {
-    Input::BeginFrame();
-    bot.Tick(1.0f / 60.0f);
-    if (ChallengeManage* gm = ChallengeManage::gm) {
-      gm->tempLife = std::max(gm->tempLife, 3);
-      GlobalVariable::isChallengeOver = false;
-    }
-    Engine::Frame(1.0f / 60.0f);
-  }
+  void Frame() { player.Frame(); }
 };
 
 void BM_ChallengeFrame(benchmark::State& state) {
   RunningChallenge level;
   for (auto _ : state)
     level.Frame();
+  // Shows that the level was still being played when the measuring ended.
+  state.counters["inChallenge"] = SceneManager::ActiveSceneName() == "challenge";
 }
 BENCHMARK(BM_ChallengeFrame);
 

@@ -11,6 +11,7 @@
 #include "engine/time.h"
 #include "engine/tween_targets.h"
 #include "shooting/gm.h"
+#include "shooting/widgets.h"
 
 #include <cmath>
 
@@ -325,21 +326,7 @@ void ChallengeManage::Click(Vec2 postion) {
 
 void ChallengeManage::ShowTip(int index) {
   if (!tips || index < 0 || index >= int(tipsSprite.size())) return;
-  GameObject* o = tips->gameObject();
-  o->SetActive(true);
-  tips->sprite = tipsSprite[size_t(index)];
-  tips->SetNativeSize();
-  Transform& t = o->transform();
-  Tweens::KillTweensOf(o);
-  auto seq = MakeSequence();
-  TweenPtr grow = DOScale(t, 1.0f, 0.2f);
-  grow->SetEase(Ease::OutCubic);
-  seq->Append(grow);
-  seq->AppendInterval(1.0f);
-  seq->InsertCallback(1.3f, [&t] { t.SetLocalScale({0, 0, 0}); });
-  seq->OnComplete([o] { o->SetActive(false); });
-  seq->SetLink(o->WeakSelf());
-  seq->SetId(o);
+  PlayTip(tips, tipsSprite[size_t(index)]);
 }
 
 void ChallengeManage::ShowBoom() {

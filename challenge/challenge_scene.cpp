@@ -115,51 +115,6 @@ GameObject* MakeBall(GameObject* parent, const std::string& name, BodyType type)
   return ball;
 }
 
-GameObject* MakePerfectBurst() {
-  GameObject* burst = GameObject::Create("PerfectBurst");
-  auto* sparks = burst->AddComponent<ParticleSystem>();
-  sparks->sprite = Sprites::Get("effect/spark");
-  sparks->sortingOrder = Burst;
-  sparks->settings = {.emitting = false,
-                      .lifetimeMin = 0.3f,
-                      .lifetimeMax = 0.55f,
-                      .speedMin = 1.1f,
-                      .speedMax = 2.0f,
-                      .spread = 180,
-                      .startSize = 0.13f,
-                      .endSize = 0.02f,
-                      .startColor = {255, 240, 150, 255},
-                      .endColor = {255, 140, 40, 0}};
-  GameObject* ringFx = MakeSprite(burst, "Ring", "effect/ring", {0.66f, 0.66f}, Burst);
-  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
-  ringSprite->color.a = 0;
-  burst->AddComponent<Animator>()->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
-    sparks->Emit(28);
-    Tweens::KillTweensOf(ringFx);
-    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
-    ringSprite->color.a = 255;
-    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
-    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
-               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
-        ->SetLink(ringFx->WeakSelf())
-        .SetId(ringFx);
-  });
-  return burst;
-}
-
-// The tap mark fades and grows away each time it is shown.
-class TapMark : public Component {
-public:
-  void OnEnable() override {
-    auto* img = gameObject()->GetComponent<UIImage>();
-    Tweens::KillTweensOf(gameObject());
-    transform().SetLocalScale({0.6f, 0.6f, 1});
-    if (img) img->color.a = 255;
-    DOScale(transform(), 1.3f, 0.35f);
-    if (img) DOFade(img, 0.0f, 0.35f)->OnComplete([o = gameObject()] { o->SetActive(false); });
-  }
-};
-
 // A hidden full-screen panel: a dimmed backdrop and a card with a title. The card is what the
 // manager's punch animations shake.
 GameObject* MakeCardPanel(GameObject* canvas, const std::string& name, const std::string& title,
@@ -232,7 +187,7 @@ void BuildChallengeScene() {
   obstacle->SetActive(false);
 
   // ---- the perfect burst and the texts the ball writes
-  GameObject* burst = MakePerfectBurst();
+  GameObject* burst = MakePerfectBurst(Scale, Burst);
 
   // ---- the ball
   GameObject* ball = MakeBall(nullptr, "Ball", BodyType::Dynamic);
@@ -304,31 +259,8 @@ void BuildChallengeScene() {
   tipsImg->raycastTarget = false;
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
-  UIImage* tap = MakeImage(c, "clickLight", {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
-  tap->raycastTarget = false;
-  tap->gameObject()->AddComponent<TapMark>();
-  tap->gameObject()->SetActive(false);
-
-  // The score toast floats up "+N" on every scoring basket.
-  Layout full;
-  full.stretch = true;
-  RectTransform* toastRect = MakeRect(c, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
-  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
-  toastGroup->alpha = 0;
-  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = 88;
-  toastText->outline = 5;
-  toastText->color = {255, 236, 120, 255};
-  toastText->raycastTarget = false;
-  toastRect->gameObject()->SetActive(false);
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
-  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
-  msgGroup->alpha = 0;
-  MakeText(msgRect->gameObject(), "Text", full, "", 56);
-  msgRect->gameObject()->SetActive(false);
-  auto* messages = c->AddComponent<GameMessage>();
-  messages->scoreMessage = toastGroup;
-  messages->messageObject = msgGroup;
+  UIImage* tap = MakeTapMark(c, "clickLight");
+  MakeToasts(c);
 
   // ---- the manager
   GameObject* managerObj = GameObject::Create("ChallengeManage");
@@ -360,6 +292,12 @@ void BuildChallengeScene() {
   bola->perfectTxt = perfectTxt;
   gm->bolaChallenge = [burst, perfectTxt](GameObject* parent) {
     GameObject* lineBall = MakeBall(parent, "LineBall", BodyType::Kinematic);
+    // Every ball on the line looks like the player's own.
+    const auto& balls = ProductConfig::Balls();
+    const int own =
+        GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0;
+    if (own >= 0 && own < int(balls.size()))
+      lineBall->GetComponent<SpriteRenderer>()->sprite = balls[size_t(own)].ballIcon;
     auto* b = lineBall->AddComponent<BolaChallenge>();
     b->power = LinePower;
     b->posBatas = WrapLimit;
@@ -386,6 +324,8 @@ void BuildChallengeScene() {
       [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"))
       ->targetGraphic->color = {120, 110, 230, 255};
 
+  Layout full;
+  full.stretch = true;
   GameObject* touch =
       MakeImage(c, "touchScreen", full, Sprites::White(), {8, 6, 24, 110})->gameObject();
   MakeButton(touch, "PlayGame", {{0.5f, 0.5f}, {0, 0}, {1080, 1920}}, Sprites::White(), "", [gm] {

@@ -12,6 +12,7 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "engine/ui_input.h"
+#include "lobby/economy_panels.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
 #include "lobby/scene_common.h"
@@ -51,16 +52,25 @@ GameObject* MakeLobbyPanel(GameObject* canvas, const std::string& name, const st
 
 GameObject* CardOf(GameObject* panel) { return panel->Find("Card"); }
 
-Button* MakeCloseButton(GameObject* card, const std::string& name, Vec2 cardSize,
-                        std::function<void()> onClick) {
-  return MakeButton(card, name, {{1, 1}, {-30, -30}, {130, 130}}, Sprites::Get("ui/round_button"),
-                    "", std::move(onClick), Sprites::Get("icon/close"));
-  (void)cardSize;
+// A round button whose white disc is tinted, so its white icon stands out.
+Button* MakeRoundButton(GameObject* parent, const std::string& name, const Layout& layout,
+                        const char* icon, Color32 tint, std::function<void()> onClick) {
+  Button* b = MakeButton(parent, name, layout, Sprites::Get("ui/round_button"), "",
+                         std::move(onClick), Sprites::Get(icon));
+  b->gameObject()->GetComponent<UIImage>()->color = tint;
+  return b;
+}
+
+constexpr Color32 CloseRed{232, 70, 58, 255};
+
+Button* MakeCloseButton(GameObject* card, const std::string& name, std::function<void()> onClick) {
+  return MakeRoundButton(card, name, {{1, 1}, {-30, -30}, {140, 140}}, "icon/close", CloseRed,
+                         std::move(onClick));
 }
 
 // The profile editor: the name field, six avatar slots and the confirm button.
 void BuildSelectPlayer(GameObject* c, MenuManager* menu) {
-  static constexpr Vec2 CardSize{940, 1240};
+  static constexpr Vec2 CardSize{940, 1320};
   static constexpr float SlotSize = 220;    // canvas units
   static constexpr float SlotSpacing = 270; // canvas units, centre to centre
   GameObject* panel = MakeLobbyPanel(c, "selectPlayer", "YOUR PROFILE", CardSize);
@@ -92,16 +102,21 @@ void BuildSelectPlayer(GameObject* c, MenuManager* menu) {
     slot->AddListener([menu, slotObj] { menu->ChooseIcon(slotObj); });
     menu->playerIcons.push_back(slotObj);
   }
-  UIImage* marker =
-      MakeImage(card, "iconChoose", {{0.5f, 0.5f}, {0, 0}, {90, 90}}, Sprites::Get("icon/check"));
+  // The marker is a badge at the chosen slot's top-right corner (its anchor), nudged by the
+  // editor's fixed offset.
+  UIImage* marker = MakeImage(card, "iconChoose", {{1, 1}, {0, 0}, {84, 84}},
+                              Sprites::Get("ui/round_button"), {60, 203, 106, 255});
   marker->raycastTarget = false;
+  MakeImage(marker->gameObject(), "Check", {{0.5f, 0.5f}, {0, 0}, {56, 56}},
+            Sprites::Get("icon/check"))
+      ->raycastTarget = false;
   menu->iconChoose = marker->rectTransform();
 
   MakeButton(
       card, "SelectPlayerCompleted", {{0.5f, 0}, {0, 130}, {560, 160}},
       Sprites::Get("ui/button_green"), "OK", [menu] { menu->SelectPlayerCompleted(); },
       Sprites::Get("icon/check"));
-  MakeCloseButton(card, "CloseSelectPlayer", CardSize, [menu, panel] {
+  MakeCloseButton(card, "CloseSelectPlayer", [menu, panel] {
     menu->CloseUI();
     HidePanel(panel);
   });
@@ -125,14 +140,15 @@ void BuildMatchPlayer(GameObject* c, MenuManager* menu) {
       ->raycastTarget = false;
   MakeImage(card, "FeeIcon", {{0.5f, 0}, {-120, 390}, {70, 70}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
-  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}}, "x 5", 56, Gold, TextAnchor::MiddleLeft);
+  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}},
+           "x " + std::to_string(MenuManager::BattleFee), 56, Gold, TextAnchor::MiddleLeft);
   menu->matchPlay = MakeButton(
       card, "StartMatch", {{0.5f, 0}, {0, 250}, {600, 170}}, Sprites::Get("ui/button_orange"),
       "START", [menu] { menu->StartMatch(); }, Sprites::Get("icon/play"));
   menu->changeInfo = MakeButton(card, "ChangePlayerInfo", {{0.5f, 0}, {0, 90}, {420, 120}},
                                 Sprites::Get("ui/button_blue"), "EDIT PROFILE",
                                 [menu] { menu->ChangePlayerInfo(); });
-  MakeCloseButton(card, "MatchClose", CardSize, [menu, panel] {
+  MakeCloseButton(card, "MatchClose", [menu, panel] {
     menu->MatchClose();
     HidePanel(panel);
   });
@@ -140,7 +156,7 @@ void BuildMatchPlayer(GameObject* c, MenuManager* menu) {
 
 // The settings panel: three switches with sliding knobs.
 void BuildSettings(GameObject* c, MenuManager* menu) {
-  static constexpr Vec2 CardSize{900, 980};
+  static constexpr Vec2 CardSize{900, 860};
   GameObject* panel = MakeLobbyPanel(c, "settingPanel", "SETTINGS", CardSize);
   GameObject* card = CardOf(panel);
   auto* setting = panel->AddComponent<Setting>();
@@ -178,12 +194,12 @@ void BuildSettings(GameObject* c, MenuManager* menu) {
                                Sprites::Get("ui/bar_bg"));
     track->type = UIImage::Type::Sliced;
     track->raycastTarget = false;
-    Layout knob{{0, 0}, {}, {104, 104}, {0.5f, 0}};
+    Layout knob{{0, 0}, {}, {120, 100}, {0.5f, 0}};
     UIImage* k = MakeImage(sw->gameObject(), "Knob", knob, setting->off);
     k->raycastTarget = false;
     *r.block = k->rectTransform();
   }
-  MakeCloseButton(card, "Close", CardSize, [menu, setting, panel] {
+  MakeCloseButton(card, "Close", [menu, setting, panel] {
     setting->Close();
     (void)menu;
     HidePanel(panel);
@@ -229,9 +245,8 @@ void BuildLobbyScene() {
   MakeImage(c, "TopBar", {{0.5f, 1}, {0, TopBarY - 20}, {1440, 260}}, Sprites::Get("ui/top_bar"))
       ->raycastTarget = false;
   GameObject* settings = nullptr; // made below, opened from here
-  Button* openSettings =
-      MakeButton(c, "OpenSettings", {{0, 1}, {100, TopBarY}, {140, 140}},
-                 Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/settings"));
+  Button* openSettings = MakeRoundButton(c, "OpenSettings", {{0, 1}, {100, TopBarY}, {140, 140}},
+                                         "icon/settings", {58, 123, 232, 255}, nullptr);
   UIImage* balanceBg =
       MakeImage(c, "Balance", {{1, 1}, {-190, TopBarY}, {300, 110}}, Sprites::Get("ui/bar_bg"));
   balanceBg->type = UIImage::Type::Sliced;
@@ -267,9 +282,9 @@ void BuildLobbyScene() {
       c, "PvP", {{0.5f, 0.5f}, {0, BattleY}, {MainButtonW, MainButtonH}},
       Sprites::Get("ui/button_orange"), "BATTLE", [menu] { menu->PvP(); },
       Sprites::Get("icon/trophy"));
-  // The challenge panel itself is built with the other panels, above everything else. The shop
-  // (ShowShop) and the free gift (OpenFreeGiftPanel, with freeGift / freeGiftTime) join the
-  // bottom row when they land.
+  // The shop and the free gift sit either side of the ball.
+  economy_panels::BuildButtons(c, menu);
+  // The challenge panel itself is built with the other panels, above everything else.
   MakeButton(
       c, "OpenChallengePanel", {{0.5f, 0.5f}, {0, ChallengeY}, {MainButtonW, ChallengeButtonH}},
       Sprites::Get("ui/button_orange"), "CHALLENGE",
@@ -283,21 +298,25 @@ void BuildLobbyScene() {
 
   // ---- the bottom row: the leaderboards
   MakeButton(
-      c, "ShowRankScore", {{0.5f, 0}, {-170, BottomRowY}, {300, 150}},
+      c, "ShowRankScore", {{0.5f, 0}, {-200, BottomRowY}, {370, 150}},
       Sprites::Get("ui/button_blue"), "BEST", [menu] { menu->ShowRankScore(); },
       Sprites::Get("icon/star"));
   MakeButton(
-      c, "ShowRankVs", {{0.5f, 0}, {170, BottomRowY}, {300, 150}}, Sprites::Get("ui/button_blue"),
+      c, "ShowRankVs", {{0.5f, 0}, {200, BottomRowY}, {370, 150}}, Sprites::Get("ui/button_blue"),
       "WINS", [menu] { menu->ShowRankVs(); }, Sprites::Get("icon/trophy"));
 
   // ---- panels, above everything else
   BuildSelectPlayer(c, menu);
   BuildMatchPlayer(c, menu);
+  // The countdown: a ribbon across the screen over a dimmed lobby.
   GameObject* battleStart =
       MakeImage(c, "battleStart", Full(), Sprites::White(), Dim)->gameObject();
+  UIImage* ribbon = MakeImage(battleStart, "Ribbon", {{0.5f, 0.5f}, {0, 0}, {1080, 230}},
+                              Sprites::Get("ui/top_bar"));
+  ribbon->raycastTarget = false;
   Text* countdown =
-      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 72, Gold);
-  countdown->shadow = 6;
+      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 56, Gold);
+  countdown->shadow = 5;
   battleStart->AddComponent<PopIn>();
   battleStart->SetActive(false);
   menu->battleStart = battleStart;
@@ -307,6 +326,7 @@ void BuildLobbyScene() {
     menu->ShowUI();
     ShowPanel(settings);
   });
+  economy_panels::BuildPanels(c, menu);
 
   // ---- toasts ("The name can't be empty!", "No Network!", ...)
   RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {960, 130}});

@@ -15,10 +15,12 @@
 #include "engine/ui_effects.h"
 #include "lobby/loading.h"
 #include "lobby/scene_common.h"
+#include "shooting/ball_marker.h"
 #include "shooting/battle_scene.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 #include "shooting/ring_latch.h"
+#include "shooting/tap_hint.h"
 #include "shooting/widgets.h"
 
 using namespace engine;
@@ -270,6 +272,72 @@ void MakeSideWalls(float wrapLimit) {
 
 } // namespace
 
+GameObject* MakePerfectBurst(float size, int sortingOrder) {
+  GameObject* burst = GameObject::Create("PerfectBurst");
+  auto* sparks = burst->AddComponent<ParticleSystem>();
+  sparks->sprite = Sprites::Get("effect/spark");
+  sparks->sortingOrder = sortingOrder;
+  sparks->settings = {.emitting = false,
+                      .lifetimeMin = 0.3f,
+                      .lifetimeMax = 0.55f,
+                      .speedMin = 0.5f * size,
+                      .speedMax = 0.9f * size,
+                      .spread = 180,
+                      .startSize = 0.06f * size,
+                      .endSize = 0.01f * size,
+                      .startColor = {255, 240, 150, 255},
+                      .endColor = {255, 140, 40, 0}};
+  GameObject* ringFx =
+      MakeSprite(burst, "Ring", "effect/ring", {0.3f * size, 0.3f * size}, sortingOrder);
+  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
+  ringSprite->color.a = 0;
+  burst->AddComponent<Animator>()->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
+    sparks->Emit(28);
+    Tweens::KillTweensOf(ringFx);
+    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
+    ringSprite->color.a = 255;
+    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
+    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
+               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
+        ->SetLink(ringFx->WeakSelf())
+        .SetId(ringFx);
+  });
+  return burst;
+}
+
+UIImage* MakeTapMark(GameObject* canvas, const std::string& name) {
+  UIImage* tap = MakeImage(canvas, name, {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+  tap->raycastTarget = false;
+  tap->gameObject()->AddComponent<TapMark>();
+  tap->gameObject()->SetActive(false);
+  return tap;
+}
+
+void MakeToasts(GameObject* canvas, const ScoreToastPlace& place) {
+  // The score toast floats up "+N" on every basket, from a slot of its own.
+  RectTransform* slot = MakeRect(canvas, "ScoreToastSlot", {place.anchor, place.slot, {0, 0}});
+  RectTransform* toastRect =
+      MakeRect(slot->gameObject(), "ScoreToast", {{0.5f, 0.5f}, {0, 200}, place.size});
+  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
+  toastGroup->alpha = 0;
+  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
+  toastText->fontSize = place.fontSize;
+  toastText->outline = place.fontSize > 70 ? 5.0f : 4.0f;
+  toastText->color = {255, 236, 120, 255};
+  toastText->raycastTarget = false;
+  toastRect->gameObject()->SetActive(false);
+  RectTransform* msgRect = MakeRect(canvas, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
+  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
+  msgGroup->alpha = 0;
+  Layout full;
+  full.stretch = true;
+  MakeText(msgRect->gameObject(), "Text", full, "", 56);
+  msgRect->gameObject()->SetActive(false);
+  auto* messages = canvas->AddComponent<GameMessage>();
+  messages->scoreMessage = toastGroup;
+  messages->messageObject = msgGroup;
+}
+
 void BuildGameScene() {
   scenes::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
@@ -345,35 +413,7 @@ void BuildGameScene() {
   whistle->SetActive(false);
 
   // ---- the perfect burst
-  GameObject* burst = GameObject::Create("PerfectBurst");
-  auto* sparks = burst->AddComponent<ParticleSystem>();
-  sparks->sprite = Sprites::Get("effect/spark");
-  sparks->sortingOrder = Burst;
-  sparks->settings = {.emitting = false,
-                      .lifetimeMin = 0.3f,
-                      .lifetimeMax = 0.55f,
-                      .speedMin = 0.5f,
-                      .speedMax = 0.9f,
-                      .spread = 180,
-                      .startSize = 0.06f,
-                      .endSize = 0.01f,
-                      .startColor = {255, 240, 150, 255},
-                      .endColor = {255, 140, 40, 0}};
-  GameObject* ringFx = MakeSprite(burst, "Ring", "effect/ring", {0.3f, 0.3f}, Burst);
-  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
-  ringSprite->color.a = 0;
-  auto* burstAnim = burst->AddComponent<Animator>();
-  burstAnim->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
-    sparks->Emit(28);
-    Tweens::KillTweensOf(ringFx);
-    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
-    ringSprite->color.a = 255;
-    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
-    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
-               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
-        ->SetLink(ringFx->WeakSelf())
-        .SetId(ringFx);
-  });
+  GameObject* burst = MakePerfectBurst(1.0f, Burst);
 
   // ---- the heads-up display
   Canvas* canvas = MakeCanvas("Canvas", 0);
@@ -385,67 +425,93 @@ void BuildGameScene() {
   RectTransform* normalMode = MakeRect(c, "NormalMode", full);
   RectTransform* battleMode = MakeRect(c, "BattleMode", full);
   GameObject* hud = normalMode->gameObject();
+  // The display keeps to the top of the screen: the score row, the clock row, then one band of
+  // feedback (the perfect count, the cheer badge, the cheer line and the "+N" toast side by
+  // side), all in the top fifth of a single game and just under the battle's taller display.
+  const bool battle = GlobalVariable::isBattle;
   UIImage* topBar =
-      MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"));
+      MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -120}, {1080, 240}}, Sprites::Get("ui/top_bar"));
   topBar->raycastTarget = false;
   SpanWidth(topBar->rectTransform());
 
-  Text* scoreTxt = MakeText(hud, "Score", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
-  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64,
+  Text* scoreTxt = MakeText(hud, "scoreTxt", {{0.5f, 1}, {0, -100}, {600, 160}}, "0", 130);
+  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {-230, -100}, {200, 90}}, "", 60,
                           {120, 255, 140, 255});
   tambah->color.a = 0;
 
-  const float clockY = GlobalVariable::isBattle ? -330.0f : -290.0f;
-  MakeImage(c, "ClockBar", {{0.5f, 1}, {0, clockY}, {640, 44}}, Sprites::Get("ui/bar_bg"))
+  struct ClockRow {
+    float y, barX, barWidth, iconX, timeX;
+  };
+  // In a battle the player's clock shares its row with the rival's, which stands on the right.
+  const ClockRow clock =
+      battle ? ClockRow{-300, -255, 420, -500, 0} : ClockRow{-205, 0, 640, -370, 400};
+  MakeImage(c, "ClockBar", {{0.5f, 1}, {clock.barX, clock.y}, {clock.barWidth, 40}},
+            Sprites::Get("ui/bar_bg"))
       ->raycastTarget = false;
-  UIImage* fill = MakeImage(c, "ClockFill", {{0.5f, 1}, {0, clockY}, {628, 34}},
-                            Sprites::Get("ui/bar_fill"), {255, 196, 60, 255});
+  UIImage* fill =
+      MakeImage(c, "ClockFill", {{0.5f, 1}, {clock.barX, clock.y}, {clock.barWidth - 12, 30}},
+                Sprites::Get("ui/bar_fill"), {255, 196, 60, 255});
   fill->type = UIImage::Type::Filled;
   fill->raycastTarget = false;
-  MakeImage(c, "ClockIcon", {{0.5f, 1}, {-370, clockY}, {76, 76}}, Sprites::Get("icon/clock"))
+  MakeImage(c, "ClockIcon", {{0.5f, 1}, {clock.iconX, clock.y}, {60, 60}},
+            Sprites::Get("icon/clock"))
       ->raycastTarget = false;
-  Text* timeTxt = MakeText(c, "Time", {{0.5f, 1}, {400, clockY}, {140, 80}}, "10", 60);
+  Text* timeTxt = MakeText(c, "timeTxt", {{0.5f, 1}, {clock.timeX, clock.y}, {120, 70}}, "10",
+                           battle ? 44 : 56);
 
   MakeImage(hud, "WhistleIcon", {{1, 1}, {-190, -80}, {84, 84}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
-  Text* whistleTxt = MakeText(hud, "Whistles", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
+  Text* whistleTxt = MakeText(hud, "whistleText", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
                               {255, 255, 255, 255}, TextAnchor::MiddleLeft);
 
-  Text* perfectTxt =
-      MakeText(c, "PerfectText", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84, {255, 214, 70, 255});
+  const float bandY = battle ? -400.0f : -300.0f; // canvas units from the top
+  Text* perfectTxt = MakeText(c, "PerfectText", {{0.5f, 1}, {-376, bandY}, {320, 80}}, "", 38,
+                              {255, 214, 70, 255});
   Text* goalPerfectTxt =
-      MakeText(c, "GoalPerfectText", {{0.5f, 0.5f}, {0, 400}, {900, 220}}, "", 64);
+      MakeText(c, "GoalPerfectText", {{0.5f, 1}, {381, bandY}, {310, 100}}, "", 32);
   perfectTxt->gameObject()->SetActive(false);
   goalPerfectTxt->gameObject()->SetActive(false);
 
-  UIImage* tipsImg = MakeImage(c, "Tips", {{0.5f, 0.5f}, {0, 120}, {640, 220}}, nullptr);
+  // The cheer badge grows to its own size inside a slot that shows it at half that.
+  RectTransform* tipsSlot = MakeRect(c, "TipsSlot", {{0.5f, 1}, {88, bandY}, {640, 220}});
+  tipsSlot->transform().SetLocalScale({0.4f, 0.4f, 1});
+  UIImage* tipsImg =
+      MakeImage(tipsSlot->gameObject(), "Tips", {{0.5f, 0.5f}, {0, 0}, {640, 220}}, nullptr);
   tipsImg->raycastTarget = false;
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
 
-  UIImage* tap = MakeImage(c, "ClickLight", {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
-  tap->raycastTarget = false;
-  tap->gameObject()->AddComponent<TapMark>();
-  tap->gameObject()->SetActive(false);
+  UIImage* tap = MakeTapMark(c, "ClickLight");
 
-  // The score toast floats up "+N" on every basket.
-  RectTransform* toastRect = MakeRect(c, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
-  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
-  toastGroup->alpha = 0;
-  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = 88;
-  toastText->outline = 5;
-  toastText->color = {255, 236, 120, 255};
-  toastText->raycastTarget = false;
-  toastRect->gameObject()->SetActive(false);
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
-  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
-  msgGroup->alpha = 0;
-  MakeText(msgRect->gameObject(), "Text", full, "", 56);
-  msgRect->gameObject()->SetActive(false);
-  auto* messages = c->AddComponent<GameMessage>();
-  messages->scoreMessage = toastGroup;
-  messages->messageObject = msgGroup;
+  // The first game's only instruction, over the court until the first tap.
+  GameObject* hintSlot = MakeRect(c, "TapHintSlot", full)->gameObject();
+  GameObject* hint =
+      MakeRect(hintSlot, "TapHint", {{0.5f, 0.5f}, {0, -120}, {700, 320}})->gameObject();
+  UIImage* hintMark =
+      MakeImage(hint, "Mark", {{0.5f, 0.5f}, {0, 70}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+  hintMark->raycastTarget = false;
+  DOScale(hintMark->transform(), 1.2f, 0.6f)->SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
+  Text* hintText = MakeText(hint, "Text", {{0.5f, 0.5f}, {0, -90}, {700, 110}}, "Tap to hop", 80);
+  hintText->outline = 5;
+  hintText->raycastTarget = false;
+  hint->SetActive(false);
+  hintSlot->AddComponent<TapHint>()->hint = hint;
+
+  // Where the ball is while it flies above the screen, drawn over the display.
+  GameObject* markerSlot = MakeRect(c, "BallMarkerSlot", full)->gameObject();
+  UIImage* markerImg =
+      MakeImage(markerSlot, "BallMarker", {{0, 0}, {}, {96, 104}}, Sprites::Get("ui/ball_marker"));
+  markerImg->raycastTarget = false;
+  markerImg->gameObject()->SetActive(false);
+  auto* marker = markerSlot->AddComponent<BallMarker>();
+  marker->ball = &ball->transform();
+  marker->ballRadius = BallRadius;
+  marker->marker = markerImg->gameObject();
+  marker->canvas = c->GetComponent<RectTransform>();
+
+  // The score toast floats up "+N" through the band: its slot sits so that the toast's own
+  // heights (200 to 300) carry it from just under the band's middle to above it.
+  MakeToasts(c, {{0.5f, 1}, {-128, bandY - 250}, {160, 80}, 56});
 
   // ---- the manager
   GameObject* managerObj = GameObject::Create("GameManager");
@@ -479,33 +545,35 @@ void BuildGameScene() {
 
   // ---- pause, save-me, game over, loading
   Button* pauseBtn = MakeButton(
-      hud, "Pause", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
+      hud, "PauseGame", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
       [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"));
   pauseBtn->targetGraphic->color = {120, 110, 230, 255};
 
-  GameObject* pause = MakePanel(c, "PausePanel", "PAUSED");
+  GameObject* pause = MakePanel(c, "pausePanel", "PAUSED");
   GameObject* pauseCard = pause->Find("Card");
   MakeButton(
-      pauseCard, "Resume", {{0.5f, 0.5f}, {0, 130}, {560, 170}}, Sprites::Get("ui/button_green"),
-      "RESUME", [gm] { gm->PauseResume(); }, Sprites::Get("icon/play"));
+      pauseCard, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
+      Sprites::Get("ui/button_green"), "RESUME", [gm] { gm->PauseResume(); },
+      Sprites::Get("icon/play"));
   MakeButton(
-      pauseCard, "Replay", {{0.5f, 0.5f}, {0, -80}, {560, 170}}, Sprites::Get("ui/button_orange"),
-      "REPLAY", [gm] { gm->PauseReplay(); }, Sprites::Get("icon/replay"));
+      pauseCard, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
+      Sprites::Get("ui/button_orange"), "REPLAY", [gm] { gm->PauseReplay(); },
+      Sprites::Get("icon/replay"));
   MakeButton(
-      pauseCard, "Menu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
+      pauseCard, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
       "MENU", [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
 
-  GameObject* saveMe = MakePanel(c, "SaveMePanel", "CONTINUE?");
+  GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?");
   GameObject* saveCard = saveMe->Find("Card");
   MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing",
            46);
   MakeButton(
-      saveCard, "Watch", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
+      saveCard, "WatchVideo", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
       "WATCH", [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
-  MakeButton(saveCard, "Close", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
+  MakeButton(saveCard, "CancelSaveMe", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
              Sprites::Get("ui/button_grey"), "NO THANKS", [gm] { gm->CancelSaveMe(); });
 
-  GameObject* over = MakePanel(c, "GameOverPanel", "GAME OVER");
+  GameObject* over = MakePanel(c, "gameOverPanel", "GAME OVER");
   GameObject* overCard = over->Find("Card");
   MakeText(overCard, "ScoreLabel", {{0.5f, 0.5f}, {0, 260}, {600, 80}}, "SCORE", 56,
            {200, 200, 255, 255});
@@ -519,11 +587,13 @@ void BuildGameScene() {
       ->raycastTarget = false;
   MakeText(high, "HighScore", {{0.5f, 0.5f}, {40, 0}, {300, 110}}, "0", 80, {255, 214, 90, 255});
   MakeButton(
-      overCard, "Replay", {{0.5f, 0.5f}, {0, -160}, {560, 170}}, Sprites::Get("ui/button_green"),
-      "REPLAY", [gm] { gm->GameOverReplay(); }, Sprites::Get("icon/replay"));
+      overCard, "GameOverReplay", {{0.5f, 0.5f}, {0, -160}, {560, 170}},
+      Sprites::Get("ui/button_green"), "REPLAY", [gm] { gm->GameOverReplay(); },
+      Sprites::Get("icon/replay"));
   MakeButton(
-      overCard, "Menu", {{0.5f, 0.5f}, {0, -370}, {560, 170}}, Sprites::Get("ui/button_blue"),
-      "MENU", [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
+      overCard, "GameOverMenu", {{0.5f, 0.5f}, {0, -370}, {560, 170}},
+      Sprites::Get("ui/button_blue"), "MENU", [gm] { gm->GameOverMenu(); },
+      Sprites::Get("icon/home"));
 
   GameObject* loading = scenes::MakeLoadingPanel(c);
 

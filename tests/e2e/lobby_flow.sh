@@ -58,6 +58,7 @@ assert s2 != s and "さくら" in s2, s
 open(p, "w", encoding="utf-8").write(s2)
 PY
 
+# Without adverts no free trial offer comes before the search.
 cat >"$dir/battle.txt" <<'S'
 wait 0.5
 click PvP
@@ -81,7 +82,7 @@ expect scene main
 expect text BattleMode/Player2/Name Server Sam
 quit
 S
-"$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --script "$dir/battle.txt" \
+"$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --ads off --script "$dir/battle.txt" \
   --name-service "127.0.0.1:$port" --host-log "$dir/host.jsonl" >"$dir/out" 2>"$dir/err" ||
   fail "battle: $(tail -3 "$dir/err")"
 grep -q 'GET /v1/facebookUsers/selectRandom?userCount=1 200' "$dir/server.log" || fail "server log: $(cat "$dir/server.log")"
@@ -98,7 +99,7 @@ import sys, re
 p = sys.argv[1]; s = open(p, encoding="utf-8").read()
 open(p, "w", encoding="utf-8").write(re.sub(r'"playerWhistle":\d+', '"playerWhistle":5', s))
 PY
-"$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --script "$dir/battle.txt" \
+"$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --ads off --script "$dir/battle.txt" \
   --name-service "127.0.0.1:$port" >"$dir/out" 2>"$dir/err" || fail "server down: $(tail -3 "$dir/err")"
 grep -q 'battlePlayer.playerName==>' "$dir/data/hoophop.log" || fail "no opponent log line"
 
@@ -115,6 +116,22 @@ quit
 S
 "$bin" --headless --data-dir "$dir/data" --network off --script "$dir/offline.txt" \
   >"$dir/out" 2>"$dir/err" || fail "offline: $(tail -3 "$dir/err")"
+
+# Quitting while a request waits on a server that never answers: the game ends at once.
+python3 -c '
+import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True); time.sleep(60)' >"$dir/silent.port" &
+silent_pid=$!
+for _ in $(seq 100); do [ -s "$dir/silent.port" ] && break; sleep 0.05; done
+sed -i 's/"playerWhistle":[0-9]*/"playerWhistle":5/' "$dir/data/GameData.txt"
+printf 'wait 0.5\nclick PvP\nwait 0.5\nclick StartMatch\nwait 6\nquit\n' >"$dir/quit.txt"
+start=$(date +%s.%N)
+"$bin" --headless --data-dir "$dir/data" --name-service "127.0.0.1:$(cat "$dir/silent.port")" \
+  --script "$dir/quit.txt" >"$dir/out" 2>"$dir/err" || fail "quit while waiting: $(tail -3 "$dir/err")"
+took=$(python3 -c "import sys; print(float(sys.argv[2]) - float(sys.argv[1]))" "$start" "$(date +%s.%N)")
+kill "$silent_pid" 2>/dev/null
+python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 9 else 1)" "$took" || fail "quitting took ${took}s"
 
 # Days across starts: the second distinct day, the fifth, the same day again, the eighth.
 days="$dir/days"

@@ -16,13 +16,15 @@ cat >"$dir/play.txt" <<'S'
 wait 0.5
 expect scene lobby
 click SinglePlay
+wait 0.3
+click FreeTrialClose   # ads are on: the free trial offer comes first
 wait 3
 expect scene main
 tap 540 1200
 wait 0.5
 key Back
 wait 0.2
-click Canvas/PausePanel/Card/Resume
+click PauseResume
 quit
 S
 "$bin" --headless --data-dir "$dir/p" --seed 2 --script "$dir/play.txt" 2>"$dir/play.err" >/dev/null || fail "script run: $(cat "$dir/play.err")"
