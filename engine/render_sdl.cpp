@@ -5,12 +5,26 @@
 
 #include <SDL.h>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
 namespace {
+
+// Pictures are made in scratch canvases several times their size, on the workers' heaps; once
+// their pixels are let go the C library keeps that memory for later unless asked to give it
+// back, and a long session would carry it to the end.
+constexpr size_t ReturnAfterBytes = 1 << 20;
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 static_assert(sizeof(SDL_Vertex) == sizeof(Vertex));
 
@@ -61,6 +75,10 @@ public:
 
   void End() override {
     if (!surface_ && present_) SDL_RenderPresent(r_);
+    if (releasedBytes_ >= ReturnAfterBytes) {
+      releasedBytes_ = 0;
+      ReturnFreedMemory();
+    }
     std::erase_if(prescaled_, [&](Prescaled& p) {
       if (frame_ - p.lastFrame < 60) return false;
       SDL_DestroyTexture(p.handle);
@@ -266,7 +284,10 @@ private:
     const bool release = releasePixels_ && !tex.weak_from_this().expired();
     Cached& c = cache_[tex.id()] = {
         t, frame_, opaque, img.width, img.height, tex.id(), tex.weak_from_this(), release};
-    if (release) tex.ReleasePixels();
+    if (release) {
+      releasedBytes_ += img.rgba.size();
+      tex.ReleasePixels();
+    }
     return &c;
   }
 
@@ -276,6 +297,7 @@ private:
   int drawCalls_ = 0;
   bool present_ = true;
   bool releasePixels_ = false;
+  size_t releasedBytes_ = 0;
   bool software_ = false;
   int prescaledDraws_ = 0;
   long long frame_ = 0;

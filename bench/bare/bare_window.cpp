@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                        h, 0);
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
   SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   if (!r && window) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!r) {
@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
       for (int x = 0; x < Side; ++x) {
         const int dx = x - Side / 2, dy = y - Side / 2, d2 = dx * dx + dy * dy;
         const Uint32 a = d2 < (Side / 2) * (Side / 2) ? 255 : 0;
-        pixels[size_t(y) * Side + size_t(x)] = (a << 24) | Uint32((i * 37) & 255) << 16 |
-                                               Uint32((x + i) & 255) << 8 | Uint32(y & 255);
+        pixels[size_t(y) * Side + size_t(x)] =
+            (a << 24) | Uint32((i * 37) & 255) << 16 | Uint32((x + i) & 255) << 8 | Uint32(y & 255);
       }
     SDL_Texture* t =
         SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Side, Side);

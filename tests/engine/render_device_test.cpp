@@ -53,7 +53,6 @@ TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
     SceneRenderer::Render(*device);
   const Image later = Draw(*device);
   EXPECT_TRUE(first.rgba == later.rgba);
-
 }
 
 } // namespace
