@@ -1,12 +1,16 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
-#include "content/scene_common.h"
+#include "app/frame_stats.h"
+#include "app/scenario.h"
+#include "content/registry.h"
 #include "core/global_variable.h"
+#include "core/product_config.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -14,11 +18,13 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/storage.h"
+#include "engine/text_raster.h"
 #include "engine/time.h"
 #include "lobby/lobby_scene.h"
+#include "lobby/name_service.h"
 #include "lobby/opponent.h"
 #include "lobby/saved_state.h"
-#include "platform/bot.h"
+#include "persistence/game_data.h"
 #include "platform/desktop_host.h"
 #include "platform/script.h"
 #include "platform/window.h"
@@ -27,11 +33,14 @@
 
 #include <CLI/CLI.hpp>
 #include <SDL.h>
-#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 using namespace engine;
 
@@ -49,36 +58,92 @@ bool ParseSize(const std::string& text, int& w, int& h) {
          w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
 }
 
+// Whole text as a number, nothing before or after it.
+template <class N> bool ParseWhole(const std::string& text, N& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+// HOST:PORT: a host name or IPv4 address, a port from 1 to 65535.
+bool ValidHostPort(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon > 253) return false;
+  for (char c : text.substr(0, colon))
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+  int port = 0;
+  return ParseWhole(text.substr(colon + 1), port) && port >= 1 && port <= 65535;
+}
+
 bool WriteScreenshot(const std::string& path, platform::Window* window) {
   if (window) {
     Image shot;
     return window->ReadPixels(shot) && WritePng(shot, path);
   }
-  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);
+  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height, Screen::outputWidth,
+                                            Screen::outputHeight);
   if (!device) return false;
   SceneRenderer::Render(*device);
   Image shot;
   return device->ReadPixels(shot) && WritePng(shot, path);
 }
 
-struct CpuStats {
-  std::vector<float> samples;
-  nlohmann::json Json() {
-    if (samples.empty()) return {{"mean", 0}, {"p50", 0}, {"p99", 0}};
-    std::vector<float> s = samples;
-    std::sort(s.begin(), s.end());
-    double sum = 0;
-    for (float v : s)
-      sum += v;
-    auto at = [&](double q) {
-      return double(s[std::min(s.size() - 1, size_t(q * double(s.size())))]);
-    };
-    auto round1 = [](double v) { return std::round(v * 10.0) / 10.0; };
-    return {{"mean", round1(sum / double(s.size()))},
-            {"p50", round1(at(0.5))},
-            {"p99", round1(at(0.99))}};
+nlohmann::json CpuJson(const app::FrameStats& stats) {
+  auto round1 = [](double v) { return std::round(v * 10.0) / 10.0; };
+  return {{"mean", round1(stats.Mean())},
+          {"p50", round1(stats.Quantile(0.5))},
+          {"p99", round1(stats.Quantile(0.99))}};
+}
+
+// The data folder is ready and ours alone, or the run stops here with status 2. A folder that
+// exists but cannot be written still plays, with progress not saved (the player is told).
+int PrepareDataDir(const app::Options& o) {
+  std::string why;
+  if (!o.dataDir.empty()) {
+    if (!Storage::MakeDirectory(o.dataDir, why)) {
+      std::fprintf(stderr, "hoophop: --data-dir %s: %s\n", o.dataDir.c_str(), why.c_str());
+      return 2;
+    }
+    Storage::SetDataDir(o.dataDir);
   }
-};
+  switch (Storage::LockDataDir(why)) {
+  case Storage::DirLock::Held:
+    return -1;
+  case Storage::DirLock::InUse:
+    std::fprintf(stderr, "hoophop: the data folder %s is in use by another copy of Hoop Hop\n",
+                 Storage::DataDir().c_str());
+    return 2;
+  case Storage::DirLock::Unavailable:
+    Debug::LogError("Storage: " + why + "; progress is not saved this run");
+    Storage::ReportSaveProblem();
+    return -1;
+  }
+  return -1;
+}
+
+// Closing the window or answering the exit dialog keeps what the balance already shows, as
+// leaving through the pause menu does.
+void SaveOnClose() {
+  if (!GlobalVariable::currentPlayer) return;
+  GameData::Set("Player", GlobalVariable::currentPlayer);
+  if (GlobalVariable::gameInfo) GameData::Set("GameInfo", GlobalVariable::gameInfo);
+  GameData::Save(false);
+}
+
+// What the lobby's bookkeeping left, read back from the save as the next start would see it.
+nlohmann::json LobbyFacts() {
+  int owned = 0;
+  if (ProductConfig::balls)
+    for (size_t i = 0; i < ProductConfig::balls->size(); ++i)
+      owned +=
+          GameData::Get("BALL_" + std::to_string(i), std::make_shared<BallModel>(0))->status == 1;
+  return {{"loginDays", GameData::GetInt("LoginDays", 0)},
+          {"challengeDays", GlobalVariable::challengeDays},
+          {"todayGiftIndex", GlobalVariable::todayGiftIndex},
+          {"ownedBalls", owned},
+          {"playerBallIndex",
+           GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0}};
+}
 
 } // namespace
 
@@ -86,15 +151,14 @@ namespace app {
 
 int ParseOptions(int argc, char** argv, Options& o) {
   CLI::App cli("Hoop Hop", "hoophop");
-  std::string size, start, ads = "on", network = "on";
+  std::string size, start, ads = "on", network = "on", seconds, seed;
   cli.add_flag("--headless", o.headless, "no window, no audio device; fixed 1/60 s frames");
   cli.add_option("--size", size, "logical screen size WxH");
   cli.add_option("--data-dir", o.dataDir, "persistent data directory");
-  cli.add_option("--seed", o.seed, "seed of every random draw");
+  cli.add_option("--seed", seed, "seed of every random draw");
   cli.add_option("--start", start, "lobby | game | battle | challenge=N");
   cli.add_flag("--autoplay", o.autoplay, "a bot plays the player's ball");
-  cli.add_option("--seconds", o.seconds, "quit after this many seconds")
-      ->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", seconds, "quit after this many seconds");
   cli.add_option("--script", o.script, "run an automation script");
   cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG at exit");
   cli.add_option("--ads", ads, "on | off")->check(CLI::IsMember({"on", "off"}));
@@ -110,6 +174,20 @@ int ParseOptions(int argc, char** argv, Options& o) {
     return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "hoophop: %s\n", e.what());
+    return 2;
+  }
+  if (!seed.empty() && !ParseWhole(seed, o.seed)) {
+    std::fprintf(stderr, "hoophop: --seed must be a whole number from 0 to %llu\n",
+                 static_cast<unsigned long long>(UINT64_MAX));
+    return 2;
+  }
+  if (!seconds.empty() &&
+      !(ParseWhole(seconds, o.seconds) && std::isfinite(o.seconds) && o.seconds > 0)) {
+    std::fprintf(stderr, "hoophop: --seconds must be a number of seconds above 0\n");
+    return 2;
+  }
+  if (!o.nameService.empty() && !ValidHostPort(o.nameService)) {
+    std::fprintf(stderr, "hoophop: --name-service must be HOST:PORT, for example localhost:8080\n");
     return 2;
   }
   if (!size.empty() && !ParseSize(size, o.width, o.height)) {
@@ -131,6 +209,17 @@ int ParseOptions(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
     return 2;
   }
+  if (!o.nameService.empty()) {
+    const size_t colon = o.nameService.rfind(':');
+    const std::string port = colon == std::string::npos ? "" : o.nameService.substr(colon + 1);
+    if (colon == 0 || port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
+        std::stoi(port) > 65535) {
+      std::fprintf(stderr,
+                   "hoophop: --name-service must be HOST:PORT, for example 127.0.0.1:8090\n");
+      return 2;
+    }
+  }
   o.adsOn = ads == "on";
   o.networkOn = network == "on";
   return -1;
@@ -146,6 +235,7 @@ void Boot(const Options& o) {
   Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
+  if (!o.nameService.empty()) NameService::address = o.nameService;
   content::RegisterAll();
   Sprites::WarmAsync();
   Clips::WarmAsync();
@@ -164,6 +254,7 @@ void Boot(const Options& o) {
 }
 
 int Run(const Options& o) {
+  if (int status = PrepareDataDir(o); status >= 0) return status;
   std::unique_ptr<platform::Window> window;
   if (!o.headless) {
     window = platform::Window::Open(o.width, o.height);
@@ -173,29 +264,29 @@ int Run(const Options& o) {
   platform::DesktopHost::Install({o.adsOn, o.dataDir});
   Boot(o);
 
+  int exitCode = 0;
+  bool running = true, closedByPlayer = false;
   platform::Script script;
   if (!o.script.empty()) {
     std::string error;
     if (!script.Load(o.script, error)) {
       std::fprintf(stderr, "hoophop: %s\n", error.c_str());
-      return 2;
+      exitCode = 2;
+      running = false; // and shut down as any run does: the sound warm-up may still be busy
     }
   }
-  platform::Bot bot;
-  CpuStats cpu;
-  int exitCode = 0;
+  ScenarioPlayer autoplay(Scenario{.autoplay = o.autoplay});
+  FrameStats cpu;
   const float headlessStep = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
-  bool running = true;
   while (running) {
     float dt = headlessStep;
-    if (window) {
-      const auto now = std::chrono::steady_clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-    }
+    if (window) dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - last).count();
     Input::BeginFrame();
-    if (window && !window->PumpEvents()) break;
+    if (window && !window->PumpEvents()) {
+      closedByPlayer = true;
+      break;
+    }
     if (!o.script.empty()) {
       std::string message, shot;
       const auto step = script.Tick(dt, message, shot);
@@ -208,16 +299,22 @@ int Run(const Options& o) {
         running = false;
       }
     }
-    if (o.autoplay) bot.Tick(dt * Time::timeScale);
+    // Headless frames outrun the clock; while a request is out they keep to real time, so a
+    // search plays out as in a window (its answer and its time-out are real-time things).
+    if (!window && Http::Running() > 0)
+      std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+    last = std::chrono::steady_clock::now();
+    autoplay.BeforeFrame(dt);
     const double t0 = ThreadCpuMicros();
     Engine::Frame(dt);
     if (window) window->Present();
-    cpu.samples.push_back(float(ThreadCpuMicros() - t0));
+    cpu.Add(ThreadCpuMicros() - t0);
     if (o.seconds > 0 && Time::unscaledTime >= o.seconds - 1e-6) running = false;
     // The exit dialog's "yes": a window gets SDL_QUIT, a headless run asks the host.
     if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested())
-      running = false;
+      running = false, closedByPlayer = true;
   }
+  if (closedByPlayer) SaveOnClose();
 
   if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot, window.get())) {
     std::fprintf(stderr, "hoophop: cannot write %s\n", o.screenshot.c_str());
@@ -237,13 +334,16 @@ int Run(const Options& o) {
                         {"whistles", GlobalVariable::currentPlayer
                                          ? GlobalVariable::currentPlayer->playerWhistle
                                          : 0},
-                        {"frameCpuUs", cpu.Json()}};
+                        {"frameCpuUs", CpuJson(cpu)}};
+    if (scene == "lobby") j["lobby"] = LobbyFacts();
     std::fflush(stderr);
     std::printf("%s\n", j.dump().c_str());
   }
   Clips::WaitForWarm();
   Engine::Shutdown();
+  ResetTextFonts(); // closes the fonts
   window.reset();
+  Debug::Log("Hoop Hop exits with status " + std::to_string(exitCode));
   return exitCode;
 }
 

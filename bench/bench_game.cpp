@@ -1,13 +1,11 @@
 // The cost of a frame of a running single game, against the bare physics it stands on, and the
 // cost of drawing it (offscreen and in a window) and of booting to it.
 #include "app/app.h"
+#include "app/scenario.h"
 #include "engine/engine.h"
-#include "engine/input.h"
 #include "engine/physics.h"
-#include "engine/reachability.h"
 #include "engine/render.h"
 #include "engine/time.h"
-#include "platform/bot.h"
 #include "shooting/bola_ai.h"
 #include "shooting/gm.h"
 
@@ -29,31 +27,19 @@ std::string BenchDataDir() {
   return dir;
 }
 
-// A single game a few seconds in, played by the bot, its clock kept from running out.
+// A game a few seconds in, the scenario's: played by the bot, its clocks kept from running out.
 struct RunningGame {
-  platform::Bot bot;
-  BolaAI* rival = nullptr;
-  explicit RunningGame(bool battle = false) {
-    app::Options o;
-    o.headless = true;
-    o.seed = 5;
-    o.startScene = 1;
-    o.battle = battle;
+  app::ScenarioPlayer player;
+  explicit RunningGame(bool battle = false)
+      : player(app::Scenario{.seed = 5, .battle = battle, .endlessClocks = true}) {
+    app::Options o = app::BootOptions({.seed = 5, .battle = battle});
     o.dataDir = BenchDataDir();
-    Reachability::SetOverride(true); // a lost network would stop the battle being measured
     app::Boot(o);
-    if (GameObject* r = GameObject::FindByName("RivalBall")) rival = r->GetComponent<BolaAI>();
     for (int i = 0; i < 180; ++i)
       Frame();
   }
   ~RunningGame() { Engine::Shutdown(); }
-  void Frame() {
-    Input::BeginFrame();
-    bot.Tick(1.0f / 60.0f);
-    if (GM::gm) GM::gm->time = GM::gm->maxTime;
-    if (rival) rival->gameTime = rival->maxTime;
-    Engine::Frame(1.0f / 60.0f);
-  }
+  void Frame() { player.Frame(); }
 };
 
 void BM_GameFrame(benchmark::State& state) {
@@ -63,66 +49,69 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame);
 
-// The bodies of the game scene, straight in Box2D at the game's metre scale: the ground, one
-// active hoop a side (board, two rim ends, ring sensor) and a ball a side.
+// The same bodies straight in Box2D: a copy of every live body of the running game (the same
+// ground, hoops, rims, ring sensors and balls, at the game's metre scale), with the game's
+// layer rules as Box2D filter bits, and none of the engine around it.
 struct BareCourt {
-  const float s = Physics2D::MetresPerUnit;
-  b2World world{{0, -8 * Physics2D::MetresPerUnit}};
+  b2World world{{0, 0}};
   std::vector<b2Body*> balls;
 
-  explicit BareCourt(int sides) {
-    StaticBox(0, -1.12f, 3, 0.3f, false);
-    for (int side = 0; side < sides; ++side) {
-      const float x = side == 0 ? -0.346f : 0.346f, m = side == 0 ? -1.0f : 1.0f;
-      StaticBox(x + m * 0.135f, 0.11f, 0.011f, 0.15f, false);
-      StaticCircle(x - m * 0.1f, 0, 0.012f);
-      StaticCircle(x + m * 0.1f, 0, 0.012f);
-      StaticBox(x, -0.035f, 0.06f, 0.01f, true);
+  explicit BareCourt(bool battle) {
+    RunningGame game(battle);
+    b2World* from = Physics2D::World();
+    world.SetGravity(from->GetGravity());
+    for (b2Body* src = from->GetBodyList(); src; src = src->GetNext()) {
+      if (!src->IsEnabled()) continue; // an inactive hoop
       b2BodyDef def;
-      def.type = b2_dynamicBody;
-      def.bullet = true;
-      def.position = {side * 0.1f * s, -0.4f * s};
-      b2Body* ball = world.CreateBody(&def);
-      b2CircleShape circle;
-      circle.m_radius = 0.062f * s;
-      b2FixtureDef f;
-      f.shape = &circle;
-      f.density = 1;
-      f.restitution = 0.45f;
-      f.filter.groupIndex = -1; // the balls pass through each other, as in the game
-      ball->CreateFixture(&f);
-      balls.push_back(ball);
+      def.type = src->GetType();
+      def.position = src->GetPosition();
+      def.angle = src->GetAngle();
+      def.linearVelocity = src->GetLinearVelocity();
+      def.angularVelocity = src->GetAngularVelocity();
+      def.linearDamping = src->GetLinearDamping();
+      def.angularDamping = src->GetAngularDamping();
+      def.gravityScale = src->GetGravityScale();
+      def.fixedRotation = src->IsFixedRotation();
+      def.bullet = src->IsBullet();
+      b2Body* body = world.CreateBody(&def);
+      for (b2Fixture* f = src->GetFixtureList(); f; f = f->GetNext()) {
+        b2FixtureDef fd;
+        fd.shape = f->GetShape();
+        fd.density = f->GetDensity();
+        fd.friction = f->GetFriction();
+        fd.restitution = f->GetRestitution();
+        fd.isSensor = f->IsSensor();
+        fd.filter = LayerFilter(reinterpret_cast<const Collider2D*>(f->GetUserData().pointer));
+        body->CreateFixture(&fd);
+      }
+      b2MassData mass;
+      src->GetMassData(&mass);
+      body->SetMassData(&mass);
+      if (def.type == b2_dynamicBody) balls.push_back(body);
     }
   }
-  void StaticBox(float x, float y, float hw, float hh, bool sensor) {
-    b2BodyDef def;
-    def.position = {x * s, y * s};
-    b2Body* b = world.CreateBody(&def);
-    b2PolygonShape shape;
-    shape.SetAsBox(hw * s, hh * s);
-    b2FixtureDef f;
-    f.shape = &shape;
-    f.isSensor = sensor;
-    b->CreateFixture(&f);
-  }
-  void StaticCircle(float x, float y, float r) {
-    b2BodyDef def;
-    def.position = {x * s, y * s};
-    b2Body* b = world.CreateBody(&def);
-    b2CircleShape shape;
-    shape.m_radius = r * s;
-    b->CreateFixture(&shape, 1);
+  static b2Filter LayerFilter(const Collider2D* c) {
+    b2Filter filter;
+    if (!c) return filter;
+    const int layer = c->gameObject()->layer & 15;
+    filter.categoryBits = uint16_t(1u << layer);
+    filter.maskBits = 0;
+    for (int other = 0; other < 16; ++other)
+      if (!Physics2D::GetIgnoreLayerCollision(layer, other))
+        filter.maskBits = uint16_t(filter.maskBits | (1u << other));
+    return filter;
   }
   void Step(int n) {
+    const float s = Physics2D::MetresPerUnit;
     if (n % 30 == 0) // hops, as the bots make them
       for (b2Body* b : balls)
         b->SetLinearVelocity({-0.4f * s, 2.6f * s});
-    world.Step(0.02f, 8, 3);
+    world.Step(Time::fixedDeltaTime, 8, 3);
   }
 };
 
 void BM_BareBox2DStep(benchmark::State& state) {
-  BareCourt court(1);
+  BareCourt court(false);
   int n = 0;
   for (auto _ : state)
     court.Step(++n);
@@ -130,7 +119,7 @@ void BM_BareBox2DStep(benchmark::State& state) {
 BENCHMARK(BM_BareBox2DStep);
 
 void BM_BareBox2DStepBattle(benchmark::State& state) {
-  BareCourt court(2);
+  BareCourt court(true);
   int n = 0;
   for (auto _ : state)
     court.Step(++n);
@@ -190,10 +179,7 @@ BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BootToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    app::Options o;
-    o.headless = true;
-    o.seed = 5;
-    o.startScene = 1;
+    app::Options o = app::BootOptions({.seed = 5});
     o.dataDir = BenchDataDir();
     app::Boot(o);
     Engine::Frame(1.0f / 60.0f);

@@ -264,6 +264,10 @@ void Stamp(Buffer& out, float start, const Buffer& sample, float gain) {
   out.AddRange(long(std::lround(start * Rate)), sample.Data(), long(sample.Size()), gain);
 }
 
+// Every clip gives up this much of its own peak so that the loudest moments, a combo's swish,
+// boom and cheer over the music or the fanfare over the battle loop, still sum below full scale.
+constexpr float MixHeadroomDb = 5.0f;
+
 engine::AudioClip Finish(std::string name, Buffer& buf, float peakDb) {
   engine::AudioClip clip;
   clip.name = std::move(name);
@@ -283,7 +287,7 @@ engine::AudioClip Finish(std::string name, Buffer& buf, float peakDb) {
   float peak = 0;
   for (float v : s)
     peak = std::max(peak, std::abs(v));
-  const float target = std::pow(10.f, peakDb / 20.f) * 32767.f;
+  const float target = std::pow(10.f, (peakDb - MixHeadroomDb) / 20.f) * 32767.f;
   const float gain = peak > 0 ? target / peak : 0.f;
   clip.samples.resize(s.size());
   for (size_t i = 0; i < s.size(); ++i)

@@ -159,8 +159,9 @@ void Hit(Buffer& out, float start, Drum drum, float amp, uint32_t seed);
 /// rendered once and stamped, rather than synthesized for every hit.
 void Stamp(Buffer& out, float start, const Buffer& sample, float gain);
 
-/// Scales to the given peak (dBFS), fades the edges of one-shots (loops are left whole, so
-/// their end still flows into their start) and converts to 16-bit.
+/// Scales to the given peak (dBFS, less the mix headroom every clip leaves), fades the edges of
+/// one-shots (loops are left whole, so their end still flows into their start) and converts to
+/// 16-bit.
 engine::AudioClip Finish(std::string name, Buffer& buf, float peakDb);
 
 } // namespace content::synth

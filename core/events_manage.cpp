@@ -1,6 +1,9 @@
 #include "core/events_manage.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,17 +83,31 @@ void EventsManage::DetachEvent(EventsKey strEventKey, const CommonEvent& attachE
 
 void EventsManage::TriigerEvent(EventsKey key, const EventData& param) {
   if (!HasEntry(key)) return;
-  const std::vector<CommonEvent>& chain = m_dicEvents[key];
+  std::vector<CommonEvent>& chain = m_dicEvents[key];
   if (chain.empty()) return;
   // A handler may attach or detach (a panel closing itself): walk a copy of the chain.
   const std::vector<CommonEvent> snapshot = chain;
-  for (const CommonEvent& handler : snapshot)
-    handler(param);
+  const char* name = EventsKeyName(key);
+  bool dead = false;
+  for (const CommonEvent& handler : snapshot) {
+    if (!handler.Alive()) {
+      dead = true;
+      continue;
+    }
+    if (const engine::Component* listener = handler.ListeningComponent())
+      engine::Guarded(name, listener, [&] { handler(param); });
+    else
+      engine::Guarded(name, "an event listener", [&] { handler(param); });
+  }
+  // Listeners destroyed without detaching leave the chain here.
+  if (dead) std::erase_if(m_dicEvents[key], [](const CommonEvent& h) { return !h.Alive(); });
 }
 
 size_t EventsManage::HandlerCount(EventsKey key) const {
   auto it = m_dicEvents.find(key);
-  return it == m_dicEvents.end() ? 0 : it->second.size();
+  if (it == m_dicEvents.end()) return 0;
+  return size_t(std::count_if(it->second.begin(), it->second.end(),
+                              [](const CommonEvent& h) { return h.Alive(); }));
 }
 
 void EventsManage::ResetForTests() {

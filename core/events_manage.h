@@ -1,7 +1,13 @@
 // The event bus: one component tells others of a change (a toast, a new whistle balance, a
 // video reward) without holding a reference to them. Delivery is synchronous: every handler
 // has run when TriigerEvent returns.
+//
+// A component listener is held by a weak link, as tweens hold theirs: once the component is
+// destroyed its handlers are skipped and dropped, even if it never detached. Any other listener
+// is held by its address and must detach before it goes.
 #pragma once
+
+#include "engine/object.h"
 
 #include <array>
 #include <cstdint>
@@ -78,12 +84,16 @@ public:
   // one built in its base compare equal for the same object.
   template <class L, class T>
   requires std::is_base_of_v<T, L> CommonEvent(L* listener, void (T::*method)(const EventData&))
-      : CommonEvent(static_cast<T*>(listener), method, 0) {}
+      : CommonEvent(static_cast<T*>(listener), method, 0) {
+    Link(listener);
+  }
 
   template <class L, class T>
   requires std::is_base_of_v<T, L> CommonEvent(const L* listener,
                                                void (T::*method)(const EventData&) const)
-      : CommonEvent(static_cast<const T*>(listener), method, 0) {}
+      : CommonEvent(static_cast<const T*>(listener), method, 0) {
+    Link(listener);
+  }
 
   /// A plain function with no listener object.
   explicit CommonEvent(Method* function) : methodType_(&typeid(function)), call_(function) {
@@ -91,8 +101,13 @@ public:
   }
 
   void operator()(const EventData& data) const {
-    if (call_) call_(data);
+    if (call_ && Alive()) call_(data);
   }
+
+  /// False once a component listener has been destroyed.
+  bool Alive() const { return !component_ || (!link_.expired() && !component_->IsDestroyed()); }
+  /// The component that listens, or nullptr for any other listener.
+  const engine::Component* ListeningComponent() const { return Alive() ? component_ : nullptr; }
 
   bool operator==(const CommonEvent& other) const {
     return listener_ == other.listener_ && methodType_ && other.methodType_ &&
@@ -109,6 +124,13 @@ private:
 
   // A member pointer can only be compared with one of its own type, so the method is kept as
   // its type plus its bytes; both must match for two handlers to be equal.
+  template <class L> void Link(const L* listener) {
+    if constexpr (std::is_base_of_v<engine::Component, L>) {
+      component_ = listener;
+      link_ = listener->WeakSelf();
+    }
+  }
+
   template <class M> void StoreMethod(M method) {
     static_assert(sizeof(M) <= sizeof(methodBytes_), "method pointer too large to compare");
     std::memcpy(methodBytes_.data(), &method, sizeof(M));
@@ -118,6 +140,8 @@ private:
   const std::type_info* methodType_ = nullptr;
   std::array<unsigned char, 4 * sizeof(void*)> methodBytes_{};
   std::function<Method> call_;
+  const engine::Component* component_ = nullptr; // read only while link_ holds
+  std::weak_ptr<const void> link_;
 };
 
 class EventsManage {
@@ -138,7 +162,7 @@ public:
   /// Enters the key with an empty chain, unless it already has one.
   void AddDelegate(EventsKey key);
 
-  /// Handlers attached to the key (0 also when the key has no entry).
+  /// Live handlers attached to the key (0 also when the key has no entry).
   size_t HandlerCount(EventsKey key) const;
   /// Drops every handler and sets the bus up again, so one test's listeners cannot reach the
   /// next test.

@@ -7,27 +7,3 @@ const std::array<std::string, 14> GlobalVariable::localName{
     "Chloe Dubois",    "Noah Fischer",  "Isabela Santos",  "Oliver Novak",   "Amara Okafor",
     "Daniel Kowalski", "たなか ゆうき", "サトウ ハルト",   "김민준",
 };
-
-void GlobalVariable::ResetForTests() {
-  scaleY = 0;
-  soundStatus = true;
-  musicStatus = true;
-  vibrateStatus = true;
-  adStatus = true;
-  isGameOver = false;
-  isChallengeOver = false;
-  currentPlayer.reset();
-  battlePlayer.reset();
-  gameInfo.reset();
-  isBattle = false;
-  isBattleOver = false;
-  callBackForChallenge = false;
-  freeGiftTime = 180;
-  todayGiftIndex = 0;
-  trialBallIndex = 0;
-  trialVideoTempIndex = 0;
-  playerChallengeIndex = 1;
-  challengeCurrentIndex = 1;
-  challengeDays = 0;
-  gameOverAd = 20;
-}

@@ -303,6 +303,14 @@ std::string CleanEnteredText(std::string_view text) {
   return clean;
 }
 
+void SaturatingAdd(int& counter, int amount) {
+  int sum = 0;
+  if (!__builtin_add_overflow(counter, amount, &sum))
+    counter = sum;
+  else
+    counter = amount > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
 int CountUsedBalls(std::string_view totalUseBall) {
   // Split at '#' gives one piece more than there are '#'; the leading piece is not a ball.
   return int(std::count(totalUseBall.begin(), totalUseBall.end(), '#'));

@@ -84,6 +84,12 @@ bool WriteRecordJson(const BallModel& record, std::string& out, std::string& err
 /// separators (" _|_ ", "\n_|_\n"). What it returns always saves and loads back unchanged.
 std::string CleanEnteredText(std::string_view text);
 
+// --- Counters ---------------------------------------------------------------------------------
+
+/// Adds to a saved counter (whistles, wins, play counts), stopping at the largest or smallest
+/// 32-bit value instead of overflowing: a counter that wrapped would turn negative in the save.
+void SaturatingAdd(int& counter, int amount);
+
 // --- totalUseBall -----------------------------------------------------------------------------
 
 /// Number of balls in the list: the pieces between '#' minus the leading one; 0 when empty.

@@ -1,7 +1,9 @@
 #include "engine/audio.h"
 
 #include "engine/log.h"
+#include "engine/time.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -121,6 +123,15 @@ void AudioSource::SetVolume(float v) {
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
+  const double now = Time::unscaledTime;
+  auto last = std::find_if(lastStarts_.begin(), lastStarts_.end(),
+                           [&](const auto& entry) { return entry.first == &oneShot; });
+  if (last != lastStarts_.end() && now - last->second < MinRepeatSeconds && now >= last->second)
+    return;
+  if (last != lastStarts_.end())
+    last->second = now;
+  else
+    lastStarts_.emplace_back(&oneShot, now);
   AudioBackend& out = Audio::Backend();
   Clips::Ensure(&oneShot);
   std::erase_if(oneShots_, [&](AudioBackend::Voice v) { return !out.IsPlaying(v); });

@@ -51,8 +51,10 @@ public:
   /// Seconds into the clip of the current voice.
   double time() const;
   void SetVolume(float v);
-  /// Plays a clip once on top of whatever this source plays.
+  /// Plays a clip once on top of whatever this source plays. The same clip again within
+  /// MinRepeatSeconds (real time) is dropped: a flood of one sound is noise, not hits.
   void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1.0f);
+  static constexpr double MinRepeatSeconds = 0.1;
   /// The clip the current voice plays (Play remembers it, so a changed `clip` field is seen).
   const AudioClip* playingClip() const { return playingClip_; }
 
@@ -62,6 +64,7 @@ private:
   AudioBackend::Voice voice_ = 0;
   const AudioClip* playingClip_ = nullptr;
   std::vector<AudioBackend::Voice> oneShots_;
+  std::vector<std::pair<const AudioClip*, double>> lastStarts_; // clip, unscaled time
 };
 
 } // namespace engine

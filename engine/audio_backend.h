@@ -51,6 +51,7 @@ public:
     float volume;     // the volume asked for (Play, SetVolume), else the voice's current one
     bool loop;
     Voice voice; // for Play, the handle it returned
+    double at;   // seconds of Advance time when the call was made
   };
 
   RecordingAudio();
@@ -80,6 +81,7 @@ private:
   std::unique_ptr<AudioBackend> silent_;
   std::vector<Call> calls_;
   std::unordered_map<Voice, VoiceInfo> voices_; // live voices only
+  double now_ = 0;
 };
 
 } // namespace engine

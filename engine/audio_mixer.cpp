@@ -13,6 +13,9 @@
 #include <cstring>
 #include <unordered_map>
 #include <vector>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
 
 namespace engine {
 namespace {
@@ -36,11 +39,30 @@ int MixVolume(float volume) { return int(std::lround(ClampVolume(volume) * MIX_M
 
 bool mixerAlive = false; // the device and its channels are process-wide: one back end at a time
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// ALSA prints its own lines to stderr (eight of them on a machine without a sound card) before
+// SDL reports the failure; the game says it in one line of its own instead. The library is the
+// one SDL itself loads; where it is missing nothing is printed anyway.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsaChatter() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(QuietAlsa);
+  // Left loaded: the handler must outlive every later call into the library.
+}
+#else
+void SilenceAlsaChatter() {}
+#endif
+
 class MixerAudio final : public AudioBackend {
 public:
   /// Opens the device; check IsOpen afterwards.
   MixerAudio() {
     mixerAlive = true;
+    SilenceAlsaChatter();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       Debug::LogWarning(std::string("Audio: no audio subsystem (") + SDL_GetError() +
                         "); playing silently");

@@ -9,7 +9,7 @@ RecordingAudio::~RecordingAudio() = default;
 
 void RecordingAudio::Record(const char* op, Voice v, const float* volume) {
   auto it = voices_.find(v);
-  Call call{op, "", volume ? *volume : 0.0f, false, v};
+  Call call{op, "", volume ? *volume : 0.0f, false, v, now_};
   if (it != voices_.end()) {
     call.clip = it->second.clip;
     call.loop = it->second.loop;
@@ -21,7 +21,7 @@ void RecordingAudio::Record(const char* op, Voice v, const float* volume) {
 AudioBackend::Voice RecordingAudio::Play(const AudioClip& clip, float volume, bool loop) {
   Voice v = silent_->Play(clip, volume, loop);
   // Recorded even when nothing started, so a test sees the attempt.
-  calls_.push_back({"Play", clip.name, volume, loop, v});
+  calls_.push_back({"Play", clip.name, volume, loop, v, now_});
   if (v != 0) voices_[v] = {clip.name, volume, loop};
   return v;
 }
@@ -55,6 +55,7 @@ double RecordingAudio::Position(Voice v) const { return silent_->Position(v); }
 
 void RecordingAudio::Advance(double seconds) {
   silent_->Advance(seconds);
+  now_ += seconds;
   // Forget finished one-shots so a long run does not keep every sound it ever played.
   std::erase_if(voices_, [this](const auto& entry) {
     return !silent_->IsPlaying(entry.first) && !silent_->IsPaused(entry.first);

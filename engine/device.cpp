@@ -1,10 +1,19 @@
 #include "engine/device.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 namespace engine {
+
+void Screen::PlayAreaFor(int outputW, int outputH, int& w, int& h) {
+  constexpr double WidestPortrait = 3.0 / 4.0, LandscapeShape = 9.0 / 16.0;
+  w = outputW;
+  h = outputH;
+  if (outputH > 0 && double(outputW) / double(outputH) > WidestPortrait)
+    w = int(std::lround(outputH * LandscapeShape));
+}
 namespace {
 
 constexpr float ShakeSeconds = 0.18f;

@@ -7,8 +7,16 @@ namespace engine {
 
 class Screen {
 public:
-  static inline int width = 1080; // logical screen, pixels
+  static inline int width = 1080; // the game's logical screen (the portrait play area), pixels
   static inline int height = 1920;
+  /// The whole output the play area sits in (window or screenshot), pixels; the same as the
+  /// play area unless the output is wider than a portrait screen.
+  static inline int outputWidth = 1080;
+  static inline int outputHeight = 1920;
+
+  /// The play area for an output of this size: the output itself when it is portrait (up to
+  /// 3:4), else a 9:16 area of its full height, centred between side bars.
+  static void PlayAreaFor(int outputW, int outputH, int& w, int& h);
 };
 
 class Device {

@@ -2,7 +2,9 @@
 
 #include "engine/audio.h"
 #include "engine/device.h"
+#include "engine/guard.h"
 #include "engine/host_bridge.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/random.h"
@@ -22,9 +24,11 @@ namespace engine {
 void Engine::Boot(const EngineConfig& config) {
   Time::Reset();
   Random::Seed(config.seed);
-  Screen::width = config.width;
-  Screen::height = config.height;
-  Input::SetScreenHeight(config.height);
+  // A landscape output shows the portrait game between side bars: the game sees only its area.
+  Screen::outputWidth = config.width;
+  Screen::outputHeight = config.height;
+  Screen::PlayAreaFor(config.width, config.height, Screen::width, Screen::height);
+  Input::SetScreenHeight(Screen::height);
   SceneRenderer::drawCanvases = &UI::DrawCanvases;
 }
 
@@ -37,7 +41,7 @@ void Engine::Frame(float realDeltaTime) {
   ++Time::frameCount;
 
   HostBridge::DeliverCallbacks();
-  HostBridge::Host().Update(real);
+  Guarded("Update", "the host", [real] { HostBridge::Host().Update(real); });
 
   SceneManager::ProcessPendingLoad();
   World::RunLifecyclePoint();
@@ -58,6 +62,7 @@ void Engine::Frame(float realDeltaTime) {
 }
 
 void Engine::Shutdown() {
+  Http::Shutdown();       // a request still running must not outlive what it reports to
   Sprites::WaitForWarm(); // no worker may still be making a picture once the engine is down
   Tweens::KillAll();
   World::Clear();

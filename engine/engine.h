@@ -15,7 +15,7 @@
 namespace engine {
 
 struct EngineConfig {
-  int width = 1080; // logical screen, pixels
+  int width = 1080; // the output, pixels (the play area is fitted into it)
   int height = 1920;
   uint64_t seed = 1;
 };

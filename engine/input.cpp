@@ -8,6 +8,7 @@ struct InputState {
   Vec2 position;
   bool keys[int(KeyCode::Count)] = {};
   std::string text;
+  std::string composition; // lasts across frames until the input method changes it
   int screenHeight = 1920;
 } in;
 
@@ -21,6 +22,7 @@ bool Input::GetMouseButton(int button) { return button == 0 && in.held; }
 Vec2 Input::mousePosition() { return in.position; }
 bool Input::GetKeyDown(KeyCode key) { return key < KeyCode::Count && in.keys[int(key)]; }
 const std::string& Input::inputString() { return in.text; }
+const std::string& Input::compositionString() { return in.composition; }
 
 void Input::BeginFrame() {
   in.down = in.up = false;
@@ -45,6 +47,7 @@ void Input::InjectKey(KeyCode key) {
   if (key < KeyCode::Count) in.keys[int(key)] = true;
 }
 void Input::InjectText(const std::string& utf8) { in.text += utf8; }
+void Input::InjectComposition(const std::string& utf8) { in.composition = utf8; }
 void Input::SetScreenHeight(int height) { in.screenHeight = height; }
 void Input::Reset() {
   const int h = in.screenHeight;

@@ -23,6 +23,8 @@ public:
   static bool GetKeyDown(KeyCode key);
   /// Text typed during this frame.
   static const std::string& inputString();
+  /// What an input method is composing right now (not yet typed); empty when nothing is.
+  static const std::string& compositionString();
 
   // Fed by the platform. Screen pixels with y from the TOP (as windows and scripts count).
   static void BeginFrame();
@@ -31,6 +33,7 @@ public:
   static void InjectPointerMove(float x, float yFromTop);
   static void InjectKey(KeyCode key);
   static void InjectText(const std::string& utf8);
+  static void InjectComposition(const std::string& utf8);
   static void SetScreenHeight(int height);
   static void Reset();
 };

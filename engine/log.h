@@ -1,4 +1,5 @@
-// The engine log: one line per message, to stderr and (once opened) a log file.
+// The engine log: one line per message, to stderr and (once opened) a log file. A message is
+// cut to 2000 bytes; the file is moved aside to "<file>.1" at 1 MB, so it stays bounded.
 // Game code reports internal faults here with its fixed texts; the player never sees them.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "engine/object.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
@@ -247,7 +248,7 @@ void GameObject::PropagateActive(bool nowActive) {
     if (nowActive) {
       if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
+        Guarded("Awake", c, [c] { c->Awake(); });
         if (!c->started_) w.unstarted.push_back(c), ++w.startChances;
       }
       if (c->enabled_ && activeInHierarchy()) World::CallEnable(c);
@@ -283,7 +284,8 @@ GameObject* GameObject::Find(std::string_view path) const {
 bool GameObject::SendMessage(std::string_view method, const std::string& argument) {
   bool handled = false;
   for (size_t i = 0; i < components_.size(); ++i)
-    if (!components_[i]->destroyed_ && components_[i]->OnMessage(method, argument)) handled = true;
+    if (Component* c = components_[i].get(); !c->destroyed_)
+      Guarded(method, c, [&] { handled = c->OnMessage(method, argument) || handled; });
   return handled;
 }
 
@@ -358,13 +360,13 @@ void World::Register(Component* c) {
 void World::CallEnable(Component* c) {
   if (c->enabledCalled_) return;
   c->enabledCalled_ = true;
-  c->OnEnable();
+  Guarded("OnEnable", c, [c] { c->OnEnable(); });
 }
 
 void World::CallDisable(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
-  c->OnDisable();
+  Guarded("OnDisable", c, [c] { c->OnDisable(); });
 }
 
 void World::RunLifecyclePoint() {
@@ -377,7 +379,7 @@ void World::RunLifecyclePoint() {
       if (c->destroyed_ || c->owner_->IsDestroyed() || !c->owner_->activeInHierarchy()) continue;
       if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
+        Guarded("Awake", c, [c] { c->Awake(); });
         w.unstarted.push_back(c);
         ++w.startChances;
       }
@@ -396,7 +398,7 @@ void World::RunLifecyclePoint() {
     }
     c->started_ = true;
     JoinWalks(c);
-    c->Start();
+    Guarded("Start", c, [c] { c->Start(); });
   }
 }
 
@@ -404,7 +406,8 @@ void World::RunUpdate() {
   const size_t n = w.updaters.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = w.updaters[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy()) c->Update();
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
+      Guarded("Update", c, [c] { c->Update(); });
   }
   std::erase_if(w.updaters, [](Component* c) { return !c->hasUpdate_; });
 }
@@ -414,7 +417,7 @@ void World::RunLateUpdate() {
   for (size_t i = 0; i < n; ++i) {
     Component* c = w.lateUpdaters[i];
     if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy())
-      c->LateUpdate();
+      Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
   }
   std::erase_if(w.lateUpdaters, [](Component* c) { return !c->hasLateUpdate_; });
 }
@@ -432,7 +435,7 @@ void World::FlushDestroyed() {
           CallDisable(c.get());
           if (c->awoken_ && !c->destroyed_) {
             c->destroyed_ = true;
-            c->OnDestroy();
+            Guarded("OnDestroy", c.get(), [&c] { c->OnDestroy(); });
           }
           c->destroyed_ = true;
           Scheduler::CancelInvoke(c.get(), "");

@@ -1,5 +1,6 @@
 #include "engine/physics.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/time.h"
 
@@ -135,6 +136,7 @@ b2FixtureDef FixtureDef(const Collider2D& c, const b2Shape* shape) {
   def.isSensor = c.isTrigger;
   def.friction = c.material.friction;
   def.restitution = c.material.bounciness;
+  if (c.material.bounceThreshold > 0) def.restitutionThreshold = c.material.bounceThreshold * S;
   def.density = 1.0f;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   return def;
@@ -371,9 +373,9 @@ void Physics2D::DispatchContacts() {
         Component* c = comps[i].get();
         if (!c->isActiveAndEnabled()) continue;
         if (pc.sensor)
-          c->OnTriggerEnter2D(*other);
+          Guarded("OnTriggerEnter2D", c, [&] { c->OnTriggerEnter2D(*other); });
         else
-          c->OnCollisionEnter2D(col);
+          Guarded("OnCollisionEnter2D", c, [&] { c->OnCollisionEnter2D(col); });
         if (!receiver->activeInHierarchy()) break;
       }
     }

@@ -27,6 +27,9 @@ enum class ForceMode2D { Force, Impulse };
 struct PhysicsMaterial2D {
   float friction = 0.4f;
   float bounciness = 0.0f;
+  /// Contacts slower than this (world units / s) do not bounce; 0 keeps Box2D's 1 m/s. Of two
+  /// touching colliders the smaller value holds (an unset one counts as 1 m/s).
+  float bounceThreshold = 0.0f;
 };
 
 /// Contact details handed to both parties of a collision, after the step that made it.

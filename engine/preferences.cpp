@@ -13,6 +13,7 @@ namespace {
 // after every save.
 struct Prefs {
   bool loaded = false;
+  bool writeBlocked = false; // the file exists but could not be read: never written over
   std::string path;
   std::map<std::string, int> values;
 };
@@ -37,8 +38,15 @@ Prefs& Loaded() {
   if (p.loaded) return p;
   p.loaded = true;
   p.path = Storage::DataDir() + "/prefs.txt";
-  std::string text;
-  if (!Storage::FileExists(p.path) || !Storage::ReadWholeFile(p.path, text)) return p;
+  std::string text, why;
+  if (!Storage::FileExists(p.path)) return p;
+  if (!Storage::ReadWholeFile(p.path, text, &why)) {
+    p.writeBlocked = true;
+    Storage::ReportSaveProblem();
+    Debug::LogError("PlayerPrefs: cannot read " + p.path + " (" + why +
+                    "); it is left as it is and the high score is not saved this run");
+    return p;
+  }
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -81,12 +89,18 @@ bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(
 
 bool PlayerPrefs::Save() {
   const Prefs& p = Loaded();
+  if (p.writeBlocked) return false; // said once, at the load
   std::string text;
   for (const auto& [key, value] : p.values)
     text += key + "=" + std::to_string(value) + "\n";
-  return Storage::WriteFileAtomic(p.path, text);
+  if (Storage::WriteFileAtomic(p.path, text)) return true;
+  Storage::ReportSaveProblem();
+  return false;
 }
 
-void PlayerPrefs::ResetForTests() { State() = Prefs{}; }
+void PlayerPrefs::ResetForTests() {
+  State() = Prefs{};
+  Storage::ClearSaveProblemForTests();
+}
 
 } // namespace engine

@@ -14,7 +14,8 @@ public:
   /// hold no '=', line feed or carriage return; anything else is refused with a log line.
   static void SetInt(const std::string& key, int value);
   static bool HasKey(const std::string& key);
-  /// Writes the file now. False when it could not be written.
+  /// Writes the file now. False when it could not be written, or when the file exists but
+  /// could not be read (it is then never written over in this run).
   static bool Save();
 
   /// Forgets what was loaded, so the next use reads the file of the current data directory.

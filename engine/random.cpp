@@ -41,6 +41,8 @@ void Random::Seed(uint64_t seed) {
 
 uint64_t Random::CurrentSeed() { return state.seed; }
 
+std::array<uint64_t, 4> Random::State() { return {state.s[0], state.s[1], state.s[2], state.s[3]}; }
+
 uint64_t Random::Next() {
   uint64_t* s = state.s;
   const uint64_t result = Rotl(s[1] * 5, 7) * 9;

@@ -2,6 +2,7 @@
 // mean about their ends, so each draw of the game can use the one that matches it literally.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -19,6 +20,8 @@ public:
   static float Float(float a, float b);
   /// Raw 64 random bits.
   static uint64_t Next();
+  /// The generator's whole state, so a determinism check can see every draw made so far.
+  static std::array<uint64_t, 4> State();
 };
 
 } // namespace engine

@@ -53,7 +53,10 @@ public:
 /// Draws into a window's renderer at a fixed logical size (letter-boxed to fit).
 std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int logicalWidth,
                                                        int logicalHeight);
-/// Draws in memory with SDL's software renderer.
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height);
+/// Draws in memory with SDL's software renderer. An output larger than width x height (a
+/// landscape screenshot) shows the drawing centred between dark bars; Width and Height stay
+/// the drawing's own size.
+std::unique_ptr<RenderDevice>
+CreateOffscreenRenderDevice(int width, int height, int outputWidth = 0, int outputHeight = 0);
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -32,6 +33,8 @@ class SdlRenderDevice : public RenderDevice {
 public:
   SdlRenderDevice(SDL_Renderer* r, SDL_Surface* surface, int w, int h)
       : r_(r), surface_(surface), w_(w), h_(h) {
+    if (surface_ && (surface_->w != w || surface_->h != h))
+      view_ = {(surface_->w - w) / 2, (surface_->h - h) / 2, w, h};
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
@@ -53,6 +56,18 @@ public:
     ++frame_;
     seenBefore_.swap(seenNow_);
     seenNow_.clear();
+    if (view_.w > 0) {
+      // The bars, then the drawing's own area, which clips everything drawn after.
+      SDL_RenderSetViewport(r_, nullptr);
+      SDL_SetRenderDrawColor(r_, BarColor.r, BarColor.g, BarColor.b, 255);
+      SDL_RenderClear(r_);
+      SDL_RenderSetViewport(r_, &view_);
+      const SDL_Rect area{0, 0, w_, h_};
+      SDL_RenderSetClipRect(r_, &area);
+      SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(r_, nullptr);
+      return;
+    }
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r_);
   }
@@ -65,9 +80,9 @@ public:
     // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
     if (t && IsQuadList(idx, nv, ni)) {
       for (int q = 0; q < nv; q += 4)
-        if (!CopyQuad(*c, v + q))
+        if (!Outside(v + q, 4) && !CopyQuad(*c, v + q))
           SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
-    } else {
+    } else if (!Outside(v, nv)) {
       SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     }
     ++drawCalls_;
@@ -96,12 +111,13 @@ public:
   }
 
   bool ReadPixels(Image& out) override {
-    out = Image(w_, h_);
     if (surface_) {
+      const int sw = surface_->w, sh = surface_->h;
+      out = Image(sw, sh);
       SDL_LockSurface(surface_);
       const bool ok =
-          SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
-                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w_ * 4) == 0;
+          SDL_ConvertPixels(sw, sh, surface_->format->format, surface_->pixels, surface_->pitch,
+                            SDL_PIXELFORMAT_RGBA32, out.rgba.data(), sw * 4) == 0;
       SDL_UnlockSurface(surface_);
       return ok;
     }
@@ -133,12 +149,27 @@ private:
   };
 
   static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
+  static constexpr Color32 BarColor{10, 10, 22, 255};
 
   static bool IsQuadList(const int* idx, int nv, int ni) {
     if (nv % 4 != 0 || ni != nv / 4 * 6) return false;
     for (int i = 0; i < ni; ++i)
       if (idx[i] != (i / 6) * 4 + QuadIndices[i % 6]) return false;
     return true;
+  }
+
+  /// Whether every vertex lies beyond one edge of the output (or is not a number): such
+  /// shapes draw nothing, and a body far off the court never reaches the rasterizer.
+  bool Outside(const Vertex* v, int n) const {
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < n; ++i) {
+      if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return true;
+      left = left && v[i].x < 0;
+      right = right && v[i].x > float(w_);
+      above = above && v[i].y < 0;
+      below = below && v[i].y > float(h_);
+    }
+    return left || right || above || below;
   }
 
   // Corners come bottom-left, bottom-right, top-right, top-left, possibly mirrored.
@@ -157,6 +188,15 @@ private:
     int flip = SDL_FLIP_NONE;
     if (x1 < x0) std::swap(x0, x1), std::swap(u0, u1);
     if (y1 < y0) std::swap(y0, y1), std::swap(v0, v1);
+    // Clipped to the output first (with the picture's part to match): the renderer works in
+    // ints, and a quad reaching far past the screen was dropped or misdrawn.
+    const float cx0 = std::max(x0, 0.0f), cx1 = std::min(x1, float(w_));
+    const float cy0 = std::max(y0, 0.0f), cy1 = std::min(y1, float(h_));
+    if (cx1 <= cx0 || cy1 <= cy0) return true;
+    const float du = (u1 - u0) / (x1 - x0), dv = (v1 - v0) / (y1 - y0);
+    u0 += (cx0 - x0) * du, u1 -= (x1 - cx1) * du;
+    v0 += (cy0 - y0) * dv, v1 -= (y1 - cy1) * dv;
+    x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1;
     if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
     if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
     const SDL_Rect src{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
@@ -294,6 +334,7 @@ private:
   SDL_Renderer* r_;
   SDL_Surface* surface_;
   int w_, h_;
+  SDL_Rect view_{0, 0, 0, 0}; // the drawing's area in a larger output; empty: all of it
   int drawCalls_ = 0;
   bool present_ = true;
   bool releasePixels_ = false;
@@ -329,8 +370,10 @@ std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w
   return std::make_unique<SdlRenderDevice>(r, nullptr, w, h);
 }
 
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h, int outputW, int outputH) {
+  outputW = std::max(outputW, w);
+  outputH = std::max(outputH, h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outputW, outputH, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Debug::LogError(std::string("Cannot make an offscreen surface: ") + SDL_GetError());
     return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/scene.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "engine/world.h"
@@ -81,7 +82,7 @@ void SceneManager::ActivateNow(int index) {
   World::DestroySceneObjects();
   World::NextSceneSerial();
   sm.active = index;
-  if (it->second.build) it->second.build();
+  if (it->second.build) Guarded("Building", "the scene " + it->second.name, it->second.build);
   World::RunLifecyclePoint();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/scheduler.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/time.h"
@@ -79,11 +80,18 @@ bool Ready(const Waiting& w) {
 
 void AddCall(Call call) { (s.runningCalls ? s.newCalls : s.calls).push_back(std::move(call)); }
 
+// Runs the routine up to its next wait and files it under that wait, or frees it when it ended
+// (also when it threw).
+void ResumeGuarded(Component* owner, std::weak_ptr<const void> alive, Routine::Handle h) {
+  Guarded("A routine", owner, [h] { h.resume(); });
+  Park(owner, std::move(alive), h);
+}
+
 } // namespace
 
-void Routine::promise_type::unhandled_exception() {
-  Debug::LogError("A routine stopped on an exception; it is dropped");
-}
+// The routine is over (suspended at its end); the throw goes on to the scheduler's guard, which
+// names the routine's component.
+void Routine::promise_type::unhandled_exception() { throw; }
 
 void Scheduler::Invoke(Component* owner, const std::string& name, float delay,
                        std::function<void()> fn) {
@@ -122,8 +130,7 @@ void Scheduler::StartCoroutine(Component* owner, Routine routine) {
     h.destroy();
     return;
   }
-  h.resume();
-  Park(owner, owner->WeakSelf(), h);
+  ResumeGuarded(owner, owner->WeakSelf(), h);
 }
 
 void Scheduler::StopCoroutines(const Component* owner) {
@@ -151,7 +158,7 @@ void Scheduler::Run() {
     else
       c.due += c.interval;
     auto fn = c.fn; // the call may cancel itself, which must not free what is running
-    fn();
+    Guarded(c.name, c.owner, fn);
   }
   s.runningCalls = false;
   std::erase_if(s.calls, [](const Call& c) { return c.cancelled; });
@@ -172,8 +179,7 @@ void Scheduler::Run() {
     if (!Ready(w)) continue;
     Routine::Handle h = w.handle;
     w.handle = {};
-    h.resume();
-    Park(w.owner, w.alive, h);
+    ResumeGuarded(w.owner, w.alive, h);
   }
   s.runningRoutines = false;
   std::erase_if(s.waiting, [](const Waiting& w) { return !w.handle; });

@@ -3,10 +3,14 @@
 #include "engine/log.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +37,18 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+std::atomic<bool> saveProblem{false};
+
+// The name pattern of WriteFileAtomic's temporaries: the file's name + ".tmp." + six characters.
+constexpr std::string_view TempInfix = ".tmp.";
+constexpr size_t TempSuffixLength = 6;
+
+bool IsTemporaryName(const std::string& name) {
+  const size_t at = name.rfind(TempInfix);
+  return at != std::string::npos && at > 0 &&
+         name.size() == at + TempInfix.size() + TempSuffixLength;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -58,15 +74,32 @@ bool SyncDirectory(const std::string& dir) {
 
 } // namespace
 
+bool Storage::MakeDirectory(const std::string& path, std::string& why) {
+  if (path.empty()) {
+    why = "empty path";
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  if (!std::filesystem::is_directory(path, ec)) {
+    why = "not a folder";
+    return false;
+  }
+  return true;
+}
+
 bool Storage::SetDataDir(const std::string& path) {
   if (path.empty()) {
     Debug::LogError("Storage::SetDataDir: empty path; pass the directory to keep the game data in");
     return false;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  if (ec || !std::filesystem::is_directory(path, ec)) {
-    Debug::LogError("Storage::SetDataDir: cannot create " + path + ": " + ec.message());
+  std::string why;
+  if (!MakeDirectory(path, why)) {
+    Debug::LogError("Storage::SetDataDir: cannot create " + path + ": " + why);
     return false;
   }
   DataDirSlot() = WithoutTrailingSlash(path);
@@ -88,40 +121,57 @@ const std::string& Storage::DataDir() {
   return dir;
 }
 
-bool Storage::ReadWholeFile(const std::string& path, std::string& out) {
+bool Storage::ReadWholeFile(const std::string& path, std::string& out, std::string* why) {
   out.clear();
+  std::string failure;
+  bool missing = false;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[16384];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
+  if (fd < 0) {
+    missing = errno == ENOENT;
+    failure = ErrnoText();
+  } else {
+    char buffer[16384];
+    try {
+      for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          failure = ErrnoText();
+          break;
+        }
+        if (n == 0) break;
+        // Counted while reading: a size asked for beforehand can be wrong or change.
+        if (out.size() + size_t(n) > MaxReadBytes) {
+          failure = "larger than " + std::to_string(MaxReadBytes >> 20) + " MB";
+          break;
+        }
+        out.append(buffer, size_t(n));
+      }
+    } catch (const std::bad_alloc&) {
+      failure = "not enough memory to read it";
     }
-    if (n == 0) break;
-    out.append(buffer, size_t(n));
+    ::close(fd);
   }
-  ::close(fd);
-  if (!ok) {
-    Debug::LogError("Storage: cannot read " + path + ": " + ErrnoText());
-    out.clear();
-  }
-  return ok;
+  if (failure.empty()) return true;
+  out.clear();
+  out.shrink_to_fit();
+  if (why)
+    *why = failure;
+  else if (!missing) // an absent file is an answer, not a fault
+    Debug::LogError("Storage: cannot read " + path + ": " + failure);
+  return false;
 }
 
 bool Storage::WriteFileAtomic(const std::string& path, const std::string& text) {
-  // One fixed name beside the file: a temporary left by a crash is simply overwritten next time.
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A unique temporary: two writers of one file never write into each other's temporary.
+  std::string temp = path + std::string(TempInfix) + std::string(TempSuffixLength, 'X');
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    Debug::LogError("Storage: cannot write " + temp + ": " + ErrnoText());
+    Debug::LogError("Storage: cannot write " + path + ": " + ErrnoText());
     return false;
   }
   // The sync before the rename matters: without it a crash can leave a renamed, empty file.
-  bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
   std::string failure = ok ? "" : ErrnoText();
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -146,5 +196,32 @@ bool Storage::FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+Storage::DirLock Storage::LockDataDir(std::string& why) {
+  const std::string path = DataDir() + "/hoophop.lock";
+  // Kept open, never closed: the lock lasts as long as the process.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = "cannot make " + path + ": " + ErrnoText();
+    return DirLock::Unavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    why = busy ? "in use by another copy of the game" : "cannot lock " + path + ": " + ErrnoText();
+    ::close(fd);
+    return busy ? DirLock::InUse : DirLock::Unavailable;
+  }
+  // With the lock held no other copy is writing: any temporary here was left by a crash.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(DataDir(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (IsTemporaryName(name) && entry.is_regular_file(ec)) std::filesystem::remove(entry, ec);
+  }
+  return DirLock::Held;
+}
+
+void Storage::ReportSaveProblem() { saveProblem = true; }
+bool Storage::HasSaveProblem() { return saveProblem; }
+void Storage::ClearSaveProblemForTests() { saveProblem = false; }
 
 } // namespace engine

@@ -9,6 +9,12 @@ namespace engine {
 
 class Storage {
 public:
+  /// No save of this game comes near this size; a larger file is refused instead of read.
+  static constexpr size_t MaxReadBytes = size_t(16) << 20;
+
+  /// Makes the directory (and its parents) unless it exists. False, with the reason in `why`,
+  /// when it cannot be made or something other than a directory is in the way.
+  static bool MakeDirectory(const std::string& path, std::string& why);
   /// Uses this directory for everything the game keeps (--data-dir), creating it if needed.
   /// Returns false, keeping the previous directory, when it cannot be created.
   static bool SetDataDir(const std::string& path);
@@ -16,13 +22,29 @@ public:
   /// preference path, asked for once.
   static const std::string& DataDir();
 
-  /// Reads the whole file as bytes. False (and `out` emptied) when it cannot be read.
-  static bool ReadWholeFile(const std::string& path, std::string& out);
-  /// Replaces the file with `text`: a temporary file beside it is written and synced, renamed
-  /// over the old one, and the directory synced. False (old file untouched) on any failure.
+  /// Reads the whole file as bytes. False (and `out` emptied) when it cannot be read or is
+  /// larger than MaxReadBytes; the reason goes to `why` when given, else to the log (unless
+  /// the file is simply absent).
+  static bool ReadWholeFile(const std::string& path, std::string& out, std::string* why = nullptr);
+  /// Replaces the file with `text`: a temporary file of a unique name beside it is written and
+  /// synced, renamed over the old one, and the directory synced. False (old file untouched,
+  /// one log line) on any failure.
   static bool WriteFileAtomic(const std::string& path, const std::string& text);
   /// True when a regular file is at this path.
   static bool FileExists(const std::string& path);
+
+  enum class DirLock { Held, InUse, Unavailable };
+  /// Takes an exclusive lock on a file in the data directory, held until the process ends,
+  /// so that two copies of the game never write the same files. InUse when another process
+  /// holds it; Unavailable (reason in `why`) when the lock file cannot be made, as in a
+  /// directory that cannot be written. Temporaries left there by a crash are removed.
+  static DirLock LockDataDir(std::string& why);
+
+  /// Marks that the player's progress cannot be kept this run (a save file that cannot be
+  /// read, or a save that cannot be written). The caller logs why; the game tells the player.
+  static void ReportSaveProblem();
+  static bool HasSaveProblem();
+  static void ClearSaveProblemForTests();
 };
 
 } // namespace engine

@@ -377,11 +377,14 @@ struct Layout {
 
 /// Cuts each run into lines and single-font segments; control characters other than '\n' go.
 /// False when the text was too long and its end was dropped.
-bool SplitLines(std::string_view markup, Color32 baseColor, FontChain& chain,
+bool SplitLines(std::string_view markup, Color32 baseColor, bool parseMarkup, FontChain& chain,
                 std::vector<Line>& lines) {
   lines.assign(1, Line{});
   int budget = MaxCodePoints;
-  for (const TextRun& run : ParseColorMarkup(markup, baseColor)) {
+  const std::vector<TextRun> runs = parseMarkup
+                                        ? ParseColorMarkup(markup, baseColor)
+                                        : std::vector<TextRun>{{std::string(markup), baseColor}};
+  for (const TextRun& run : runs) {
     for (size_t i = 0; i < run.utf8.size();) {
       if (--budget < 0) return false;
       char32_t cp = DecodeUtf8(run.utf8, i);
@@ -448,7 +451,7 @@ bool BuildLayout(std::string_view markup, const TextStyle& style, std::optional<
   FontChain& fonts = chain.emplace(st, p, style.bold);
   if (!fonts.Usable()) return false;
 
-  bool clipped = !SplitLines(markup, style.color, fonts, layout.lines);
+  bool clipped = !SplitLines(markup, style.color, style.markup, fonts, layout.lines);
   if (!MeasureLines(fonts, layout.lines, clipped)) return false;
 
   TTF_Font* primary = fonts.Fill(fonts.Primary());

@@ -23,6 +23,7 @@ struct TextStyle {
   float shadowPx = 0; // soft drop shadow offset down (0 = none); tinted like the outline
   TextAlign align = TextAlign::Center;
   float lineSpacing = 1.0f; // multiple of the font's line height
+  bool markup = true;       // false: colour tags are drawn as the characters they are
 };
 
 struct TextRun {

@@ -1,11 +1,11 @@
 // The runner: every tween that runs on its own, advanced once a frame.
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/tween.h"
 #include "engine/tween_internal.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -57,16 +57,8 @@ void Tweens::Update(float scaledDt, float unscaledDt) {
     Tween& t = *r.active[i];
     if (t.killed_ || t.nested_) continue;
     // A throwing callback kills its tween instead of unwinding the frame.
-    try {
-      t.Advance(t.realtime_ ? unscaledDt : scaledDt);
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("Tweens: a tween callback threw (") + e.what() +
-                      "); the tween was killed");
+    if (!Guarded("A callback", "a tween", [&] { t.Advance(t.realtime_ ? unscaledDt : scaledDt); }))
       t.MarkKilled();
-    } catch (...) {
-      Debug::LogError("Tweens: a tween callback threw; the tween was killed");
-      t.MarkKilled();
-    }
   }
   r.walking = false;
 

@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include "engine/device.h"
+#include "engine/guard.h"
 #include "engine/input.h"
 #include "engine/text_raster.h"
 
@@ -297,7 +298,7 @@ size_t Text::MeshKey(const Rect& r, float sf) {
   size_t h = Graphic::MeshKey(r, sf);
   h = Mix(h, std::hash<std::string>{}(text));
   h = MixF(MixF(MixF(MixF(h, fontSize), outline), shadow), lineSpacing);
-  return MixC(Mix(Mix(h, size_t(alignment)), bold), outlineColor);
+  return MixC(Mix(Mix(Mix(h, size_t(alignment)), bold), richText), outlineColor);
 }
 
 void Text::Rasterize(float sf) {
@@ -309,12 +310,13 @@ void Text::Rasterize(float sf) {
   style.outlineColor = outlineColor;
   style.shadowPx = shadow * sf;
   style.lineSpacing = lineSpacing;
+  style.markup = richText;
   const int col = int(alignment) % 3;
   style.align = col == 0 ? TextAlign::Left : col == 1 ? TextAlign::Center : TextAlign::Right;
   size_t styleKey =
       MixC(MixC(MixF(MixF(MixF(MixF(0, fontSize), outline), shadow), lineSpacing), style.color),
            outlineColor);
-  styleKey = Mix(Mix(styleKey, bold), size_t(alignment));
+  styleKey = Mix(Mix(Mix(styleKey, bold), size_t(alignment)), richText);
   if (texture_ && rasterText_ == text && rasterScale_ == sf && rasterStyle_ == styleKey) return;
   texture_ = text.empty() ? nullptr : std::make_shared<Texture>(RasterizeText(text, style));
   rasterText_ = text;
@@ -357,7 +359,7 @@ void Button::Click() {
   if (!IsInteractable()) return;
   auto handlers = onClick_; // a handler may change the listeners or destroy the button
   for (auto& fn : handlers)
-    fn();
+    Guarded("onClick", this, fn);
 }
 
 void Button::LateUpdate() {

@@ -183,6 +183,7 @@ public:
   Color32 outlineColor{20, 16, 40, 230};
   float shadow = 0; // canvas units
   float lineSpacing = 1.0f;
+  bool richText = true; // false for text from outside (names): tags show as typed
 
   /// Size of the drawn text in canvas units (after the last draw or a measure).
   Vec2 preferredSize();

@@ -50,7 +50,7 @@ void EventListener::VideoRewardResult(const std::string& msg) {
   } else if (msg == "Trial") {
     GlobalVariable::trialBallIndex = GlobalVariable::trialVideoTempIndex;
     bus.TriigerEvent(EventsKey::RefreshBallStatus, EventData());
-    GlobalVariable::gameInfo->totalTrialBall += 1;
+    SaturatingAdd(GlobalVariable::gameInfo->totalTrialBall, 1);
     SaveGameInfo();
     details.push_back({"VideoTag", "ShopTrial"});
     details.push_back({"TrialName", TrialName()});
@@ -61,7 +61,7 @@ void EventListener::VideoRewardResult(const std::string& msg) {
     }
   } else if (msg == "OneKeyFreeTrial") {
     GlobalVariable::trialBallIndex = GlobalVariable::trialVideoTempIndex;
-    GlobalVariable::gameInfo->totalTrialBall += 1;
+    SaturatingAdd(GlobalVariable::gameInfo->totalTrialBall, 1);
     SaveGameInfo();
     bus.TriigerEvent(EventsKey::FreeTrialCallBack, EventData());
     details.push_back({"VideoTag", "OneKeyFreeTrial"});

@@ -1,43 +1,207 @@
-// The lobby: the title, the player's whistles and the play button.
+// Builds the lobby scene (index 0): the court behind, the title, the balance, the Play and
+// Battle buttons, the leaderboards and settings, and the lobby's panels (profile editor,
+// matching, countdown, settings, loading).
 #include "lobby/lobby_scene.h"
 
-#include "content/scene_common.h"
+#include "content/registry.h"
 #include "core/global_variable.h"
-#include "core/sound_manage.h"
 #include "engine/render.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
-#include "lobby/loading.h"
-#include "lobby/saved_state.h"
+#include "engine/ui_effects.h"
+#include "engine/ui_input.h"
+#include "lobby/menu_manager.h"
+#include "lobby/name_service.h"
+#include "lobby/scene_common.h"
+#include "lobby/setting.h"
+#include "shooting/widgets.h"
 
 using namespace engine;
 using namespace engine::ui;
 
 namespace {
 
-class LobbyMenu : public Component {
-public:
-  GameObject* loading = nullptr;
-  Text* whistleCount = nullptr;
-  void Start() override {
-    SavedState::LoadIntoGlobals();
-    GlobalVariable::trialBallIndex = 0;
-    if (whistleCount)
-      whistleCount->text = std::to_string(GlobalVariable::currentPlayer->playerWhistle);
-    if (GlobalVariable::musicStatus && SoundManage::Instance) SoundManage::Instance->PlayLobbyBGM();
+constexpr Color32 Gold{255, 214, 90, 255};
+constexpr Color32 Soft{220, 226, 255, 255};
+constexpr Color32 Dim{8, 6, 24, 170};
+
+Layout Full() {
+  Layout l;
+  l.stretch = true;
+  return l;
+}
+
+// A hidden panel: a dimmed screen with a card that grows in when shown.
+GameObject* MakeLobbyPanel(GameObject* canvas, const std::string& name, const std::string& title,
+                           Vec2 cardSize) {
+  GameObject* panel = MakeImage(canvas, name, Full(), Sprites::White(), Dim)->gameObject();
+  UIImage* card =
+      MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 0}, cardSize}, Sprites::Get("ui/panel"));
+  card->type = UIImage::Type::Sliced;
+  card->gameObject()->AddComponent<CanvasGroup>();
+  MakeText(card->gameObject(), "Title", {{0.5f, 1}, {0, -100}, {cardSize.x - 60, 130}}, title, 84,
+           Gold);
+  auto* anim = panel->AddComponent<ShowAnimation>();
+  anim->card = card->gameObject();
+  panel->SetActive(false);
+  return panel;
+}
+
+GameObject* CardOf(GameObject* panel) { return panel->Find("Card"); }
+
+Button* MakeCloseButton(GameObject* card, const std::string& name, Vec2 cardSize,
+                        std::function<void()> onClick) {
+  return MakeButton(card, name, {{1, 1}, {-30, -30}, {130, 130}}, Sprites::Get("ui/round_button"),
+                    "", std::move(onClick), Sprites::Get("icon/close"));
+  (void)cardSize;
+}
+
+// The profile editor: the name field, six avatar slots and the confirm button.
+void BuildSelectPlayer(GameObject* c, MenuManager* menu) {
+  static constexpr Vec2 CardSize{940, 1240};
+  static constexpr float SlotSize = 220;    // canvas units
+  static constexpr float SlotSpacing = 270; // canvas units, centre to centre
+  GameObject* panel = MakeLobbyPanel(c, "selectPlayer", "YOUR PROFILE", CardSize);
+  GameObject* card = CardOf(panel);
+  menu->selectPlayer = panel;
+  MakeText(card, "NameLabel", {{0.5f, 1}, {0, -220}, {800, 70}}, "Name", 48, Soft);
+  UIImage* fieldBg =
+      MakeImage(card, "playerName", {{0.5f, 1}, {0, -320}, {780, 130}}, Sprites::Get("ui/bar_bg"));
+  fieldBg->type = UIImage::Type::Sliced;
+  auto* field = fieldBg->gameObject()->AddComponent<InputField>();
+  field->characterLimit = NameService::NameMaxChars;
+  Text* typed = MakeText(fieldBg->gameObject(), "Text", {{0.5f, 0.5f}, {0, 0}, {720, 110}}, "", 60,
+                         {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+  field->textComponent = typed;
+  field->placeholder =
+      MakeText(fieldBg->gameObject(), "Placeholder", {{0.5f, 0.5f}, {0, 0}, {720, 110}},
+               "Tap to type your name", 50, {170, 176, 210, 255}, TextAnchor::MiddleLeft);
+  field->AddEndEditListener([menu](const std::string&) { menu->NameEditComplted(); });
+  menu->playerName = field;
+
+  MakeText(card, "AvatarLabel", {{0.5f, 1}, {0, -450}, {800, 70}}, "Avatar", 48, Soft);
+  for (int i = 0; i < 6; ++i) {
+    const float x = float(i % 3 - 1) * SlotSpacing;
+    const float y = -640 - float(i / 3) * SlotSpacing;
+    const std::string slotName = "Icon" + std::to_string(i + 1);
+    Button* slot = MakeButton(card, slotName, {{0.5f, 1}, {x, y}, {SlotSize, SlotSize}},
+                              menu->playerIconImages[size_t(i)], "", nullptr);
+    GameObject* slotObj = slot->gameObject();
+    slot->AddListener([menu, slotObj] { menu->ChooseIcon(slotObj); });
+    menu->playerIcons.push_back(slotObj);
   }
-  void Play() {
-    if (SoundManage::Instance) SoundManage::Instance->BtnClick();
-    GlobalVariable::isBattle = false;
-    if (auto* l = loading->GetComponent<Loading>()) l->scene = 1;
-    loading->SetActive(true);
+  UIImage* marker =
+      MakeImage(card, "iconChoose", {{0.5f, 0.5f}, {0, 0}, {90, 90}}, Sprites::Get("icon/check"));
+  marker->raycastTarget = false;
+  menu->iconChoose = marker->rectTransform();
+
+  MakeButton(
+      card, "SelectPlayerCompleted", {{0.5f, 0}, {0, 130}, {560, 160}},
+      Sprites::Get("ui/button_green"), "OK", [menu] { menu->SelectPlayerCompleted(); },
+      Sprites::Get("icon/check"));
+  MakeCloseButton(card, "CloseSelectPlayer", CardSize, [menu, panel] {
+    menu->CloseUI();
+    HidePanel(panel);
+  });
+}
+
+// The matching panel: the player against the opponent still to be found, and its buttons.
+void BuildMatchPlayer(GameObject* c, MenuManager* menu) {
+  static constexpr Vec2 CardSize{940, 1100};
+  GameObject* panel = MakeLobbyPanel(c, "matchPlayer", "PvP ONLINE", CardSize);
+  GameObject* card = CardOf(panel);
+  menu->matchPlayer = panel;
+  for (int side = 0; side < 2; ++side) {
+    const float x = side == 0 ? -230.0f : 230.0f;
+    UIImage* avatar = MakeImage(card, side == 0 ? "Playe1" : "Playe2",
+                                {{0.5f, 1}, {x, -430}, {260, 260}}, menu->defaultIcon);
+    avatar->raycastTarget = false;
+    Text* name = MakeText(avatar->gameObject(), "Text", {{0.5f, 0}, {0, -70}, {420, 90}}, "", 52);
+    name->richText = false; // names are shown exactly as they came
   }
-};
+  MakeImage(card, "Versus", {{0.5f, 1}, {0, -430}, {170, 170}}, Sprites::Get("ui/vs"))
+      ->raycastTarget = false;
+  MakeImage(card, "FeeIcon", {{0.5f, 0}, {-120, 390}, {70, 70}}, Sprites::Get("icon/whistle"))
+      ->raycastTarget = false;
+  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}}, "x 5", 56, Gold, TextAnchor::MiddleLeft);
+  menu->matchPlay = MakeButton(
+      card, "StartMatch", {{0.5f, 0}, {0, 250}, {600, 170}}, Sprites::Get("ui/button_orange"),
+      "START", [menu] { menu->StartMatch(); }, Sprites::Get("icon/play"));
+  menu->changeInfo = MakeButton(card, "ChangePlayerInfo", {{0.5f, 0}, {0, 90}, {420, 120}},
+                                Sprites::Get("ui/button_blue"), "EDIT PROFILE",
+                                [menu] { menu->ChangePlayerInfo(); });
+  MakeCloseButton(card, "MatchClose", CardSize, [menu, panel] {
+    menu->MatchClose();
+    HidePanel(panel);
+  });
+}
+
+// The settings panel: three switches with sliding knobs.
+void BuildSettings(GameObject* c, MenuManager* menu) {
+  static constexpr Vec2 CardSize{900, 980};
+  GameObject* panel = MakeLobbyPanel(c, "settingPanel", "SETTINGS", CardSize);
+  GameObject* card = CardOf(panel);
+  auto* setting = panel->AddComponent<Setting>();
+  setting->on = Sprites::Get("ui/button_green");
+  setting->off = Sprites::Get("ui/button_grey");
+  struct Row {
+    const char* label;
+    const char* icon;
+    const char* button;
+    float trackX; // centre of the track between the knob's two positions
+    RectTransform** block;
+    void (Setting::*flip)();
+  };
+  const Row rows[] = {
+      {"Music", "icon/music", "TurnOnOrOffMusic", 180, &setting->musicBlock,
+       &Setting::TurnOnOrOffMusic},
+      {"Sound", "icon/sound", "TurnOnOrOffSound", 180, &setting->soundBlock,
+       &Setting::TurnOnOrOffSound},
+      {"Vibration", "icon/vibrate", "TurnOnOrOffVibrate", 220, &setting->vibrateBlock,
+       &Setting::TurnOnOrOffVibrate},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Row& r = rows[i];
+    const float y = -290 - float(i) * 190;
+    MakeImage(card, std::string(r.label) + "Icon", {{0.5f, 1}, {-340, y}, {90, 90}},
+              Sprites::Get(r.icon))
+        ->raycastTarget = false;
+    MakeText(card, std::string(r.label) + "Label", {{0.5f, 1}, {-120, y}, {300, 90}}, r.label, 54,
+             {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+    // The switch is one button; its knob sits at the positions the settings give.
+    Button* sw = MakeButton(card, r.button, {{0.5f, 1}, {220, y}, {400, 140}}, nullptr, "",
+                            [setting, flip = r.flip] { (setting->*flip)(); });
+    sw->gameObject()->GetComponent<UIImage>()->color = {0, 0, 0, 0};
+    UIImage* track = MakeImage(sw->gameObject(), "Track", {{0, 0}, {r.trackX, 70}, {250, 80}},
+                               Sprites::Get("ui/bar_bg"));
+    track->type = UIImage::Type::Sliced;
+    track->raycastTarget = false;
+    Layout knob{{0, 0}, {}, {104, 104}, {0.5f, 0}};
+    UIImage* k = MakeImage(sw->gameObject(), "Knob", knob, setting->off);
+    k->raycastTarget = false;
+    *r.block = k->rectTransform();
+  }
+  MakeCloseButton(card, "Close", CardSize, [menu, setting, panel] {
+    setting->Close();
+    (void)menu;
+    HidePanel(panel);
+  });
+}
 
 } // namespace
 
 void BuildLobbyScene() {
-  content::EnsureServices();
+  // Layout, canvas units on a 1080-wide canvas (taller screens get more room in the middle).
+  static constexpr float TopBarY = -110;   // from the top edge
+  static constexpr float TitleY = 560;     // from the centre
+  static constexpr float BallY = 170;      // from the centre
+  static constexpr float BallBob = 40;     // up and down
+  static constexpr float PlayY = -260;     // from the centre
+  static constexpr float BattleY = -480;   // from the centre
+  static constexpr float BottomRowY = 170; // from the bottom edge
+  static constexpr float MainButtonW = 640, MainButtonH = 190;
+
+  scenes::EnsureServices();
   GameObject* camObj = GameObject::Create("Main Camera");
   camObj->transform().SetPosition({0, 0, -10});
   camObj->AddComponent<Camera>()->orthographicSize = 1.0f;
@@ -49,22 +213,98 @@ void BuildLobbyScene() {
 
   Canvas* canvas = MakeCanvas("Canvas", 0);
   GameObject* c = canvas->gameObject();
+  // Wide screens (3:4) match the height, so nothing of the layout falls off the bottom.
+  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
   GameObject* menuObj = GameObject::Create("MenuManager");
-  auto* menu = menuObj->AddComponent<LobbyMenu>();
+  auto* menu = menuObj->AddComponent<MenuManager>();
+  for (int i = 0; i < 6; ++i)
+    menu->playerIconImages[size_t(i)] = Sprites::Get("avatar/" + std::to_string(i));
+  menu->defaultIcon = Sprites::Get("avatar/" + std::to_string(6));
 
-  MakeText(c, "Title", {{0.5f, 0.5f}, {0, 520}, {1000, 220}}, "HOOP HOP", 150, {255, 196, 60, 255});
+  // ---- the top bar: settings on the left, the whistle balance on the right
+  MakeImage(c, "TopBar", {{0.5f, 1}, {0, TopBarY - 20}, {1440, 260}}, Sprites::Get("ui/top_bar"))
+      ->raycastTarget = false;
+  GameObject* settings = nullptr; // made below, opened from here
+  Button* openSettings =
+      MakeButton(c, "OpenSettings", {{0, 1}, {100, TopBarY}, {140, 140}},
+                 Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/settings"));
+  UIImage* balanceBg =
+      MakeImage(c, "Balance", {{1, 1}, {-190, TopBarY}, {300, 110}}, Sprites::Get("ui/bar_bg"));
+  balanceBg->type = UIImage::Type::Sliced;
+  balanceBg->raycastTarget = false;
+  MakeImage(balanceBg->gameObject(), "WhistleIcon", {{0, 0.5f}, {50, 0}, {84, 84}},
+            Sprites::Get("icon/whistle"))
+      ->raycastTarget = false;
+  menu->whistleCount =
+      MakeText(balanceBg->gameObject(), "whistleCount", {{0, 0.5f}, {190, 0}, {180, 90}}, "0", 64,
+               {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+
+  // ---- the title (after 0.5 s) and the ball bouncing below it
+  GameObject* title = MakeRect(c, "title", {{0.5f, 0.5f}, {0, TitleY}, {1000, 300}})->gameObject();
+  Text* titleText = MakeText(title, "Text", Full(), "HOOP HOP", 170, {255, 196, 60, 255});
+  titleText->shadow = 10;
+  title->AddComponent<PopIn>();
+  title->AddComponent<CanvasGroup>();
+  title->SetActive(false);
+  menu->title = title;
   UIImage* ball =
-      MakeImage(c, "Ball", {{0.5f, 0.5f}, {0, 150}, {300, 300}}, Sprites::Get("ball/0"));
+      MakeImage(c, "Ball", {{0.5f, 0.5f}, {0, BallY}, {300, 300}}, Sprites::Get("ball/0"));
   ball->raycastTarget = false;
-  DOLocalMove(ball->transform(), {0, 40, 0}, 0.6f)
+  DOLocalMove(ball->transform(), {0, BallY + BallBob, 0}, 0.6f)
       ->SetEase(Ease::OutQuad)
       .SetLoops(-1, LoopType::Yoyo);
-  MakeImage(c, "WhistleIcon", {{1, 1}, {-200, -90}, {84, 84}}, Sprites::Get("icon/whistle"))
-      ->raycastTarget = false;
-  menu->whistleCount = MakeText(c, "Whistles", {{1, 1}, {-90, -90}, {140, 90}}, "0", 64,
-                                {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+
+  // ---- the modes
   MakeButton(
-      c, "Play", {{0.5f, 0.5f}, {0, -300}, {600, 200}}, Sprites::Get("ui/button_green"), "PLAY",
-      [menu] { menu->Play(); }, Sprites::Get("icon/play"));
-  menu->loading = content::MakeLoadingPanel(c);
+      c, "SinglePlay", {{0.5f, 0.5f}, {0, PlayY}, {MainButtonW, MainButtonH}},
+      Sprites::Get("ui/button_green"), "PLAY", [menu] { menu->SinglePlay(); },
+      Sprites::Get("icon/play"));
+  MakeButton(
+      c, "PvP", {{0.5f, 0.5f}, {0, BattleY}, {MainButtonW, MainButtonH}},
+      Sprites::Get("ui/button_orange"), "BATTLE", [menu] { menu->PvP(); },
+      Sprites::Get("icon/trophy"));
+  // The challenge button (OpenChallengePanel) and its panel go here, between Battle and the
+  // bottom row; challengeTime below is its caption. The shop (ShowShop) and the free gift
+  // (OpenFreeGiftPanel, with freeGift / freeGiftTime) join the bottom row when they land.
+  menu->challengeTime =
+      MakeText(c, "challengeTime", {{0.5f, 0}, {0, BottomRowY + 170}, {700, 70}}, "", 44, Soft);
+
+  // ---- the bottom row: the leaderboards
+  MakeButton(
+      c, "ShowRankScore", {{0.5f, 0}, {-170, BottomRowY}, {300, 150}},
+      Sprites::Get("ui/button_blue"), "BEST", [menu] { menu->ShowRankScore(); },
+      Sprites::Get("icon/star"));
+  MakeButton(
+      c, "ShowRankVs", {{0.5f, 0}, {170, BottomRowY}, {300, 150}}, Sprites::Get("ui/button_blue"),
+      "WINS", [menu] { menu->ShowRankVs(); }, Sprites::Get("icon/trophy"));
+
+  // ---- panels, above everything else
+  BuildSelectPlayer(c, menu);
+  BuildMatchPlayer(c, menu);
+  GameObject* battleStart =
+      MakeImage(c, "battleStart", Full(), Sprites::White(), Dim)->gameObject();
+  Text* countdown =
+      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 72, Gold);
+  countdown->shadow = 6;
+  battleStart->AddComponent<PopIn>();
+  battleStart->SetActive(false);
+  menu->battleStart = battleStart;
+  BuildSettings(c, menu);
+  settings = c->Find("settingPanel");
+  openSettings->AddListener([menu, settings] {
+    menu->ShowUI();
+    ShowPanel(settings);
+  });
+
+  // ---- toasts ("The name can't be empty!", "No Network!", ...)
+  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {960, 130}});
+  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
+  msgGroup->alpha = 0;
+  MakeImage(msgRect->gameObject(), "Bg", Full(), Sprites::Get("ui/bar_bg"))->raycastTarget = false;
+  MakeText(msgRect->gameObject(), "Text", Full(), "", 56);
+  msgRect->gameObject()->SetActive(false);
+  auto* messages = c->AddComponent<GameMessage>();
+  messages->messageObject = msgGroup;
+
+  menu->loading = scenes::MakeLoadingPanel(c);
 }

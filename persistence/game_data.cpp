@@ -2,9 +2,13 @@
 
 #include "engine/log.h"
 #include "engine/storage.h"
+#include "persistence/save_warning.h"
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -156,20 +160,24 @@ struct Item {
 };
 
 // Walks the items of a file text by the load rules: a piece without exactly three parts is
-// reported and skipped; so is a value that does not parse.
-template <class OnItem> void ForEachItem(std::string_view text, bool report, OnItem&& onItem) {
+// reported and skipped; so is a value that does not parse. `onDrop` hears the key of each
+// skipped item (as far as it has one).
+template <class OnItem, class OnDrop>
+void ForEachItem(std::string_view text, bool report, OnItem&& onItem, OnDrop&& onDrop) {
   for (std::string_view piece : Split(text, GameData::SEPARATOR_ITEM, false)) {
     std::vector<std::string_view> parts = Split(piece, GameData::SEPARATOR_KEYVALUE, true);
     if (parts.size() != 3) {
       if (report)
         Debug::LogError("Deserialize() Error: " + std::string(piece) + " has " +
                         std::to_string(parts.size()) + " element(s).");
+      onDrop(parts.size() >= 2 ? parts[1] : std::string_view("(an item without a key)"));
       continue;
     }
     GameValue value;
     std::string error;
     if (!ParseValue(parts[0], parts[1], parts[2], value, error)) {
       if (report) Debug::LogError(error);
+      onDrop(parts[1]);
       continue;
     }
     onItem(Item{piece, parts[0], parts[1], parts[2]}, std::move(value));
@@ -203,9 +211,12 @@ public:
     if (!read_) {
       read_ = true;
       if (engine::Storage::FileExists(path_) && engine::Storage::ReadWholeFile(path_, text_)) {
-        ForEachItem(WithoutBom(text_), false, [&](const Item& item, GameValue&&) {
-          items_.try_emplace(std::string(item.key), item.piece); // the first of a key wins
-        });
+        ForEachItem(
+            WithoutBom(text_), false,
+            [&](const Item& item, GameValue&&) {
+              items_.try_emplace(std::string(item.key), item.piece); // the first of a key wins
+            },
+            [](std::string_view) {});
       }
     }
     auto it = items_.find(key);
@@ -219,6 +230,65 @@ private:
   std::unordered_map<std::string, std::string_view> items_;
 };
 
+// What this run's load could not read, so that the first save that would lose it keeps the
+// file as it was beside it first.
+struct Damage {
+  std::set<std::string> dropped;                    // items the load left out
+  std::map<std::string, std::string> unreadRecords; // record texts a typed read refused
+};
+
+Damage& LoadDamage() {
+  static Damage damage;
+  return damage;
+}
+
+// The keys the next save would lose: every dropped item, and every refused record text that
+// has since been replaced in the map.
+std::vector<std::string> KeysAboutToBeLost() {
+  const Damage& d = LoadDamage();
+  std::vector<std::string> keys(d.dropped.begin(), d.dropped.end());
+  for (const auto& [key, text] : d.unreadRecords) {
+    auto it = GameData::mapGameData.find(key);
+    const auto* held =
+        it == GameData::mapGameData.end() ? nullptr : std::get_if<std::string>(&it->second);
+    if (!held || *held != text) keys.push_back(key);
+  }
+  return keys;
+}
+
+void ForgetLost(const std::vector<std::string>& keys) {
+  Damage& d = LoadDamage();
+  d.dropped.clear();
+  for (const std::string& key : keys)
+    d.unreadRecords.erase(key);
+}
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+  std::string joined;
+  for (const std::string& key : keys)
+    joined += (joined.empty() ? "" : ", ") + key;
+  return joined;
+}
+
+// Copies the file as it is on disk to "<file>.damaged", moving older copies to ".1" and ".2"
+// (the oldest is dropped). False when the copy could not be made.
+bool KeepDamagedCopy(const std::string& path, const std::vector<std::string>& keys) {
+  if (!engine::Storage::FileExists(path)) return true; // nothing left on disk to keep
+  std::string text, why;
+  if (!engine::Storage::ReadWholeFile(path, text, &why)) {
+    Debug::LogError("GameData: cannot copy " + path + " before saving over what it holds (" + why +
+                    "); not saving");
+    return false;
+  }
+  const std::string copy = path + ".damaged";
+  std::rename((copy + ".1").c_str(), (copy + ".2").c_str()); // absent copies are fine
+  std::rename(copy.c_str(), (copy + ".1").c_str());
+  if (!engine::Storage::WriteFileAtomic(copy, text)) return false;
+  Debug::LogWarning("GameData: items that could not be read (" + JoinKeys(keys) + ") are kept in " +
+                    copy);
+  return true;
+}
+
 const std::string& FileName() {
   if (GameData::fileName.empty()) GameData::fileName = engine::Storage::DataDir() + "/GameData.txt";
   return GameData::fileName;
@@ -229,27 +299,40 @@ const std::string& FileName() {
 void GameData::Load() {
   const std::string& path = FileName();
   if (isLoaded || !engine::Storage::FileExists(path)) return;
-  isLoaded = true; // ImporterFunc needs no registering: our reader widens integers itself
 #ifndef NDEBUG
   Debug::Log(path);
 #endif
-  std::string text;
-  if (!engine::Storage::ReadWholeFile(path, text)) {
-    isLoaded = false; // a file we could not read is tried again at the next lobby start
+  std::string text, why;
+  if (!engine::Storage::ReadWholeFile(path, text, &why)) {
+    // Never written over: the file may still hold the player's progress. A later start tries
+    // again (isLoaded stays false).
+    isWriteBlocked = true;
+    engine::Storage::ReportSaveProblem();
+    Debug::LogError("GameData: cannot read " + path + " (" + why +
+                    "); it is left as it is and progress is not saved this run");
     return;
   }
+  isLoaded = true; // ImporterFunc needs no registering: our reader widens integers itself
+  isWriteBlocked = false;
   if (text.empty()) return;
   mapGameData.clear();
-  ForEachItem(WithoutBom(text), true, [](const Item& item, GameValue&& value) {
-    auto [it, added] = mapGameData.try_emplace(std::string(item.key), std::move(value));
-    if (!added)
-      Debug::LogError("An item with the same key has already been added. Key: " +
-                      std::string(item.key));
-  });
+  Damage& damage = LoadDamage();
+  ForEachItem(
+      WithoutBom(text), true,
+      [&](const Item& item, GameValue&& value) {
+        auto [it, added] = mapGameData.try_emplace(std::string(item.key), std::move(value));
+        if (added) return;
+        Debug::LogError("An item with the same key has already been added. Key: " +
+                        std::string(item.key));
+        damage.dropped.insert(std::string(item.key));
+      },
+      [&](std::string_view key) { damage.dropped.insert(std::string(key)); });
 }
 
 bool GameData::Save(bool force) {
   if (!hasChanged && !force) return true;
+  refusedKeys.clear();
+  if (isWriteBlocked) return false; // said once, at the load
   const std::string& path = FileName();
   DiskItems disk(path);
   std::string text;
@@ -273,6 +356,7 @@ bool GameData::Save(bool force) {
     }
     if (written) continue;
 
+    refusedKeys.push_back(key);
     text.resize(start);
     std::string_view old = disk.Find(key);
     if (!old.empty()) {
@@ -286,7 +370,17 @@ bool GameData::Save(bool force) {
     Debug::LogError("Invalid data type for key: " + key + "\r\n" + error +
                     (old.empty() ? "; left out of the file" : "; the saved value is kept"));
   }
-  return engine::Storage::WriteFileAtomic(path, text);
+  const std::vector<std::string> losing = KeysAboutToBeLost();
+  if (!losing.empty() && !KeepDamagedCopy(path, losing)) {
+    engine::Storage::ReportSaveProblem();
+    return false;
+  }
+  if (!engine::Storage::WriteFileAtomic(path, text)) {
+    engine::Storage::ReportSaveProblem();
+    return false;
+  }
+  ForgetLost(losing);
+  return true;
 }
 
 int32_t GameData::GetInt(const std::string& key, int32_t defaultValue) {
@@ -318,6 +412,7 @@ std::shared_ptr<R> GameData::GetObj(const std::string& key,
   std::string error;
   if (!ReadRecordJson(*text, record, error)) {
     Debug::LogError("GetObj Error:" + error);
+    LoadDamage().unreadRecords.try_emplace(key, *text);
     return defaultValue; // the damaged text stays, and is saved back, until the key is set
   }
   auto shared = std::make_shared<R>(std::move(record));
@@ -351,6 +446,11 @@ void GameData::ResetForTests() {
   fileName.clear();
   isLoaded = false;
   hasChanged = false;
+  isWriteBlocked = false;
+  refusedKeys.clear();
+  LoadDamage() = Damage{};
+  engine::Storage::ClearSaveProblemForTests();
+  SaveWarning::told = false;
 }
 
 void GameData::SetDataDirForTests(const std::string& dir) {

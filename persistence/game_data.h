@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 /// One stored value. Records are shared with the code that set or read them, so a change made
 /// through the pointer is what the next save writes.
@@ -33,15 +34,23 @@ public:
   static inline std::string fileName;
   static inline bool isLoaded = false;   // the file has been read in this process
   static inline bool hasChanged = false; // something was set in this process; never goes back
+  /// The file exists but could not be read: it is never written over in this run, so what it
+  /// may still hold is not lost. The game plays on with what is in memory.
+  static inline bool isWriteBlocked = false;
+  /// Keys the last save could not write as they are held (kept from disk or left out).
+  static inline std::vector<std::string> refusedKeys;
   static constexpr std::string_view SEPARATOR_ITEM = "\n_|_\n";
   static constexpr std::string_view SEPARATOR_KEYVALUE = " _|_ ";
 
   /// Reads the file into the map, the first time it finds the file. Damaged items are logged
-  /// and skipped; the rest load.
+  /// and skipped; the rest load. A file that exists but cannot be read (or is larger than any
+  /// save) blocks writing for this run, until a later Load reads it.
   static void Load();
   /// Rewrites the whole file when something was ever set (or when forced). An item that
   /// would not read back is logged and keeps its value from the file on disk, if it has one.
-  /// False only when the file could not be written.
+  /// Before the first save that would drop or replace an item the load could not read, the
+  /// file as it is is kept beside it as "GameData.txt.damaged" (the last three kept).
+  /// False when nothing could be written (writing blocked, or the write failed).
   static bool Save(bool force);
 
   /// Typed read: the value when the key holds that kind, else `defaultValue`. For a record

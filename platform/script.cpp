@@ -4,7 +4,10 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "engine/ui_input.h"
+#include "engine/world.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,10 +17,11 @@ using namespace engine;
 namespace platform {
 namespace {
 
+// A finite number: "wait inf" would never end and "tap nan 3" has no place on the screen.
 bool ToFloat(const std::string& s, float& out) {
   char* end = nullptr;
   out = std::strtof(s.c_str(), &end);
-  return end && *end == 0 && !s.empty();
+  return end && *end == 0 && !s.empty() && std::isfinite(out);
 }
 
 bool KeyByName(const std::string& name, KeyCode& key) {
@@ -34,13 +38,36 @@ bool KeyByName(const std::string& name, KeyCode& key) {
   return true;
 }
 
-// A UI object by its path of names from a root object: "Canvas/PausePanel/Card/Resume".
-GameObject* FindPath(const std::string& path) {
+void CollectActiveByName(GameObject* o, const std::string& name, std::vector<GameObject*>& out) {
+  if (!o->activeSelf() || o->IsDestroyed()) return;
+  if (o->name == name) out.push_back(o);
+  for (const auto& child : o->children())
+    CollectActiveByName(child.get(), name, out);
+}
+
+// An object by its path of names: the first is a name exactly one active object carries, the
+// rest its children in order ("matchPlayer/Card/StartMatch"). Null with the reason otherwise.
+GameObject* FindPath(const std::string& path, std::string& why) {
   const size_t slash = path.find('/');
-  const std::string rootName = path.substr(0, slash);
-  GameObject* root = GameObject::FindByName(rootName);
-  if (!root) return nullptr;
-  return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
+  const std::string first = path.substr(0, slash);
+  std::vector<GameObject*> found;
+  for (const auto& root : World::Roots())
+    CollectActiveByName(root.get(), first, found);
+  if (found.size() != 1) {
+    why = found.empty() ? "no active object " + first
+                        : std::to_string(found.size()) + " active objects are named " + first;
+    return nullptr;
+  }
+  GameObject* o = slash == std::string::npos ? found[0] : found[0]->Find(path.substr(slash + 1));
+  if (!o) why = "no object " + path;
+  return o;
+}
+
+std::string Joined(const std::vector<std::string>& words, size_t from) {
+  std::string out;
+  for (size_t i = from; i < words.size(); ++i)
+    out += (i > from ? " " : "") + words[i];
+  return out;
 }
 
 } // namespace
@@ -92,7 +119,8 @@ bool Script::Parse(const std::string& text, std::string& error) {
     else if (cmd.verb == "type")
       ok = true;
     else if (cmd.verb == "expect")
-      ok = a.size() == 2 && a[0] == "scene";
+      ok = (a.size() == 2 && (a[0] == "scene" || a[0] == "visible")) ||
+           (a.size() >= 3 && a[0] == "text");
     else if (cmd.verb == "quit")
       ok = a.empty();
     else {
@@ -130,14 +158,19 @@ Script::Step Script::Tick(float realDt, std::string& message, std::string& scree
     Input::InjectPointerDown(releaseX_, releaseY_);
     releasePending_ = true;
   } else if (cmd.verb == "click") {
-    GameObject* o = FindPath(cmd.args[0]);
+    std::string why;
+    GameObject* o = FindPath(cmd.args[0], why);
     if (!o) {
-      message = where + "no object " + cmd.args[0];
+      message = where + why;
       return Step::Error;
     }
     if (!UI::IsShown(o)) {
       message = where + cmd.args[0] + " is hidden";
       return Step::Error;
+    }
+    if (auto* field = o->GetComponent<InputField>()) {
+      field->Focus(); // a click on a text field starts typing into it
+      return Step::Running;
     }
     auto* b = o->GetComponent<Button>();
     if (!b || !b->IsInteractable()) {
@@ -153,6 +186,27 @@ Script::Step Script::Tick(float realDt, std::string& message, std::string& scree
     Input::InjectText(cmd.args[0]);
   } else if (cmd.verb == "screenshot") {
     screenshotPath = cmd.args[0];
+  } else if (cmd.verb == "expect" && cmd.args[0] != "scene") {
+    std::string why;
+    GameObject* o = FindPath(cmd.args[1], why);
+    if (cmd.args[0] == "visible") {
+      if (!o || !UI::IsShown(o)) {
+        message = where + "expected " + cmd.args[1] + " visible: " + (o ? "it is hidden" : why);
+        return Step::ExpectFailed;
+      }
+    } else {
+      const std::string want = Joined(cmd.args, 2);
+      Text* t = o ? o->GetComponent<Text>() : nullptr;
+      if (!t) {
+        message = where + "expected text in " + cmd.args[1] + ": " + (o ? "it has none" : why);
+        return Step::ExpectFailed;
+      }
+      if (t->text.find(want) == std::string::npos) {
+        message =
+            where + "expected " + cmd.args[1] + " to hold '" + want + "', found '" + t->text + "'";
+        return Step::ExpectFailed;
+      }
+    }
   } else if (cmd.verb == "expect") {
     const std::string& want = cmd.args[1];
     const bool match = want == SceneManager::ActiveSceneName() ||

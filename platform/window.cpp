@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -30,7 +31,10 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   }
   auto win = std::unique_ptr<Window>(new Window());
   win->window_ = sw;
-  win->device_ = CreateWindowRenderDevice(sw, w, h);
+  // The renderer's logical size is the play area; a wider window shows it between side bars.
+  int playW = w, playH = h;
+  Screen::PlayAreaFor(w, h, playW, playH);
+  win->device_ = CreateWindowRenderDevice(sw, playW, playH);
   if (!win->device_) return nullptr;
   // Once on screen, a picture is never read back: the renderer's copy is the only one kept.
   win->device_->SetReleasePixels(true);
@@ -70,9 +74,20 @@ bool Window::PumpEvents() {
         Input::InjectKey(KeyCode::Enter);
       else if (e.key.keysym.sym == SDLK_BACKSPACE)
         Input::InjectKey(KeyCode::Backspace);
+      else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) &&
+               SDL_HasClipboardText()) {
+        // A paste is typed text; the field keeps what it can show.
+        char* clip = SDL_GetClipboardText();
+        if (clip) Input::InjectText(clip);
+        SDL_free(clip);
+      }
       break;
     case SDL_TEXTINPUT:
+      Input::InjectComposition("");
       Input::InjectText(e.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      Input::InjectComposition(e.edit.text);
       break;
     default:
       break;

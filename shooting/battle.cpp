@@ -65,9 +65,9 @@ void GM::BattleWin() {
       o->SetActive(true);
   GlobalVariable::isBattleOver = true;
   auto& info = *GlobalVariable::gameInfo;
-  info.totalPvPWins += 1;
-  info.totalPvPTimes += 1;
-  info.totalPlayTimes += 1;
+  SaturatingAdd(info.totalPvPWins, 1);
+  SaturatingAdd(info.totalPvPTimes, 1);
+  SaturatingAdd(info.totalPlayTimes, 1);
   if (SoundManage::Instance) SoundManage::Instance->BattleWin();
   Bola* ball = playerBall ? playerBall->GetComponent<Bola>() : nullptr;
   BattleWinner(ball ? ball->GetMaxCombo() : 0);
@@ -79,9 +79,9 @@ void GM::BattleLose() {
   result = "lose";
   GlobalVariable::isBattleOver = true;
   auto& info = *GlobalVariable::gameInfo;
-  info.totalPvPLose += 1;
-  info.totalPvPTimes += 1;
-  info.totalPlayTimes += 1;
+  SaturatingAdd(info.totalPvPLose, 1);
+  SaturatingAdd(info.totalPvPTimes, 1);
+  SaturatingAdd(info.totalPlayTimes, 1);
   if (SoundManage::Instance) SoundManage::Instance->BattleLose();
   GameData::Set("GameInfo", GlobalVariable::gameInfo);
   GameData::Save(false);
@@ -95,9 +95,9 @@ void GM::BattleWinner(int maxCombo) {
     t->text = "+10 <color=#00FF00>(x" + combo + ")</color>";
   Invoke("ShowAd", 2.0f, [this] { ShowAd(); });
   auto& player = *GlobalVariable::currentPlayer;
-  player.playerWhistle += maxCombo * 10;
+  SaturatingAdd(player.playerWhistle, maxCombo * 10);
   EventsManage::GetInstance().TriigerEvent(EventsKey::RefreshPlayerInfo, EventData());
-  player.playerWins += 1;
+  SaturatingAdd(player.playerWins, 1);
   FunctionInterface::SubmitScoreByVs(player.playerWins);
   GameData::Set("Player", GlobalVariable::currentPlayer);
   GameData::Set("GameInfo", GlobalVariable::gameInfo);

@@ -44,6 +44,7 @@ Side MakeSide(GameObject* parent, const char* prefix, float x, TextAnchor align)
   const float tx = x < 0 ? 70.0f : -70.0f;
   s.name = MakeText(root, "Name", {{0.5f, 0.5f}, {tx, 50}, {300, 70}}, "", 40, {255, 255, 255, 255},
                     align);
+  s.name->richText = false; // a name from the network shows exactly as it came
   s.wins = MakeText(root, "Wins", {{0.5f, 0.5f}, {tx, 0}, {300, 56}}, "", 38, {220, 220, 255, 255},
                     align);
   s.whistles = MakeText(root, "Whistles", {{0.5f, 0.5f}, {tx, -45}, {300, 50}}, "", 36,
@@ -64,7 +65,7 @@ GameObject* MakeBadge(GameObject* parent, const char* name, float x) {
 
 } // namespace
 
-void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode) {
+void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const CourtFit& fit) {
   // ---- the rival's hoops and ball
   const HoopStyle rivalHoops{"blue", "AiRing", "AiMetal", RivalLayer, true};
   GameObject* ai0 = MakeHoop(nullptr, "AiHoop0", rivalHoops, 1);
@@ -80,10 +81,10 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode) {
   rb->angularDrag = 2.0f;
   auto* circle = rival->AddComponent<CircleCollider2D>();
   circle->radius = 0.062f;
-  circle->material = {0.4f, 0.45f};
+  circle->material = {0.4f, 0.45f, 0.6f};
   auto* ai = rival->AddComponent<BolaAI>();
   ai->power = RivalPower;
-  ai->posBatas = 0.64f;
+  ai->posBatas = fit.wrapLimit;
   ai->kanan = false;
   ai->maxTime = RivalClockSeconds;
   ai->timeReducePerScore = RivalShrinkEveryScore;
@@ -91,8 +92,10 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode) {
   gm->aiBall = rival->GetComponent<SpriteRenderer>();
 
   // ---- the display
-  MakeImage(battleMode, "TopBar", {{0.5f, 1}, {0, -150}, {1080, 300}}, Sprites::Get("ui/top_bar"))
-      ->raycastTarget = false;
+  UIImage* topBar = MakeImage(battleMode, "TopBar", {{0.5f, 1}, {0, -150}, {1080, 300}},
+                              Sprites::Get("ui/top_bar"));
+  topBar->raycastTarget = false;
+  SpanWidth(topBar->rectTransform());
   Side me = MakeSide(battleMode, "Player1", -270, TextAnchor::MiddleLeft);
   Side them = MakeSide(battleMode, "Player2", 270, TextAnchor::MiddleRight);
   MakeImage(battleMode, "VS", {{0.5f, 1}, {0, -262}, {120, 120}}, Sprites::Get("ui/vs"))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/object.h"
+#include "engine/ui.h"
 #include "engine/vec.h"
 
 #include <string>
@@ -11,6 +12,16 @@ class GM;
 // Physics layers: each ball meets only its own side's hoops, and never the other ball.
 inline constexpr int PlayerLayer = 1;
 inline constexpr int RivalLayer = 2;
+
+/// How the court fits a screen of this shape: the camera's half height, the half width it then
+/// shows, and the wrap-around limit just past that edge (world units). The camera zooms out
+/// where the shape's hoops and backboards would otherwise be cut by the screen's sides.
+struct CourtFit {
+  float halfHeight;
+  float halfWidth;
+  float wrapLimit;
+};
+CourtFit FitCourt(int screenWidth, int screenHeight);
 
 struct HoopStyle {
   const char* color;    // "red", "green", "blue"
@@ -26,8 +37,11 @@ engine::GameObject* MakeSprite(engine::GameObject* parent, const std::string& na
 /// A hoop drawn for the right side (mirror -1 puts it on the left): board, rim ends, ring trigger.
 engine::GameObject* MakeHoop(engine::GameObject* parent, const std::string& name,
                              const HoopStyle& style, float mirror);
+/// Stretches a top strip across the whole canvas width, whatever the screen shape.
+void SpanWidth(engine::RectTransform* rt);
 /// A hidden full-screen panel with a card and a title.
 engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name,
                               const std::string& title);
 /// The rival's ball and hoops, the battle display and the battle panels.
-void BuildBattleParts(GM* gm, engine::GameObject* canvas, engine::GameObject* battleMode);
+void BuildBattleParts(GM* gm, engine::GameObject* canvas, engine::GameObject* battleMode,
+                      const CourtFit& fit);

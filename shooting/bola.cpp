@@ -12,6 +12,7 @@
 #include "engine/time.h"
 #include "host/advertisement.h"
 #include "shooting/gm.h"
+#include "shooting/ring_latch.h"
 
 using namespace engine;
 
@@ -58,7 +59,7 @@ void Bola::Update() {
                      Input::mousePosition().y < GlobalVariable::scaleY * 1800.0f;
     if (tap) {
       gm->Click(Input::mousePosition());
-      GlobalVariable::gameInfo->totalClick += 1;
+      SaturatingAdd(GlobalVariable::gameInfo->totalClick, 1);
       if (Sound()) Sound()->ShootBall();
       Hop(*rb, power, kanan);
     }
@@ -79,6 +80,8 @@ void Bola::Update() {
 
 void Bola::OnTriggerEnter2D(Collider2D& other) {
   if (other.gameObject()->tag == "Ring" && rb && rb->velocity().y < 1) {
+    if (auto* latch = other.gameObject()->GetComponent<RingLatch>(); latch && !latch->TryCount())
+      return;
     Basket(other);
     return;
   }
@@ -110,7 +113,7 @@ void Bola::Basket(Collider2D& ring) {
   const int points = isPerfect ? perfectIndex * 2 : 1;
   gm->UpScore(points, 0.5f);
   if (isPerfect) {
-    GlobalVariable::gameInfo->totalPrefectShoot += 1;
+    SaturatingAdd(GlobalVariable::gameInfo->totalPrefectShoot, 1);
     if (perfectObj) {
       perfectObj->transform().SetPosition(transform().position());
       if (auto* anim = perfectObj->GetComponent<Animator>()) anim->SetTrigger("Perfect");

@@ -5,6 +5,7 @@
 #include "engine/time.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
+#include "shooting/ring_latch.h"
 
 #include <cmath>
 
@@ -53,6 +54,8 @@ void BolaAI::Update() {
 void BolaAI::OnTriggerEnter2D(Collider2D& other) {
   GM* gm = GM::gm;
   if (!gm || other.gameObject()->tag != "AiRing" || !rb || rb->velocity().y >= 1) return;
+  if (auto* latch = other.gameObject()->GetComponent<RingLatch>(); latch && !latch->TryCount())
+    return;
   int points = 1;
   if (isPerfect) {
     perfectIndex += 1;

@@ -2,9 +2,10 @@
 // heads-up display and the panels. Every tuning value of a game lives here, named, with units.
 #include "shooting/game_scene.h"
 
-#include "content/scene_common.h"
+#include "content/registry.h"
 #include "core/global_variable.h"
 #include "engine/animator.h"
+#include "engine/device.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -13,9 +14,11 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "lobby/loading.h"
+#include "lobby/scene_common.h"
 #include "shooting/battle_scene.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
+#include "shooting/ring_latch.h"
 #include "shooting/widgets.h"
 
 using namespace engine;
@@ -30,10 +33,19 @@ constexpr float HopPower = 17.5f;        // force units; a tap gives vy ≈ 0.16
 constexpr float BallMass = 1.0f;         // kg
 constexpr float BallRadius = 0.062f;     // world units
 constexpr float BallBounciness = 0.45f;
-constexpr float BallAngularDrag = 2.0f;   // lets a rolling ball settle so the game can end
-constexpr float WrapLimit = 0.64f;        // posBatas: just past the screen edge of a 9:16 court
-constexpr float HoopYRange = 0.35f;       // hoops hang from -0.35 to +0.35
-constexpr float ClockSeconds = 8.0f;      // maxTime, seconds
+constexpr float BallAngularDrag = 2.0f; // lets a rolling ball settle so the game can end
+// Slower contacts with the floor do not bounce. At 1 m/s a ball on the floor could keep a tiny
+// bounce of four physics steps going for ever (each step's gravity carried it past the limit),
+// never fell asleep, and the game never ended.
+constexpr float FloorBounceThreshold = 0.6f; // world units / s
+// posBatas lies this far past the visible side edge: the ball is out of sight before it wraps.
+constexpr float WrapPastEdge = 0.0775f;  // world units; 0.64 on a 9:16 screen
+constexpr float BoardOuterEdge = 0.195f; // world units from a hoop's centre to its board's far side
+constexpr float SideMargin = 0.015f;     // world units kept between a board and the screen edge
+constexpr float WallThickness = 0.4f;    // world units
+constexpr float WallHeight = 12.0f;      // world units, far above any hop
+constexpr float HoopYRange = 0.35f;      // hoops hang from -0.35 to +0.35
+constexpr float ClockSeconds = 8.0f;     // maxTime, seconds
 constexpr float ShrinkEveryScore = 10.0f; // timeReducePerScore
 constexpr float ShrinkSeconds = 1.0f;     // timeReduceAmount, seconds
 constexpr float GroundTop = -0.74f;       // the floor line the ball rests on, clear of a banner
@@ -94,8 +106,8 @@ GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyl
   hoop->transform().SetLocalScale({mirror, 1, 1});
   hoop->AddComponent<Animator>();
   // Drawn for the hoop on the right: the board stands outside, the ring reaches to the centre.
-  GameObject* board =
-      MakeSprite(hoop, "Board", "hoop/board", {0.10f, 0.33f}, Board, {0.145f, 0.11f, 0});
+  GameObject* board = MakeSprite(hoop, "Board", "hoop/board", {0.10f, 0.33f}, Board,
+                                 {BoardOuterEdge - 0.05f, 0.11f, 0});
   board->tag = "Ban";
   board->layer = style.layer;
   auto* boardBox = board->AddComponent<BoxCollider2D>();
@@ -128,6 +140,7 @@ GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyl
   auto* sensor = trigger->AddComponent<BoxCollider2D>();
   sensor->isTrigger = true;
   sensor->size = {0.12f, 0.02f};
+  trigger->AddComponent<RingLatch>();
 
   GameObject* fire = GameObject::Create("Flames", hoop);
   fire->transform().SetLocalPosition({0, 0.02f, 0});
@@ -198,6 +211,13 @@ void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfe
 
 } // namespace
 
+void SpanWidth(RectTransform* rt) {
+  // Wide screens match the canvas to their height, so a strip drawn 1080 wide would end short.
+  rt->anchorMin.x = 0;
+  rt->anchorMax.x = 1;
+  rt->sizeDelta.x = 0;
+}
+
 GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title) {
   Layout full;
   full.stretch = true;
@@ -218,26 +238,67 @@ GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::st
   return panel;
 }
 
+CourtFit FitCourt(int screenWidth, int screenHeight) {
+  const float aspect = float(screenWidth) / float(screenHeight);
+  float hoopX = 0, bgScaleX = 0;
+  GM::ShapeValues(aspect, hoopX, bgScaleX);
+  // The shape table puts the hoops of wide screens close to the sides; the view widens until
+  // both backboards are whole.
+  const float neededHalfWidth = hoopX + BoardOuterEdge + SideMargin;
+  CourtFit fit{};
+  fit.halfHeight = std::max(CameraHalfHeight, neededHalfWidth / aspect);
+  fit.halfWidth = fit.halfHeight * aspect;
+  fit.wrapLimit = fit.halfWidth + WrapPastEdge;
+  return fit;
+}
+
+namespace {
+
+// Walls just outside the wrap limits: a ball that leaves on the side it is not heading for (a
+// bounce off a backboard) comes back into play instead of rolling off the court for good.
+void MakeSideWalls(float wrapLimit) {
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* wall = GameObject::Create(side < 0 ? "WallLeft" : "WallRight");
+    wall->tag = "Wall";
+    const float inner = wrapLimit + 2 * BallRadius;
+    wall->transform().SetPosition({side * (inner + WallThickness / 2), WallHeight / 2 - 2, 0});
+    auto* box = wall->AddComponent<BoxCollider2D>();
+    box->size = {WallThickness, WallHeight};
+    box->material = {0.2f, 0.4f};
+  }
+}
+
+} // namespace
+
 void BuildGameScene() {
-  content::EnsureServices();
+  scenes::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
+  const CourtFit fit = FitCourt(Screen::width, Screen::height);
 
   GameObject* camObj = GameObject::Create("Main Camera");
   camObj->transform().SetPosition({0, 0, -10});
   auto* cam = camObj->AddComponent<Camera>();
-  cam->orthographicSize = CameraHalfHeight;
+  cam->orthographicSize = fit.halfHeight;
   cam->backgroundColor = {30, 42, 90, 255};
 
   // ---- the court
-  GameObject* bg = MakeSprite(nullptr, "GameBg", "court/background", {}, Background);
+  // The manager scales the background to the screen shape; its parent adds the camera's zoom.
+  const float zoom = fit.halfHeight / CameraHalfHeight;
+  GameObject* court = GameObject::Create("Court");
+  court->transform().SetLocalScale({zoom, zoom, 1});
+  GameObject* bg = MakeSprite(court, "GameBg", "court/background", {}, Background);
   bg->GetComponent<SpriteRenderer>()->sprite = content::BackgroundSprite();
-  MakeSprite(nullptr, "Floor", "court/floor", {1.6f, 0.36f}, Floor, {0, GroundTop - 0.15f, 0});
+  const float floorTop = GroundTop + 0.03f, floorBottom = -fit.halfHeight - 0.02f;
+  MakeSprite(nullptr, "Floor", "court/floor",
+             {std::max(1.6f, 2 * fit.halfWidth + 0.05f), std::max(0.36f, floorTop - floorBottom)},
+             Floor, {0, std::min(GroundTop - 0.15f, (floorTop + floorBottom) / 2), 0});
   GameObject* ground = GameObject::Create("Ground");
   ground->tag = "Ground";
   ground->transform().SetPosition({0, GroundTop - 0.3f, 0});
   auto* groundBox = ground->AddComponent<BoxCollider2D>();
-  groundBox->size = {6.0f, 0.6f};
-  groundBox->material = {0.6f, 0.5f};
+  groundBox->size = {2 * (fit.wrapLimit + 1.0f), 0.6f};
+  groundBox->material = {0.6f, 0.5f, FloorBounceThreshold};
+  MakeSideWalls(fit.wrapLimit);
 
   // The two balls and each side's hoops pass through each other.
   Physics2D::IgnoreLayerCollision(PlayerLayer, RivalLayer);
@@ -258,10 +319,10 @@ void BuildGameScene() {
   rb->angularDrag = BallAngularDrag;
   auto* circle = ball->AddComponent<CircleCollider2D>();
   circle->radius = BallRadius;
-  circle->material = {0.4f, BallBounciness};
+  circle->material = {0.4f, BallBounciness, FloorBounceThreshold};
   auto* bola = ball->AddComponent<Bola>();
   bola->power = HopPower;
-  bola->posBatas = WrapLimit;
+  bola->posBatas = fit.wrapLimit;
   bola->kanan = false; // the first hoop hangs at -x
 
   GameObject* shadow = MakeSprite(nullptr, "BallShadow", "ui/shadow", {0.15f, 0.045f}, Shadow,
@@ -324,8 +385,10 @@ void BuildGameScene() {
   RectTransform* normalMode = MakeRect(c, "NormalMode", full);
   RectTransform* battleMode = MakeRect(c, "BattleMode", full);
   GameObject* hud = normalMode->gameObject();
-  MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"))
-      ->raycastTarget = false;
+  UIImage* topBar =
+      MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"));
+  topBar->raycastTarget = false;
+  SpanWidth(topBar->rectTransform());
 
   Text* scoreTxt = MakeText(hud, "Score", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
   Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64,
@@ -462,9 +525,9 @@ void BuildGameScene() {
       overCard, "Menu", {{0.5f, 0.5f}, {0, -370}, {560, 170}}, Sprites::Get("ui/button_blue"),
       "MENU", [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
 
-  GameObject* loading = content::MakeLoadingPanel(c);
+  GameObject* loading = scenes::MakeLoadingPanel(c);
 
-  BuildBattleParts(gm, c, battleMode->gameObject());
+  BuildBattleParts(gm, c, battleMode->gameObject(), fit);
 
   gm->pausePanel = pause;
   gm->saveMePanel = saveMe;

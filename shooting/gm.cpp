@@ -206,9 +206,9 @@ Routine GM::InitializeGoalObj(float delay) {
 void GM::UpScore(int amount, float delay) {
   EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage,
                                            EventData("+" + std::to_string(amount)));
-  GlobalVariable::gameInfo->totalScore += amount;
-  GlobalVariable::gameInfo->singleScore += amount;
-  score += amount;
+  SaturatingAdd(GlobalVariable::gameInfo->totalScore, amount);
+  SaturatingAdd(GlobalVariable::gameInfo->singleScore, amount);
+  SaturatingAdd(score, amount);
   if (tambahScoretxt) tambahScoretxt->text = "+" + std::to_string(amount);
   if (!GlobalVariable::isBattle) {
     const int draw = Random::Int(0, 99);
@@ -230,8 +230,8 @@ void GM::RefreshWhistle() {
 }
 
 void GM::AddWhistle() {
-  GlobalVariable::currentPlayer->playerWhistle += 1;
-  GlobalVariable::gameInfo->totalWhistle += 1;
+  SaturatingAdd(GlobalVariable::currentPlayer->playerWhistle, 1);
+  SaturatingAdd(GlobalVariable::gameInfo->totalWhistle, 1);
   if (whistleText) whistleText->text = std::to_string(GlobalVariable::currentPlayer->playerWhistle);
 }
 
@@ -286,7 +286,7 @@ void GM::SaveMeCallBack() {
   if (playerBall)
     if (auto* ball = playerBall->GetComponent<Bola>()) ball->SaveMeReset();
   time = maxTime;
-  GlobalVariable::gameInfo->totalSaveMe += 1;
+  SaturatingAdd(GlobalVariable::gameInfo->totalSaveMe, 1);
   GlobalVariable::isGameOver = false;
 }
 
@@ -315,7 +315,7 @@ void GM::GameOver() {
     PlayerPrefs::SetInt("highScore", score);
     FunctionInterface::SubmitScore(score);
   }
-  GlobalVariable::gameInfo->totalPlayTimes += 1;
+  SaturatingAdd(GlobalVariable::gameInfo->totalPlayTimes, 1);
   SaveRecords();
   if (gameOverPanel)
     if (GameObject* h = gameOverPanel->Find("High Score/HighScore"))

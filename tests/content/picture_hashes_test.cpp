@@ -4,7 +4,7 @@
 //   HOOPHOP_WRITE_PICTURE_HASHES=1 build/hoophop_tests --gtest_filter='PictureHashes.*'
 // and look at the changed pictures before committing it.
 #include "content/pictures.h"
-#include "content/scene_common.h"
+#include "content/registry.h"
 #include "engine/engine.h"
 #include "engine/texture.h"
 

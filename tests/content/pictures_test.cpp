@@ -1,5 +1,6 @@
 #include "content/pictures.h"
 #include "engine/log.h"
+#include "tests/support/error_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -101,6 +102,7 @@ TEST_F(PicturesTest, EveryListedNameBuildsAVisiblePictureOfItsSize) {
 }
 
 TEST_F(PicturesTest, UnknownNameLogsOneErrorAndGivesAnEmptyPicture) {
+  testing_support::AllowErrorLines({"MakePicture: no picture is named"});
   const Image img = content::MakePicture("ball/99");
   EXPECT_TRUE(img.Empty());
   EXPECT_EQ(Debug::ErrorCount(), 1);

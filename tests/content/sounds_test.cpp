@@ -1,5 +1,6 @@
 #include "content/sounds.h"
 #include "engine/log.h"
+#include "tests/support/error_lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,14 +97,15 @@ TEST_F(SoundsTest, EveryNameBuildsANamedAudibleClipThatNeverClips) {
     EXPECT_LT(peak, 32767) << "the clip reaches full scale";
     EXPECT_GT(peak, 32767 / 10) << "the clip is nearly silent";
     if (music) {
-      // Music sits under the effects, at about -8 dBFS.
-      EXPECT_NEAR(20 * std::log10(peak / 32767.0), -8.0, 1.0);
+      // Music sits under the effects, at about -13 dBFS.
+      EXPECT_NEAR(20 * std::log10(peak / 32767.0), -13.0, 1.0);
     }
   }
   EXPECT_EQ(Debug::ErrorCount(), 0);
 }
 
 TEST_F(SoundsTest, UnknownNameLogsOneErrorAndGivesAnEmptyClip) {
+  testing_support::AllowErrorLines({"MakeSound: no sound is named"});
   const AudioClip clip = content::MakeSound("tips6");
   EXPECT_TRUE(clip.samples.empty());
   EXPECT_EQ(Debug::ErrorCount(), 1);

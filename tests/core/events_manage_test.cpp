@@ -1,7 +1,11 @@
 #include "core/events_manage.h"
+#include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/object.h"
+#include "tests/support/error_lines.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -115,6 +119,7 @@ TEST_F(EventsManageTest, AnEventNobodyListensToChangesNothing) {
 }
 
 TEST_F(EventsManageTest, AKeyOutsideTheEnumerationOnlyLogs) {
+  testing_support::AllowErrorLines({"没有这个定义的事件:"});
   bus.AttachEvent(EventsKey(99), CommonEvent(&a, &Listener::Message));
   bus.TriigerEvent(EventsKey(99), "x");
   bus.DetachEvent(EventsKey(-3), CommonEvent(&a, &Listener::Message));
@@ -145,6 +150,43 @@ TEST_F(EventsManageTest, HandlersMayDetachWhileTheEventRuns) {
   bus.TriigerEvent(EventsKey::RefreshPlayerInfo);
   bus.TriigerEvent(EventsKey::RefreshPlayerInfo);
   EXPECT_EQ(heard, (std::vector<std::string>{"once", "a:", "free:", "a:", "free:"}));
+}
+
+// A component listener that never detaches: the bus holds it by a weak link.
+struct HeardBy : engine::Component {
+  std::vector<std::string>* heard = nullptr;
+  void Message(const EventData& data) { heard->push_back(gameObject()->name + ":" + data.Text()); }
+  void Throw(const EventData&) { throw std::runtime_error("bad payload"); }
+};
+
+TEST_F(EventsManageTest, ADestroyedComponentListenerIsSkippedAndDropped) {
+  engine::Engine::Boot({});
+  auto* gone = engine::GameObject::Create("Gone")->AddComponent<HeardBy>();
+  auto* kept = engine::GameObject::Create("Kept")->AddComponent<HeardBy>();
+  gone->heard = kept->heard = &heard;
+  bus.AttachEvent(key, CommonEvent(gone, &HeardBy::Message));
+  bus.AttachEvent(key, CommonEvent(kept, &HeardBy::Message));
+  bus.TriigerEvent(key, "1");
+  engine::GameObject::Destroy(gone->gameObject());
+  bus.TriigerEvent(key, "2"); // destroyed this frame: already deaf
+  engine::Engine::Frame(1.0f / 60.0f);
+  bus.TriigerEvent(key, "3"); // freed: calling it would touch freed memory
+  EXPECT_EQ(heard, (std::vector<std::string>{"Gone:1", "Kept:1", "Kept:2", "Kept:3"}));
+  EXPECT_EQ(bus.HandlerCount(key), 1u);
+  engine::Engine::Shutdown();
+}
+
+TEST_F(EventsManageTest, AThrowingHandlerIsLoggedWithItsListenerAndTheOthersStillHear) {
+  testing_support::AllowErrorLines({"bad payload"});
+  engine::Engine::Boot({});
+  auto* thrower = engine::GameObject::Create("Panel")->AddComponent<HeardBy>();
+  bus.AttachEvent(key, CommonEvent(thrower, &HeardBy::Throw));
+  bus.AttachEvent(key, CommonEvent(&a, &Listener::Message));
+  bus.TriigerEvent(key, "x");
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:x"}));
+  EXPECT_TRUE(engine::Debug::Contains("GameMessgae of Panel/HeardBy threw (bad payload)"));
+  EXPECT_EQ(engine::Debug::ErrorCount(), 1);
+  engine::Engine::Shutdown();
 }
 
 TEST(EventData, IsATextOrNothing) {

@@ -1,6 +1,7 @@
 #include "core/records.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -187,6 +188,26 @@ TEST(Records, UsedBallList) {
   AddUsedBall(list, 0);
   AddUsedBall(list, 30);
   EXPECT_EQ(list, "#0#3#30");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SaturatingAddTest, CountersStopAtThe32BitLimits) {
+  constexpr int Max = std::numeric_limits<int>::max(), Min = std::numeric_limits<int>::min();
+  struct Case {
+    int counter, amount, expected;
+  };
+  const Case cases[] = {
+      {5, 1, 6},           {Max - 1, 1, Max}, {Max, 1, Max},  {Max, 10, Max},
+      {Max - 5, 100, Max}, {0, -1, -1},       {Min, -1, Min}, {Max, -1, Max - 1},
+  };
+  for (const Case& c : cases) {
+    int counter = c.counter;
+    SaturatingAdd(counter, c.amount);
+    EXPECT_EQ(counter, c.expected) << c.counter << " + " << c.amount;
+  }
 }
 
 } // namespace

@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cat >"$dir/flow.txt" <<'S'
 wait 0.5
 expect scene lobby
-click Canvas/Play
+click SinglePlay
 wait 3
 expect scene main
 key Back

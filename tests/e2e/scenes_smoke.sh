@@ -15,7 +15,7 @@ done
 cat >"$dir/play.txt" <<'S'
 wait 0.5
 expect scene lobby
-click Canvas/Play
+click SinglePlay
 wait 3
 expect scene main
 tap 540 1200

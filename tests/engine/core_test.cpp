@@ -4,9 +4,11 @@
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "engine/scene.h"
 #include "engine/scheduler.h"
 #include "engine/time.h"
 #include "engine/world.h"
+#include "tests/support/error_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -93,13 +95,18 @@ TEST_F(EngineTest, WaitOfZeroResumesOnTheNextFrameAndWaitsFollowScaledTime) {
   EXPECT_EQ(stage, 3);
 }
 
-TEST_F(EngineTest, RoutinesDieWithTheirObjectAndInvokesByName) {
+Routine LongWait(int* stage) {
+  *stage = 1;
+  co_await WaitForSeconds(5);
+  *stage = 2;
+}
+
+TEST_F(EngineTest, InvokesByNameRunCancelAndDieWithTheirObject) {
   GameObject* o = GameObject::Create("r");
   auto* c = o->AddComponent<Probe>();
   c->log = &log;
   Frame();
-  int stage = 0, calls = 0, repeats = 0;
-  c->StartCoroutine(WaitZero(&stage));
+  int calls = 0, repeats = 0;
   c->Invoke("Once", 0.1f, [&] { ++calls; });
   c->InvokeRepeating("Tick", 0, 1, [&] { ++repeats; });
   EXPECT_TRUE(c->IsInvoking("Once"));
@@ -113,9 +120,36 @@ TEST_F(EngineTest, RoutinesDieWithTheirObjectAndInvokesByName) {
   for (int i = 0; i < 70; ++i)
     Frame();
   EXPECT_EQ(repeats, 2);
+  c->InvokeRepeating("Tick", 0, 1, [&] { ++repeats; });
+  GameObject::Destroy(o);
+  for (int i = 0; i < 70; ++i)
+    Frame();
+  EXPECT_EQ(repeats, 2) << "calls die with their component";
+}
+
+// Deactivation stops a routine in the middle of its wait: it does not come back when the object
+// does, and it is not merely waiting for the object to return.
+TEST_F(EngineTest, RoutinesStopWhenTheirObjectIsDeactivatedOrDestroyedDuringALongWait) {
+  GameObject* o = GameObject::Create("r");
+  auto* c = o->AddComponent<Probe>();
+  c->log = &log;
+  Frame();
+  int stage = 0;
+  c->StartCoroutine(LongWait(&stage));
+  Frame();
+  ASSERT_EQ(Scheduler::PendingRoutines(), 1u);
   o->SetActive(false);
-  const size_t before = Scheduler::PendingRoutines();
-  EXPECT_EQ(before, 0u) << "a deactivated object's routines stop";
+  o->SetActive(true); // back within the same frame, before the scheduler ran
+  EXPECT_EQ(Scheduler::PendingRoutines(), 0u);
+  for (int i = 0; i < 6 * 60; ++i)
+    Frame();
+  EXPECT_EQ(stage, 1) << "a deactivated object's routine never resumes";
+
+  int second = 0;
+  c->StartCoroutine(LongWait(&second));
+  GameObject::Destroy(o);
+  Frame();
+  EXPECT_EQ(Scheduler::PendingRoutines(), 0u) << "routines die with their object";
 }
 
 TEST_F(EngineTest, RandomHelpersKeepTheirEnds) {
@@ -166,13 +200,13 @@ TEST_F(EngineTest, SmallBallsBounceThenSleepWithVelocityExactlyZero) {
   auto* circle = ball->AddComponent<CircleCollider2D>();
   circle->radius = 0.06f;
   circle->material.bounciness = 0.5f;
-  auto* log = ball->AddComponent<ContactLog>();
+  auto* contacts = ball->AddComponent<ContactLog>();
   int framesToRest = 0;
   for (; framesToRest < 600 && !rb->IsSleeping(); ++framesToRest)
     Frame();
-  EXPECT_EQ(log->triggers, 1);
-  EXPECT_GE(log->collisions, 2) << "a ball of game size bounces";
-  EXPECT_GT(log->vyAtCollision, 0) << "handlers read the velocity after the step";
+  EXPECT_EQ(contacts->triggers, 1);
+  EXPECT_GE(contacts->collisions, 2) << "a ball of game size bounces";
+  EXPECT_GT(contacts->vyAtCollision, 0) << "handlers read the velocity after the step";
   EXPECT_LT(framesToRest, 600) << "the ball comes to rest and sleeps";
   EXPECT_EQ(rb->velocity(), (Vec2{0, 0})) << "a sleeping body reads exactly zero";
   EXPECT_NEAR(ball->transform().position().y, -0.84f, 0.01f);
@@ -186,8 +220,9 @@ TEST_F(EngineTest, ForceActsDuringOneStepAndTeleportsMoveTheBody) {
   Frame();
   Frame();
   rb->AddForce({0, 10});
-  while (rb->velocity().y == 0)
+  for (int i = 0; i < 3 && rb->velocity().y == 0; ++i) // the next frame with a step
     Frame();
+  ASSERT_NE(rb->velocity().y, 0) << "the force never acted";
   EXPECT_NEAR(rb->velocity().y, 10 * 0.02f, 1e-4f); // mass 1, one step of 0.02 s
   const float v = rb->velocity().y;
   for (int i = 0; i < 6; ++i)
@@ -219,6 +254,68 @@ TEST_F(EngineTest, DrawingBetweenStepsShowsTheBodyBetweenItsLastTwoPositionsOnly
   Physics2D::BeginInterpolatedView();
   EXPECT_FLOAT_EQ(ball->transform().position().x, 0.3f);
   Physics2D::EndInterpolatedView();
+}
+
+struct Marker : Component {};
+
+// Scenes of their own, so the test says exactly what each load should leave behind.
+void RegisterTestScenes() {
+  SceneManager::Register(100, "first",
+                         [] { GameObject::Create("FirstThing")->AddComponent<Marker>(); });
+  SceneManager::Register(101, "second", [] { GameObject::Create("SecondThing"); });
+}
+
+TEST_F(EngineTest, ASceneLoadEmptiesRefsAndKeepsWhatIsKeptOnLoad) {
+  RegisterTestScenes();
+  SceneManager::ActivateNow(100);
+  GameObject* kept = GameObject::Create("Service");
+  GameObject::Create("Part", kept)->AddComponent<Marker>();
+  GameObject::DontDestroyOnLoad(kept);
+  Ref<GameObject> thing(GameObject::FindByName("FirstThing"));
+  Ref<Marker> marker(thing->GetComponent<Marker>());
+  Ref<Marker> keptMarker(kept->Find("Part")->GetComponent<Marker>());
+  SceneManager::LoadScene("second");
+  EXPECT_TRUE(thing) << "a load happens at the start of the next frame";
+  Frame();
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "second");
+  EXPECT_FALSE(thing);
+  EXPECT_FALSE(marker);
+  EXPECT_EQ(thing.get(), nullptr);
+  EXPECT_EQ(GameObject::FindByName("FirstThing"), nullptr);
+  ASSERT_TRUE(keptMarker) << "an object kept on load survives with its children";
+  EXPECT_NE(GameObject::FindByName("SecondThing"), nullptr);
+  SceneManager::LoadScene(100);
+  Frame();
+  EXPECT_TRUE(keptMarker) << "and survives every later load too";
+  SceneManager::Reset();
+}
+
+TEST_F(EngineTest, AsyncLoadWaitsAtNinetyPercentUntilActivationIsAllowed) {
+  testing_support::AllowErrorLines({"No scene with index 999"});
+  RegisterTestScenes();
+  SceneManager::ActivateNow(100);
+  auto op = SceneManager::LoadSceneAsync(101);
+  op->allowSceneActivation = false;
+  float last = op->progress;
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    EXPECT_GE(op->progress, last);
+    last = op->progress;
+  }
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "first") << "held: the old scene stays";
+  op->allowSceneActivation = true;
+  Frame();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "second");
+
+  auto missing = SceneManager::LoadSceneAsync(999);
+  EXPECT_TRUE(missing->isDone) << "an unknown scene ends the wait at once";
+  Frame();
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "second");
+  SceneManager::Reset();
 }
 
 } // namespace

@@ -18,10 +18,12 @@ protected:
   void SetUp() override {
     Debug::SetEcho(false);
     Debug::Clear();
-    dir = fs::path(testing::TempDir()) / "hoophop_png";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own: ctest runs these tests side by side, in separate processes.
+    char pattern[] = "/tmp/hoophop-png-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
   }
+  void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
 };
 

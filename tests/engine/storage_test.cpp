@@ -1,6 +1,7 @@
 #include "engine/log.h"
 #include "engine/preferences.h"
 #include "engine/storage.h"
+#include "tests/support/error_lines.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@ protected:
 };
 
 TEST_F(StorageTest, DataDirIsCreatedAndKeptWithoutTrailingSlash) {
+  testing_support::AllowErrorLines({"Storage::SetDataDir:"});
   const std::string nested = dir + "/a/b/c/";
   ASSERT_TRUE(Storage::SetDataDir(nested));
   EXPECT_TRUE(std::filesystem::is_directory(nested));
@@ -66,6 +68,7 @@ TEST_F(StorageTest, AtomicWritesReplaceTheWholeFile) {
 }
 
 TEST_F(StorageTest, FailuresAreReportedAndLeaveTheOldFile) {
+  testing_support::AllowErrorLines({"Storage: cannot"});
   const std::string file = dir + "/keep.txt";
   ASSERT_TRUE(Storage::WriteFileAtomic(file, "old"));
   std::string out = "stale";
@@ -89,7 +92,51 @@ TEST_F(StorageTest, FailuresAreReportedAndLeaveTheOldFile) {
   EXPECT_EQ(out, "old");
 }
 
+TEST_F(StorageTest, ReadsAreCappedAndSayWhy) {
+  const std::string file = dir + "/big.txt";
+  std::filesystem::resize_file((std::ofstream(file), file), Storage::MaxReadBytes + 1);
+  std::string out = "stale", why;
+  EXPECT_FALSE(Storage::ReadWholeFile(file, out, &why));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(why, "larger than 16 MB");
+  std::filesystem::resize_file(file, Storage::MaxReadBytes);
+  EXPECT_TRUE(Storage::ReadWholeFile(file, out, &why)) << "exactly the cap is still read";
+  EXPECT_EQ(out.size(), Storage::MaxReadBytes);
+  EXPECT_EQ(Debug::ErrorCount(), 0) << "a reason asked for is not logged as well";
+}
+
+TEST_F(StorageTest, TheDataDirLockKeepsOutASecondCopyAndClearsOldTemporaries) {
+  std::ofstream(dir + "/GameData.txt.tmp.a1B2c3") << "left by a crash";
+  std::ofstream(dir + "/notes.tmp.txt") << "not ours";
+  std::string why;
+  ASSERT_EQ(Storage::LockDataDir(why), Storage::DirLock::Held) << why;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/GameData.txt.tmp.a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/notes.tmp.txt"));
+  // Another open of the lock file is another holder, as a second process would be.
+  EXPECT_EQ(Storage::LockDataDir(why), Storage::DirLock::InUse);
+
+  ASSERT_TRUE(Storage::SetDataDir(dir + "/other"));
+  std::filesystem::create_directories(dir + "/other/hoophop.lock"); // cannot be opened
+  EXPECT_EQ(Storage::LockDataDir(why), Storage::DirLock::Unavailable);
+  EXPECT_NE(why.find("hoophop.lock"), std::string::npos) << why;
+}
+
+TEST_F(StorageTest, TemporariesHaveUniqueNames) {
+  // Two writers of one file never share a temporary: each write makes its own and removes it.
+  const std::string file = dir + "/f.txt";
+  std::ofstream(file + ".tmp") << "a fixed name that is not used";
+  ASSERT_TRUE(Storage::WriteFileAtomic(file, "one"));
+  ASSERT_TRUE(Storage::WriteFileAtomic(file, "two"));
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    entries += e.path().filename().string().rfind("f.txt.tmp.", 0) == 0;
+  EXPECT_EQ(entries, 0);
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644));
+}
+
 TEST_F(StorageTest, PreferencesKeepIntegersInTheirOwnFile) {
+  testing_support::AllowErrorLines({"PlayerPrefs::"});
   EXPECT_FALSE(PlayerPrefs::HasKey("highScore"));
   EXPECT_EQ(PlayerPrefs::GetInt("highScore", 3), 3);
   PlayerPrefs::SetInt("highScore", 42);
@@ -109,6 +156,19 @@ TEST_F(StorageTest, PreferencesKeepIntegersInTheirOwnFile) {
     EXPECT_FALSE(PlayerPrefs::HasKey(bad)) << bad;
   }
   EXPECT_EQ(Debug::ErrorCount(), 4);
+}
+
+TEST_F(StorageTest, UnreadablePreferencesAreNeverWrittenOver) {
+  testing_support::AllowErrorLines({"PlayerPrefs: cannot read"});
+  const std::string file = dir + "/prefs.txt";
+  std::filesystem::resize_file((std::ofstream(file), file), Storage::MaxReadBytes + 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("highScore", 5), 5);
+  PlayerPrefs::SetInt("highScore", 40);
+  EXPECT_EQ(PlayerPrefs::GetInt("highScore", 0), 40) << "plays on in memory";
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_EQ(std::filesystem::file_size(file), Storage::MaxReadBytes + 1);
+  EXPECT_TRUE(Storage::HasSaveProblem());
+  EXPECT_TRUE(Debug::Contains("cannot read " + file + " (larger than 16 MB)"));
 }
 
 TEST_F(StorageTest, DamagedPreferenceLinesCostOnlyThemselves) {

@@ -309,15 +309,17 @@ TEST_F(TextRasterTest, HugeInputIsCutNotAllocated) {
 
 TEST_F(TextRasterTest, MissingFontsDegradeWithOneLogLine) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(testing::TempDir()) / "hoophop_fonts_latin_only";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  char pattern[] = "/tmp/hoophop-fonts-XXXXXX"; // a folder of its own, as tests run side by side
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
   struct Restore {
+    fs::path dir;
     ~Restore() {
       unsetenv("HOOPHOP_FONT_DIR");
       engine::ResetTextFonts();
+      fs::remove_all(dir);
     }
-  } restore;
+  } restore{dir};
   TextStyle style;
 
   // No fonts at all: nothing is drawn, and the problem is reported once, not every frame.

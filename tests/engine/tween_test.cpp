@@ -1,6 +1,7 @@
 // Tweens: timing and easing, loops, kills, links, sequences, and the runner's frozen walk.
 #include "engine/log.h"
 #include "engine/tween.h"
+#include "tests/support/error_lines.h"
 
 #include <cmath>
 #include <functional>
@@ -292,6 +293,7 @@ TEST_F(TweenTest, KilledTweensNeverSetAgainEvenWhenKilledFromTheirOwnCallbacks) 
 }
 
 TEST_F(TweenTest, TheWalkIsFrozenWhileCallbacksAddAndKillTweens) {
+  testing_support::AllowErrorLines({"called from inside a tween callback", "boom"});
   Value before, a, later, born;
   TweenPtr tBefore = before.To(1.0f, 1.0f);
   TweenPtr tA = a.To(1.0f, 1.0f);
@@ -614,6 +616,7 @@ TEST_F(TweenTest, SequenceLoopsAndPlaysBackwards) {
 }
 
 TEST_F(TweenTest, KillTweensOfKillsOnlyThatIdAndCanCompleteThem) {
+  testing_support::AllowErrorLines({"Tweens::KillTweensOf: no id given"});
   int ball = 0, hoop = 0;
   Value a, b, c;
   a.To(1.0f, 1.0f)->SetId(&ball);

@@ -83,7 +83,11 @@ TEST_F(SaveCrashTest, KilledMidSaveLeavesTheOldFileOrTheNewOne) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the saver stopped by itself";
 
-    if (std::filesystem::exists(path + ".tmp")) ++tornTemporaries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().filename().string().rfind("GameData.txt.tmp.", 0) == 0) {
+        ++tornTemporaries; // a kill during a write; a started game clears these
+        std::filesystem::remove(entry.path());
+      }
     ASSERT_TRUE(std::filesystem::exists(path)) << "no save file after round " << round;
     NewProcess();
     Debug::Clear();

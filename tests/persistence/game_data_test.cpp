@@ -1,4 +1,5 @@
 #include "tests/persistence/save_fixture.h"
+#include "tests/support/error_lines.h"
 
 #include <cmath>
 
@@ -90,6 +91,7 @@ TEST_F(GameDataTest, PlayerTaggedStringReadsLikeTaggedPlayer) {
 }
 
 TEST_F(GameDataTest, TypedReadsAnswerOnlyForTheirOwnKind) {
+  testing_support::AllowErrorLines({"GetObj Error:"});
   GameData::SetBool("b", true);
   GameData::SetInt("i", 3);
   GameData::SetFloat("f", 1.5f);
@@ -122,6 +124,7 @@ TEST_F(GameDataTest, TypedReadsAnswerOnlyForTheirOwnKind) {
 }
 
 TEST_F(GameDataTest, ADamagedItemCostsOnlyItself) {
+  testing_support::AllowErrorLines({"is not a valid", "GetObj Error:", "Invalid data type"});
   const std::string good = "Int32 _|_ GiftIndex _|_ 2\n_|_\nBoolean _|_ Music _|_ False\n_|_\n"
                            "String _|_ BALL_0 _|_ {\"status\":1}\n_|_\n";
   struct Case {
@@ -154,6 +157,7 @@ TEST_F(GameDataTest, ADamagedItemCostsOnlyItself) {
 }
 
 TEST_F(GameDataTest, DamagedRecordTextGivesTheDefaultAndIsKeptUntilSet) {
+  testing_support::AllowErrorLines({"GetObj Error:"});
   const std::string broken = R"({"playerName":"Di","playerWhistle":)";
   WriteFile("String _|_ Player _|_ " + broken + "\n_|_\nInt32 _|_ GiftIndex _|_ 1\n_|_\n");
   GameData::Load();
@@ -199,6 +203,7 @@ TEST_F(GameDataTest, SavesWriteChangesMadeThroughSharedRecords) {
 }
 
 TEST_F(GameDataTest, LoadRules) {
+  testing_support::AllowErrorLines({"An item with the same key has already been added"});
   // Two items of one key: the first stays.
   WriteFile("Int32 _|_ K _|_ 1\n_|_\nInt32 _|_ K _|_ 2\n_|_\n");
   GameData::Load();
@@ -321,6 +326,7 @@ TEST_F(GameDataTest, AnItemThatWouldNotReadBackKeepsItsSavedValue) {
 }
 
 TEST_F(GameDataTest, ASaveThatCannotBeWrittenSaysSo) {
+  testing_support::AllowErrorLines({"cannot write"});
   GameData::SetInt("GiftIndex", 1);
   GameData::fileName = dir + "/missing/GameData.txt";
   EXPECT_FALSE(GameData::Save(false));

@@ -1,9 +1,6 @@
 // The bot plays whole games: they score, and the same seed plays the same game.
+#include "app/scenario.h"
 #include "core/global_variable.h"
-#include "engine/engine.h"
-#include "engine/input.h"
-#include "engine/scene.h"
-#include "platform/bot.h"
 #include "shooting/gm.h"
 #include "tests/support/harness.h"
 
@@ -22,15 +19,9 @@ struct Outcome {
 };
 
 Outcome PlaySeconds(uint64_t seed, float seconds) {
-  testing_support::Harness h(seed);
-  SceneManager::ActivateNow(1);
-  platform::Bot bot;
+  testing_support::Harness h(app::Scenario{.seed = seed});
   const int frames = int(seconds * 60);
-  for (int i = 0; i < frames; ++i) {
-    Input::BeginFrame();
-    bot.Tick(1.0f / 60.0f);
-    engine::Engine::Frame(1.0f / 60.0f);
-  }
+  h.Step(frames);
   const Vec3 p = GM::gm->playerBall->transform().position();
   return {GM::gm->score, frames, p.x, p.y, GlobalVariable::isGameOver};
 }

@@ -121,7 +121,18 @@ TEST_F(Battle, WaitingWhileAheadThenTheRivalRunsOut) {
   EXPECT_EQ(Whistles(), before + 30);
 }
 
-TEST_F(Battle, BehindWhenOutLosesAtOnceAndEqualScoresDecideNothingUntilBothAreOut) {
+TEST_F(Battle, BehindWhenOutLosesAtOnce) {
+  gm->score = 4;
+  gm->aiScore = 9;
+  PlayerOut();
+  EXPECT_STREQ(gm->result, "lose") << "the rival still plays, but it is already ahead";
+  EXPECT_TRUE(GlobalVariable::isBattleOver);
+  EXPECT_FALSE(gm->battleWait->activeSelf());
+  EXPECT_EQ(GlobalVariable::gameInfo->totalPvPLose, 1);
+  EXPECT_EQ(h.Played("battleLose"), 1);
+}
+
+TEST_F(Battle, EqualScoresDecideNothingUntilBothAreOut) {
   gm->score = 5;
   gm->aiScore = 5;
   PlayerOut();
@@ -139,6 +150,9 @@ TEST_F(Battle, RivalClockShrinksOnlyAboveItsThreshold) {
   rival->isPerfect = false;
   rival->OnTriggerEnter2D(*ring->GetComponent<Collider2D>()); // 9 -> 10: not above 10
   EXPECT_FLOAT_EQ(rival->maxTime, start);
+  h.StepSeconds(0.55f); // the next hoop, whose ring counts again
+  ring = gm->aiGoalObj[size_t(gm->curAiGoal)]->Find("Ring");
+  rival->rb->SetVelocity({0, -1});
   rival->OnTriggerEnter2D(*ring->GetComponent<Collider2D>()); // 11
   EXPECT_FLOAT_EQ(rival->maxTime, start - rival->timeReduceAmount);
   EXPECT_FLOAT_EQ(rival->gameTime, rival->maxTime) << "refilled at once";
@@ -151,7 +165,7 @@ TEST_F(Battle, LostNetworkStopsTheBattleAndTheWarningRepeats) {
   EXPECT_TRUE(gm->battleNoNetwork->activeSelf());
   h.audio().ClearCalls();
   h.StepSeconds(5.0f);
-  EXPECT_GE(h.audio().Calls().size(), 1u) << "the sound repeats at the next check";
+  EXPECT_EQ(h.Played("click"), 1) << "the sound repeats at the next check";
   Reachability::SetOverride(true);
   h.StepSeconds(5.0f);
   EXPECT_TRUE(GlobalVariable::isBattleOver) << "the battle stays stopped";

@@ -61,9 +61,11 @@ protected:
     ball = gm->playerBall->GetComponent<Bola>();
   }
   GameObject* ActiveHoop() { return gm->goalObj[size_t(gm->curGoal)]; }
+  // A basket, then the half second until the next hoop is placed (a ring counts once a place).
   void Basket() {
     ball->rb->SetVelocity({0, -1});
     ball->OnTriggerEnter2D(*ActiveHoop()->Find("Ring")->GetComponent<Collider2D>());
+    h.StepSeconds(0.55f);
   }
   void Touch(GameObject* what) {
     Collision2D c;
@@ -155,11 +157,12 @@ TEST_F(GameScene, TapFilterIgnoresTopStripPauseAndDecidedBattles) {
   h.Tap(540, 1200);
   h.Step(1);
   EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(h.Played("shootBall1") + h.Played("shootBall2"), 0) << "an ignored tap is silent";
   GlobalVariable::isBattleOver = false;
   h.Tap(540, 1200);
   h.Step(1);
   EXPECT_EQ(clicks, 1);
-  EXPECT_GE(h.audio().Calls().size(), 1u);
+  EXPECT_EQ(h.Played("shootBall1") + h.Played("shootBall2"), 1) << "a hop sounds the shot";
 }
 
 TEST_F(GameScene, WrapsOnlyOnTheSideItHeadsFor) {
@@ -232,6 +235,15 @@ TEST_F(GameScene, TotalUseBallCountsTheBallInUseOnce) {
   EXPECT_EQ(GlobalVariable::gameInfo->totalUseBall, "#0");
   EXPECT_TRUE(ball->isExist("0"));
   EXPECT_FALSE(ball->isExist("00"));
+  SceneManager::LoadScene("main"); // a replay starts the ball again
+  h.Step(2);
+  EXPECT_EQ(GlobalVariable::gameInfo->totalUseBall, "#0");
+  GlobalVariable::currentPlayer->playerBallIndex = 10;
+  SceneManager::LoadScene("main");
+  h.Step(2);
+  SceneManager::LoadScene("main");
+  h.Step(2);
+  EXPECT_EQ(GlobalVariable::gameInfo->totalUseBall, "#0#10");
 }
 
 TEST(SoundService, MusicRulesAndSwitches) {

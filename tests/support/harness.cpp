@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "core/global_variable.h"
+#include "core/product_config.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -13,19 +14,48 @@
 #include "engine/time.h"
 #include "persistence/game_data.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 using namespace engine;
 
 namespace testing_support {
 
-Harness::Harness(uint64_t seed, int width, int height) {
+Harness::Harness(uint64_t seed, int width, int height, const std::string& keptDataDir) {
+  app::Options o;
+  o.headless = true;
+  o.width = width;
+  o.height = height;
+  o.seed = seed;
+  o.startScene = -1; // tests load the scene they want
+  keepDataDir_ = !keptDataDir.empty();
+  if (keepDataDir_) dataDir_ = keptDataDir;
+  Boot(o);
+}
+
+Harness::Harness(const app::Scenario& scenario) {
+  player_.emplace(scenario);
+  Boot(app::BootOptions(scenario));
+}
+
+void Harness::Boot(app::Options o) {
   Debug::SetEcho(false);
   Debug::Clear();
-  char tmpl[] = "/tmp/hoophop-test-XXXXXX";
-  dataDir_ = mkdtemp(tmpl);
+  if (!keepDataDir_) {
+    char tmpl[] = "/tmp/hoophop-test-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    // Without its own directory a test would read and write another test's (or a player's) save.
+    if (!made)
+      throw std::runtime_error(std::string("Harness: mkdtemp failed: ") + std::strerror(errno));
+    dataDir_ = made;
+  }
   GlobalVariable::ResetForTests();
+  // The catalogue's lists outlive scenes; a fresh boot makes its catalogue object again.
+  ProductConfig::balls.reset();
+  ProductConfig::challengeList.reset();
   GameData::ResetForTests();
   GameData::SetDataDirForTests(dataDir_);
   PlayerPrefs::ResetForTests();
@@ -37,13 +67,7 @@ Harness::Harness(uint64_t seed, int width, int height) {
   auto audio = std::make_unique<RecordingAudio>();
   audio_ = audio.get();
   Audio::SetBackend(std::move(audio));
-  app::Options o;
-  o.headless = true;
-  o.width = width;
-  o.height = height;
-  o.seed = seed;
   o.dataDir = dataDir_;
-  o.startScene = -1; // tests load the scene they want
   app::Boot(o);
 }
 
@@ -55,7 +79,7 @@ Harness::~Harness() {
   Audio::SetBackend(nullptr);
   Reachability::SetOverride(std::nullopt);
   std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  if (!keepDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 void Harness::Load(int sceneIndex) {
@@ -77,8 +101,21 @@ void Harness::Step(int frames) {
       rx_ = tx_;
       ry_ = ty_;
     }
+    if (!pendingText_.empty()) Input::InjectText(pendingText_);
+    for (KeyCode k : pendingKeys_)
+      Input::InjectKey(k);
+    pendingText_.clear();
+    pendingKeys_.clear();
+    if (player_) player_->BeforeFrame(1.0f / 60.0f);
     Engine::Frame(1.0f / 60.0f);
   }
+}
+
+int Harness::Played(std::string_view clip) const {
+  int n = 0;
+  for (const RecordingAudio::Call& c : audio_->Calls())
+    n += c.op == "Play" && c.clip == clip;
+  return n;
 }
 
 void Harness::StepSeconds(float seconds) { Step(int(seconds * 60.0f + 0.5f)); }

@@ -1,11 +1,12 @@
-// Not a check but a look: with HOOPHOP_CONTACT_SHEET=<file.png> set, writes every picture onto
-// one sheet over a checkerboard, so a person can judge them at a glance (and at game size).
+// Writes every picture of the game onto one sheet over a checkerboard, so a person can judge
+// them at a glance and at game size, and compare two sheets made before and after a change.
+//   hoophop_contact_sheet OUT.png [CELL]   (CELL: the side of a cell in pixels, default 200)
 #include "content/pictures.h"
 #include "engine/image.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -36,13 +37,22 @@ void Paste(engine::Image& sheet, const engine::Image& img, int ox, int oy, int c
     }
 }
 
-TEST(ContactSheet, WritesEveryPictureWhenAsked) {
-  const char* path = std::getenv("HOOPHOP_CONTACT_SHEET");
-  if (!path || !*path) GTEST_SKIP() << "set HOOPHOP_CONTACT_SHEET=<file.png> to write the sheet";
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: hoophop_contact_sheet OUT.png [CELL]\n");
+    return 2;
+  }
+  const int cell = argc == 3 ? std::atoi(argv[2]) : 200;
+  if (cell < 16 || cell > 1024) {
+    std::fprintf(stderr, "hoophop_contact_sheet: CELL must be 16 to 1024 pixels\n");
+    return 2;
+  }
   const auto& names = content::PictureNames();
-  constexpr int Cell = 200, Gap = 8, Cols = 10;
-  const int rows = (int(names.size()) + Cols - 1) / Cols;
-  engine::Image sheet(Cols * (Cell + Gap), rows * (Cell + Gap));
+  const int gap = 8, cols = 10;
+  const int rows = (int(names.size()) + cols - 1) / cols;
+  engine::Image sheet(cols * (cell + gap), rows * (cell + gap));
   for (int y = 0; y < sheet.height; ++y)
     for (int x = 0; x < sheet.width; ++x) {
       uint8_t* p = sheet.At(x, y);
@@ -50,9 +60,12 @@ TEST(ContactSheet, WritesEveryPictureWhenAsked) {
       p[0] = v, p[1] = v, p[2] = uint8_t(v + 24), p[3] = 255;
     }
   for (size_t i = 0; i < names.size(); ++i)
-    Paste(sheet, content::MakePicture(names[i]), int(i % Cols) * (Cell + Gap) + Gap / 2,
-          int(i / Cols) * (Cell + Gap) + Gap / 2, Cell);
-  EXPECT_TRUE(engine::WritePng(sheet, path));
+    Paste(sheet, content::MakePicture(names[i]), int(i % cols) * (cell + gap) + gap / 2,
+          int(i / cols) * (cell + gap) + gap / 2, cell);
+  if (!engine::WritePng(sheet, argv[1])) {
+    std::fprintf(stderr, "hoophop_contact_sheet: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  std::printf("%zu pictures, %dx%d, in %s\n", names.size(), sheet.width, sheet.height, argv[1]);
+  return 0;
 }
-
-} // namespace

@@ -1,0 +1,37 @@
+#include "content/registry.h"
+
+#include "content/catalogue.h"
+#include "content/pictures.h"
+#include "content/sounds.h"
+#include "engine/audio.h"
+
+using namespace engine;
+
+namespace content {
+
+void RegisterAll() {
+  // Pictures are registered afresh on every boot (each boot makes them anew, as a real start
+  // does); clips live for the whole process, so they are registered once.
+  for (const std::string& name : PictureNames())
+    Sprites::Register(name, [name] { return MakePicture(name); });
+  static bool clipsRegistered = false;
+  if (!clipsRegistered) {
+    clipsRegistered = true;
+    for (const std::string& name : SoundNames())
+      Clips::Register(name, [name] { return MakeSound(name); });
+  }
+  RegisterEffects();
+}
+
+SpritePtr BackgroundSprite() {
+  static SpritePtr bg = [] {
+    SpritePtr base = Sprites::Get("court/background");
+    auto s = std::make_shared<Sprite>(*base);
+    s->name = "court/background@court";
+    s->pixelsPerUnit = float(s->height()) / (2.0f / 0.3f);
+    return SpritePtr(s);
+  }();
+  return bg;
+}
+
+} // namespace content

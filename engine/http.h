@@ -1,0 +1,75 @@
+// HTTP requests off the main thread. A request runs on a worker thread (cpp-httplib); the game
+// polls it, or a routine awaits it, and reads its result on the main thread once it is done.
+//
+//   auto req = Http::Get("127.0.0.1:8090", "/path");
+//   co_await WaitFor(req);          // frames go on meanwhile
+//   if (req->result().status == 200) ...
+//
+// Lifetime: the request object is shared by its owner and the worker. An owner that goes away
+// (a scene change) simply drops its pointer; the worker finishes into the shared state alone.
+// Http::Shutdown stops every running request and joins its thread, so quitting never hangs.
+#pragma once
+
+#include "engine/routine.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace engine {
+
+struct HttpResult {
+  bool networkError = false; // no connection, a time-out or a cut-off transfer
+  std::string error;         // what went wrong at the network level, for the log
+  int status = 0;            // the response's status when one arrived
+  std::string body;          // at most the request's body cap
+  bool bodyTruncated = false;
+};
+
+class HttpRequest {
+public:
+  /// True once the result can be read. Past its deadline the request is failed here, on the
+  /// caller's thread, so the overall time-out holds whatever the worker is blocked in.
+  bool IsDone();
+  /// The result; only meaningful once IsDone() is true.
+  const HttpResult& result() const { return result_; }
+
+private:
+  friend class Http;
+  void Finish(HttpResult r);
+  std::mutex mutex_;
+  std::atomic<bool> done_{false};
+  HttpResult result_;
+  std::chrono::steady_clock::time_point deadline_;
+  std::shared_ptr<void> client_; // the cpp-httplib client, so it can be stopped from outside
+};
+
+using HttpRequestPtr = std::shared_ptr<HttpRequest>;
+
+class Http {
+public:
+  static constexpr float DefaultTimeoutSeconds = 15.0f;
+  static constexpr size_t DefaultBodyCap = 64 * 1024; // bytes
+
+  /// Starts a plain-HTTP GET of `path` (with its query) on "host:port". The whole request,
+  /// connecting included, must end within `timeoutSeconds`; a body longer than `bodyCap` is
+  /// cut there and the transfer stopped.
+  static HttpRequestPtr Get(const std::string& hostPort, const std::string& path,
+                            float timeoutSeconds = DefaultTimeoutSeconds,
+                            size_t bodyCap = DefaultBodyCap);
+  /// Requests still running on worker threads.
+  static size_t Running();
+  /// Stops every running request (they fail with "stopped") and waits for their threads.
+  static void Shutdown();
+};
+
+/// Awaits a request in a routine: resumes on the first frame at which it is done.
+inline detail::WaitAwaiter WaitFor(HttpRequestPtr request) {
+  return WaitUntil([request] { return !request || request->IsDone(); });
+}
+
+} // namespace engine

@@ -1,0 +1,160 @@
+// The lobby manager's start-up, the daily bookkeeping, the Back key, its event subscriptions,
+// the single game and the leaderboards. The profile editor is in lobby/profile.cpp and the
+// opponent matching in lobby/matching.cpp.
+#include "lobby/menu_manager.h"
+
+#include "core/global_variable.h"
+#include "core/sound_manage.h"
+#include "engine/device.h"
+#include "engine/input.h"
+#include "engine/ui_effects.h"
+#include "host/function_interface.h"
+#include "lobby/loading.h"
+#include "lobby/saved_state.h"
+#include "persistence/game_data.h"
+
+using namespace engine;
+
+namespace {
+
+SoundManage* Sound() { return SoundManage::Instance; }
+
+constexpr int ChallengeCycleDays = 7;
+
+} // namespace
+
+void MenuManager::Start() {
+  FunctionInterface::HideBanner();
+  FunctionInterface::ChildProtection();
+  InitData();
+  Invoke("CheckUnlockBall", 1.0f, [this] { CheckUnlockBall(); });
+  if (GlobalVariable::musicStatus && Sound()) Sound()->PlayLobbyBGM();
+  Invoke("ShowTitle", 0.5f, [this] { ShowTitle(); });
+  // Back from a challenge: the player lands on the challenge selection again.
+  if (GlobalVariable::callBackForChallenge) ShowPanel(challengePanel);
+}
+
+void MenuManager::InitData() {
+  // Steps 1 to 8: the file, the records, the switches and the first ball.
+  Device::targetFrameRate = 60;
+  GlobalVariable::isBattle = false;
+  GlobalVariable::trialBallIndex = 0; // a free trial lasts until the player is back here
+  SavedState::LoadIntoGlobals();
+
+  const int loginDays = GameData::GetInt("LoginDays", 0);
+  const int storedDay = GameData::GetInt("ToDay", 0);
+  const int today = Device::DayOfYear();
+  if (storedDay != today) {
+    GameInfoModel& info = *GlobalVariable::gameInfo;
+    info.totalLoginDay += 1;
+    GlobalVariable::challengeDays += 1;
+    if (GlobalVariable::challengeDays > ChallengeCycleDays) {
+      GlobalVariable::challengeDays = 1;
+      GlobalVariable::playerChallengeIndex = 1;
+      GameData::SetBool("ChallengeRewardStatus", false);
+      GameData::SetInt("ChallengeLevel", 1);
+    }
+    GameData::Set("GameInfo", GlobalVariable::gameInfo);
+    if (loginDays == 4)
+      FunctionInterface::TrackFiveDaysTurnOn();
+    else if (loginDays == 1)
+      FunctionInterface::TrackTomorrowTurnOn();
+    GameData::SetInt("LoginDays", loginDays + 1);
+    GlobalVariable::todayGiftIndex = 0;
+    GameData::SetInt("GiftIndex", 0);
+    GameData::SetInt("ChallengeDays", GlobalVariable::challengeDays);
+    GameData::SetInt("ToDay", today);
+    GameData::Save(false);
+  }
+
+  RefreshPlayerInfo({});
+  if (challengeTime)
+    challengeTime->text = "Reset after " +
+                          std::to_string(ChallengeCycleDays - GlobalVariable::challengeDays) +
+                          " days";
+  if (freeGift) {
+    freeGift->interactable = GlobalVariable::freeGiftTime < 1;
+    if (freeGift->interactable && freeGiftTime) freeGiftTime->text = "Free Gift";
+    if (GlobalVariable::todayGiftIndex > 2)
+      if (GameObject* parent = freeGift->gameObject()->parentObject()) parent->SetActive(false);
+  }
+}
+
+void MenuManager::ShowTitle() {
+  if (title) title->SetActive(true);
+}
+
+void MenuManager::Update() {
+  if (Input::GetKeyDown(KeyCode::Back) || Input::GetKeyDown(KeyCode::F12))
+    FunctionInterface::ExitGame();
+}
+
+void MenuManager::OnEnable() {
+  auto& bus = EventsManage::GetInstance();
+  bus.AttachEvent(EventsKey::RefreshPlayerInfo, CommonEvent(this, &MenuManager::RefreshPlayerInfo));
+  bus.AttachEvent(EventsKey::FreeCoinsReset, CommonEvent(this, &MenuManager::FreeGiftReset));
+  bus.AttachEvent(EventsKey::GiftVideoCompleted,
+                  CommonEvent(this, &MenuManager::RefreshGiftReward));
+  bus.AttachEvent(EventsKey::FreeTrialCallBack, CommonEvent(this, &MenuManager::FreeTrialCallBack));
+}
+
+void MenuManager::OnDisable() {
+  auto& bus = EventsManage::GetInstance();
+  bus.DetachEvent(EventsKey::RefreshPlayerInfo, CommonEvent(this, &MenuManager::RefreshPlayerInfo));
+  bus.DetachEvent(EventsKey::FreeCoinsReset, CommonEvent(this, &MenuManager::FreeGiftReset));
+  bus.DetachEvent(EventsKey::GiftVideoCompleted,
+                  CommonEvent(this, &MenuManager::RefreshGiftReward));
+  bus.DetachEvent(EventsKey::FreeTrialCallBack, CommonEvent(this, &MenuManager::FreeTrialCallBack));
+}
+
+void MenuManager::RefreshPlayerInfo(const EventData&) {
+  if (whistleCount && GlobalVariable::currentPlayer)
+    whistleCount->text = std::to_string(GlobalVariable::currentPlayer->playerWhistle);
+}
+
+void MenuManager::SinglePlay() {
+  if (FunctionInterface::GetVideoAdStatus()) {
+    isSinglePlayer = true;
+    if (ShowFreeTrial()) return; // the game starts when the offer closes
+  }
+  if (Sound()) Sound()->BtnClick();
+  StartScene(1);
+  GlobalVariable::isBattle = false;
+  FunctionInterface::TrackEvent(TrackEventID::GameMode, {{"GameMode", "SinglePlayer"}});
+}
+
+void MenuManager::ShowRankScore() {
+  if (Sound()) Sound()->BtnClick();
+  FunctionInterface::ShowRank();
+}
+
+void MenuManager::ShowRankVs() {
+  if (Sound()) Sound()->BtnClick();
+  FunctionInterface::ShowRankByVs();
+}
+
+void MenuManager::ShowUI() {
+  if (Sound()) Sound()->BtnClick();
+}
+
+void MenuManager::CloseUI() {
+  if (Sound()) Sound()->BtnBack();
+}
+
+void MenuManager::StartScene(int sceneIndex) {
+  if (!loading) return;
+  if (auto* l = loading->GetComponent<Loading>()) l->scene = sceneIndex;
+  loading->SetActive(true);
+}
+
+void MenuManager::Toast(const std::string& text) {
+  EventsManage::GetInstance().TriigerEvent(EventsKey::GameMessgae, text);
+}
+
+// The free gift's countdown and panel, the ball unlocking and the free trial offer come with
+// the economy; until then no offer opens and the gift button stays out of sight.
+void MenuManager::FreeGiftReset(const EventData&) {}
+void MenuManager::RefreshGiftReward(const EventData&) {}
+void MenuManager::FreeTrialCallBack(const EventData&) {}
+void MenuManager::CheckUnlockBall() {}
+bool MenuManager::ShowFreeTrial() { return false; }

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A scripted session: a battle, then rounds of single games through the lobby with pause,
+# resume, game over, replay and menu; no error line may be logged. The sanitizer pass runs it
+# with more rounds; `soak.sh --print-script ROUNDS IDLE` prints the script for longer soaks.
+set -u
+
+# One lobby round: play, pause and resume, let the clock run out (no taps, so it surely does),
+# replay from the game-over panel, tap, replay from the pause panel, then back to the menu.
+# $1 more seconds are spent idle on the game-over panel and again in the lobby (long soaks).
+round() {
+  cat <<S
+click SinglePlay
+wait 3
+expect scene main
+wait 0.5
+key Back
+wait 0.5
+click Canvas/PausePanel/Card/Resume
+wait $((20 + $1))
+click Canvas/GameOverPanel/Card/Replay
+wait 1
+expect scene main
+tap 540 1200
+wait 0.4
+tap 300 1100
+wait 1
+key Back
+wait 0.5
+click Canvas/PausePanel/Card/Replay
+wait 1
+expect scene main
+tap 800 1000
+wait 0.5
+key Back
+wait 0.5
+click Canvas/PausePanel/Card/Menu
+wait 3
+expect scene lobby
+wait $1
+S
+}
+
+script() {
+  # The battle: the idle player runs out, the rival bot settles it, the result panel leads out.
+  printf 'wait 1\nexpect scene main\nwait 40\nclick Canvas/BattleResultPanel/Card/Menu\nwait 3\nexpect scene lobby\n'
+  for ((i = 0; i < $1; i++)); do round "$2"; done
+  echo quit
+}
+
+if [ "${1:-}" = "--print-script" ]; then
+  script "${2:-1}" "${3:-0}"
+  exit 0
+fi
+
+bin=$1
+rounds=${2:-2}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+script "$rounds" 0 >"$dir/soak.txt"
+"$bin" --headless --data-dir "$dir/data" --seed 6 --ads off --start battle --script "$dir/soak.txt" \
+  --summary >"$dir/out" 2>"$dir/err" || fail "soak exited $?: $(tail -3 "$dir/err")"
+if grep -q '^\[error\]' "$dir/err"; then fail "soak logged: $(grep '^\[error\]' "$dir/err" | head -3)"; fi
+python3 - "$dir" "$rounds" <<'PY' || fail "save file after the soak"
+import sys
+d, rounds = sys.argv[1], int(sys.argv[2])
+save = open(d + "/data/GameData.txt").read()
+# The battle and each round's game over are counted; games left through the pause menu are not.
+assert '"totalPvPTimes":1,' in save and '"totalPlayTimes":%d,' % (rounds + 1) in save, save
+PY
+echo "ok ($rounds rounds)"

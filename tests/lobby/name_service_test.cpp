@@ -1,0 +1,207 @@
+// The opponent-name service: the answer parser on good and bad bodies, and the engine's HTTP
+// client against the real name server on loopback (and against servers that misbehave).
+#include "engine/http.h"
+#include "lobby/name_service.h"
+#include "nameserver/name_server.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+// Polls a request the way the frame loop does, until it is done or `limit` has passed.
+bool AwaitDone(const HttpRequestPtr& r, float limit = 5.0f) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(limit);
+  while (!r->IsDone()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The real name server on a free loopback port, for the length of a test.
+class RunningNameServer {
+public:
+  explicit RunningNameServer(std::vector<std::string> names = {}) : server_(std::move(names), 3) {
+    server_.SetLog([](const std::string&) {});
+    port_ = server_.Bind("127.0.0.1", 0);
+    thread_ = std::thread([this] { server_.Listen(); });
+    while (!server_.Running())
+      std::this_thread::yield();
+  }
+  ~RunningNameServer() {
+    server_.Stop();
+    thread_.join();
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  nameserver::NameServer& server() { return server_; }
+
+private:
+  nameserver::NameServer server_;
+  int port_ = -1;
+  std::thread thread_;
+};
+
+// A loopback socket that accepts connections (the kernel does) and never answers.
+class SilentServer {
+public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd_, 8);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentServer() { close(fd_); }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A port nothing listens on: bound once to learn a free one, then closed.
+std::string ClosedPortAddress() {
+  SilentServer s;
+  return s.address();
+}
+
+} // namespace
+
+TEST(NameAnswer, ReadsTheUsernameOfTheFirstResultAndNothingElse) {
+  const struct {
+    const char* body;
+    std::optional<std::string> name;
+  } cases[] = {
+      {R"({"data":{"resultObject":[{"username":"Kim"}]}})", "Kim"},
+      {R"({"code":0,"data":{"resultObject":[{"username":"さくら","userId":3},{"username":"B"}]}})",
+       "さくら"},
+      {R"({"data":{"resultObject":[{"username":""}]}})", ""},
+      {"", std::nullopt},
+      {"not json", std::nullopt},
+      {R"({"data":{"resultObject":[{"username":"Kim"}]})", std::nullopt}, // cut short
+      {"[]", std::nullopt},
+      {R"({"data":[]})", std::nullopt},
+      {R"({"data":{"resultObject":[]}})", std::nullopt},
+      {R"({"data":{"resultObject":{"username":"Kim"}}})", std::nullopt},
+      {R"({"data":{"resultObject":["Kim"]}})", std::nullopt},
+      {R"({"data":{"resultObject":[{"name":"Kim"}]}})", std::nullopt},
+      {R"({"data":{"resultObject":[{"username":42}]}})", std::nullopt},
+      {R"({"data":{"resultObject":[{"username":null}]}})", std::nullopt},
+      {"{\"data\":{\"resultObject\":[{\"username\":\"\xff\"}]}}", std::nullopt}, // bad UTF-8
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NameService::ParseAnswer(c.body), c.name) << c.body;
+}
+
+TEST(NameAnswer, ANameFromTheNetworkIsCleanedCutAndNeverEmpty) {
+  auto answer = [](int status, const std::string& username) {
+    HttpResult r;
+    r.status = status;
+    r.body = R"({"data":{"resultObject":[{"username":")" + username + R"("}]}})";
+    return NameService::NameFrom(r);
+  };
+  EXPECT_EQ(answer(200, "Kim"), "Kim");
+  EXPECT_EQ(answer(200, "Ab\\u0007c\\nd"), "Abcd");                    // control characters go
+  EXPECT_EQ(answer(200, "ABCDEFGHIJKLMNOPQRSTU"), "ABCDEFGHIJKLMNOP"); // 16 characters
+  EXPECT_EQ(answer(200, "あいうえおかきくけこさしすせそたちつ"),
+            "あいうえおかきくけこさしすせそた");                          // characters, not bytes
+  EXPECT_EQ(answer(200, "<color=#FF0000>X</color>"), "<color=#FF0000>X"); // kept as text, cut
+  EXPECT_EQ(answer(200, "\\u0001\\u0002"), std::nullopt); // nothing left: a built-in name
+  EXPECT_EQ(answer(404, "Kim"), std::nullopt);
+  EXPECT_EQ(answer(500, "Kim"), std::nullopt);
+  HttpResult cut;
+  cut.status = 200;
+  cut.body = R"({"data":{"resultObject":[{"username":"Kim"}]}})";
+  cut.bodyTruncated = true;
+  EXPECT_EQ(NameService::NameFrom(cut), std::nullopt);
+  HttpResult failed;
+  failed.networkError = true;
+  EXPECT_EQ(NameService::NameFrom(failed), std::nullopt);
+}
+
+TEST(NameServerClient, TheRealServerGivesANameFromItsList) {
+  RunningNameServer s({"Only Name"});
+  auto r = Http::Get(s.address(), NameService::RequestPath);
+  ASSERT_TRUE(AwaitDone(r));
+  EXPECT_FALSE(r->result().networkError) << r->result().error;
+  EXPECT_EQ(r->result().status, 200);
+  EXPECT_EQ(NameService::NameFrom(r->result()), "Only Name");
+  EXPECT_EQ(s.server().Answered(), 1);
+}
+
+TEST(NameServerClient, OtherPathsAre404AndGarbageFallsBack) {
+  RunningNameServer s;
+  auto r = Http::Get(s.address(), "/v1/nothing");
+  ASSERT_TRUE(AwaitDone(r));
+  EXPECT_EQ(r->result().status, 404);
+  EXPECT_EQ(NameService::NameFrom(r->result()), std::nullopt);
+
+  // A server that answers 200 with garbage, and one whose body runs past the cap.
+  httplib::Server bad;
+  bad.Get("/garbage", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html>oops</html>", "text/html");
+  });
+  bad.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(200 * 1024, ' '), "application/json");
+  });
+  const int port = bad.bind_to_any_port("127.0.0.1");
+  std::thread t([&] { bad.listen_after_bind(); });
+  while (!bad.is_running())
+    std::this_thread::yield();
+  const std::string at = "127.0.0.1:" + std::to_string(port);
+  auto garbage = Http::Get(at, "/garbage");
+  auto huge = Http::Get(at, "/huge");
+  ASSERT_TRUE(AwaitDone(garbage));
+  ASSERT_TRUE(AwaitDone(huge));
+  bad.stop();
+  t.join();
+  EXPECT_EQ(garbage->result().status, 200);
+  EXPECT_EQ(NameService::NameFrom(garbage->result()), std::nullopt);
+  EXPECT_TRUE(huge->result().bodyTruncated);
+  EXPECT_EQ(huge->result().body.size(), Http::DefaultBodyCap);
+}
+
+TEST(NameServerClient, ASilentServerTimesOutAndAClosedPortFailsAtOnce) {
+  SilentServer silent;
+  const auto t0 = std::chrono::steady_clock::now();
+  auto slow = Http::Get(silent.address(), NameService::RequestPath, 0.4f);
+  EXPECT_FALSE(slow->IsDone());
+  ASSERT_TRUE(AwaitDone(slow, 3.0f));
+  const float took = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_TRUE(slow->result().networkError);
+  EXPECT_EQ(slow->result().error, "timed out");
+  EXPECT_GE(took, 0.39f);
+  EXPECT_LT(took, 1.5f);
+
+  auto closed = Http::Get(ClosedPortAddress(), NameService::RequestPath);
+  ASSERT_TRUE(AwaitDone(closed, 2.0f));
+  EXPECT_TRUE(closed->result().networkError);
+
+  auto bad = Http::Get("no-port-here", NameService::RequestPath);
+  EXPECT_TRUE(bad->IsDone());
+  EXPECT_TRUE(bad->result().networkError);
+}
+
+TEST(NameServerClient, ShutdownStopsARequestThatIsStillWaiting) {
+  SilentServer silent;
+  auto r = Http::Get(silent.address(), NameService::RequestPath, 30.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto t0 = std::chrono::steady_clock::now();
+  Http::Shutdown();
+  EXPECT_LT(std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count(), 1.0f);
+  EXPECT_TRUE(r->IsDone());
+  EXPECT_EQ(Http::Running(), 0u);
+}
