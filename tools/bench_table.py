@@ -79,21 +79,25 @@ def process_ms(cmd, runs=15):
 
 
 def resident_mb(cmd, env):
-    """Resident memory (MB) of a program MEMORY_AT seconds into its run, and its last line."""
+    """Resident memory (MB) of a program MEMORY_AT seconds into its run, the part of it that is
+    the program's own (anonymous: not pages of its libraries, which the system may drop under
+    pressure), and its last line."""
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             text=True)
     time.sleep(MEMORY_AT)
-    rss = None
+    rss = anon = None
     try:
         with open("/proc/%d/status" % proc.pid) as f:
             for line in f:
                 if line.startswith("VmRSS:"):
                     rss = int(line.split()[1]) / 1024.0
+                if line.startswith("RssAnon:"):
+                    anon = int(line.split()[1]) / 1024.0
     except OSError:
         pass
     out, _ = proc.communicate()
     lines = [l for l in out.splitlines() if l.startswith("{")]
-    return rss, (json.loads(lines[-1]) if lines else None)
+    return (rss, anon), (json.loads(lines[-1]) if lines else None)
 
 
 def game_cmd(data_dir, seconds):
@@ -125,16 +129,19 @@ def main():
                      % (fmt(bare_start, "ms"), fmt(t("BM_BareBoot", "real"), "ms")),
                      "<= 3x the bare start", ok(boot, bare_start and 3 * bare_start)))
 
-        mem = bare_mem = soft = None
+        mem = bare_mem = (None, None)
+        soft = None
         if display:
             with tempfile.TemporaryDirectory() as d:
                 mem, _ = resident_mb(game_cmd(d, WINDOW_SECONDS), env)
             bare_mem, _ = resident_mb([BARE_WINDOW, str(WINDOW_SECONDS), "1080", "1920"], env)
             with tempfile.TemporaryDirectory() as d:
                 _, soft = resident_mb(game_cmd(d, WINDOW_SECONDS), soft_env)
-        rows.append(("resident memory, window 1080x1920, a game running", fmt(mem, "MB"),
-                     "bare SDL window of the same size drawing sprites: " + fmt(bare_mem, "MB"),
-                     "<= bare + 30 MB", ok(mem, bare_mem and bare_mem + 30)))
+        rows.append(("resident memory, window 1080x1920, a game running",
+                     "%s (own %s)" % (fmt(mem[0], "MB"), fmt(mem[1], "MB")),
+                     "bare SDL window of the same size drawing sprites: %s (own %s)"
+                     % (fmt(bare_mem[0], "MB"), fmt(bare_mem[1], "MB")),
+                     "<= bare + 30 MB", ok(mem[0], bare_mem[0] and bare_mem[0] + 30)))
 
         cpu = (soft or {}).get("frameCpuUs", {})
         p50 = cpu.get("p50") and cpu["p50"] / 1000.0
