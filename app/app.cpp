@@ -3,6 +3,8 @@
 
 #include "app/frame_stats.h"
 #include "app/scenario.h"
+#include "challenge/challenge_manage.h"
+#include "challenge/challenge_scene.h"
 #include "content/registry.h"
 #include "core/global_variable.h"
 #include "core/product_config.h"
@@ -28,6 +30,7 @@
 #include "platform/desktop_host.h"
 #include "platform/script.h"
 #include "platform/window.h"
+#include "shooting/bot.h"
 #include "shooting/game_scene.h"
 #include "shooting/gm.h"
 
@@ -73,6 +76,16 @@ bool ValidHostPort(const std::string& text) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
   int port = 0;
   return ParseWhole(text.substr(colon + 1), port) && port >= 1 && port <= 65535;
+}
+
+// "challenge=N" with N a level from 1 to 20.
+bool ParseChallengeLevel(const std::string& text, int& level) {
+  constexpr std::string_view Prefix = "challenge=";
+  int n = 0;
+  if (text.rfind(Prefix, 0) != 0 || !ParseWhole(text.substr(Prefix.size()), n)) return false;
+  if (n < 1 || n > 20) return false;
+  level = n;
+  return true;
 }
 
 bool WriteScreenshot(const std::string& path, platform::Window* window) {
@@ -200,25 +213,16 @@ int ParseOptions(int argc, char** argv, Options& o) {
     o.startScene = 1;
   else if (start == "battle")
     o.startScene = 1, o.battle = true;
-  else {
-    std::fprintf(stderr, "hoophop: --start %s is not available (lobby, game or battle)\n",
+  else if (!ParseChallengeLevel(start, o.challengeLevel)) {
+    std::fprintf(stderr,
+                 "hoophop: --start %s is not available (lobby, game, battle or challenge=1..20)\n",
                  start.c_str());
     return 2;
-  }
+  } else
+    o.startScene = 2;
   if (!o.date.empty() && !Device::SetDate(o.date)) {
     std::fprintf(stderr, "hoophop: --date must be YYYY-MM-DD\n");
     return 2;
-  }
-  if (!o.nameService.empty()) {
-    const size_t colon = o.nameService.rfind(':');
-    const std::string port = colon == std::string::npos ? "" : o.nameService.substr(colon + 1);
-    if (colon == 0 || port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
-        std::stoi(port) > 65535) {
-      std::fprintf(stderr,
-                   "hoophop: --name-service must be HOST:PORT, for example 127.0.0.1:8090\n");
-      return 2;
-    }
   }
   o.adsOn = ads == "on";
   o.networkOn = network == "on";
@@ -241,9 +245,11 @@ void Boot(const Options& o) {
   Clips::WarmAsync();
   SceneManager::Register(0, "lobby", BuildLobbyScene);
   SceneManager::Register(1, "main", BuildGameScene);
+  SceneManager::Register(2, "challenge", BuildChallengeScene);
   // Every start sees the saved state, as the lobby would have loaded it.
   SavedState::LoadIntoGlobals();
   GlobalVariable::isBattle = o.battle;
+  if (o.challengeLevel > 0) GlobalVariable::challengeCurrentIndex = o.challengeLevel;
   if (o.battle) {
     // An opponent made up as the matching makes one, with a built-in name.
     const int shownAvatar = Random::IntExclusive(0, 6);
@@ -342,6 +348,16 @@ int Run(const Options& o) {
                                          : 0},
                         {"frameCpuUs", CpuJson(cpu)}};
     if (scene == "lobby") j["lobby"] = LobbyFacts();
+    if (ChallengeManage* cm = ChallengeManage::gm; cm && scene == "challenge") {
+      j["score"] = cm->score;
+      j["result"] = cm->result;
+      j["level"] = GlobalVariable::challengeCurrentIndex;
+      j["kind"] = ChallengeManage::KindName(cm->Row().challengeType);
+      j["baskets"] = cm->tempShootTimes;
+      j["perfects"] = cm->tempPerfectTimes;
+      j["pickups"] = cm->tempWhistle;
+      j["lives"] = cm->tempLife;
+    }
     std::fflush(stderr);
     std::printf("%s\n", j.dump().c_str());
   }

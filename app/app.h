@@ -12,6 +12,7 @@ struct Options {
   uint64_t seed = 0;
   int startScene = 0;
   bool battle = false;
+  int challengeLevel = 0; // --start challenge=N: the level, from 1
   bool autoplay = false;
   double seconds = 0;
   std::string script, screenshot, date, nameService, hostLog;

@@ -1,5 +1,6 @@
 #include "app/scenario.h"
 
+#include "challenge/challenge_manage.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/physics.h"
@@ -8,6 +9,7 @@
 #include "shooting/bola_ai.h"
 #include "shooting/gm.h"
 
+#include <algorithm>
 #include <box2d/box2d.h>
 #include <cstring>
 
@@ -37,14 +39,25 @@ Options BootOptions(const Scenario& s) {
   o.seed = s.seed;
   o.startScene = 1;
   o.battle = s.battle;
+  if (s.challengeLevel > 0) o.startScene = 2, o.challengeLevel = s.challengeLevel;
   o.networkOn = true;
   o.networkSet = true; // a lost network would stop a battle being played
   return o;
 }
 
 void ScenarioPlayer::BeforeFrame(float dt) {
-  if (scenario_.autoplay) bot_.Tick(dt * Time::timeScale);
+  if (scenario_.autoplay) {
+    bot_.Tick(dt * Time::timeScale);
+    challengeBot_.Tick(dt);
+  }
   if (!scenario_.endlessClocks) return;
+  if (ChallengeManage* cm = ChallengeManage::gm) {
+    // A challenge neither passes nor fails: full clock and lives, nothing counted.
+    cm->tempTime = cm->totalTime;
+    cm->tempLife = std::max(cm->tempLife, cm->totalLife);
+    cm->score = cm->tempShootTimes = cm->tempPerfectTimes = cm->tempWhistle = 0;
+    return;
+  }
   GM* gm = GM::gm;
   if (!gm) return;
   gm->time = gm->maxTime;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "app/app.h"
+#include "challenge/challenge_bot.h"
 #include "engine/object.h"
-#include "platform/bot.h"
+#include "shooting/bot.h"
 
 #include <cstdint>
 
@@ -17,10 +18,11 @@ struct Scenario {
   bool battle = false;
   bool autoplay = true;       // the bot plays the player's ball
   bool endlessClocks = false; // both clocks kept full, so a measured game never ends
+  int challengeLevel = 0;     // from 1: a challenge level instead of a game (endless: no end)
 };
 
-/// Options that boot headless straight into the scenario's game, network up; the caller adds
-/// its data directory.
+/// Options that boot headless straight into the scenario's game (or challenge level), network
+/// up; the caller adds its data directory.
 Options BootOptions(const Scenario& scenario);
 
 /// Plays the scenario's game frame by frame.
@@ -36,6 +38,7 @@ public:
 private:
   Scenario scenario_;
   platform::Bot bot_;
+  ChallengeBot challengeBot_;
   engine::Ref<BolaAI> rival_; // found once a battle's rival exists
 };
 

@@ -2,11 +2,13 @@
 // cost of drawing it (offscreen and in a window) and of booting to it.
 #include "app/app.h"
 #include "app/scenario.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/time.h"
 #include "shooting/bola_ai.h"
+#include "shooting/bot.h"
 #include "shooting/gm.h"
 
 #include <SDL.h>
@@ -38,7 +40,10 @@ struct RunningGame {
     for (int i = 0; i < 180; ++i)
       Frame();
   }
-  ~RunningGame() { Engine::Shutdown(); }
+  ~RunningGame() {
+    Clips::WaitForWarm(); // the clip worker must not build into what Shutdown clears
+    Engine::Shutdown();
+  }
   void Frame() { player.Frame(); }
 };
 
@@ -184,6 +189,7 @@ void BM_BootToFirstFrame(benchmark::State& state) {
     app::Boot(o);
     Engine::Frame(1.0f / 60.0f);
     state.PauseTiming();
+    Clips::WaitForWarm();
     Engine::Shutdown();
     state.ResumeTiming();
   }

@@ -1,5 +1,6 @@
 #include "engine/audio.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 #include "engine/time.h"
 
@@ -35,7 +36,8 @@ struct ClipRegistry {
 
 const AudioClip* Build(ClipEntry& e, const std::string& name) {
   std::call_once(*e.once, [&] {
-    AudioClip made = e.factory ? e.factory() : AudioClip{};
+    AudioClip made; // a maker that throws leaves a silent clip, not a dead worker
+    if (e.factory) Guarded("Making", "the sound " + name, [&] { made = e.factory(); });
     e.clip->samples = std::move(made.samples);
     e.clip->name = made.name.empty() ? name : made.name;
   });

@@ -24,11 +24,13 @@ std::string TypeName(const std::type_info& type) {
 
 } // namespace
 
-std::string DescribeComponent(const Component* c) {
+std::string Describe(const Component* c) {
   if (!c) return "a component that is gone";
   const GameObject* o = c->gameObject();
   return (o ? o->name : std::string("(no object)")) + "/" + TypeName(typeid(*c));
 }
+
+std::string Describe(const GameObject* o) { return o ? o->name : "(no object)"; }
 
 void ReportCallbackThrow(std::string_view callback, std::string_view where) {
   std::string what = "an unknown exception";

@@ -13,32 +13,27 @@
 namespace engine {
 
 class Component;
+class GameObject;
 
-/// "Ball/Bola": the component's object and its type, as log lines name them.
-std::string DescribeComponent(const Component* c);
+/// How a log line names where a callback belongs: "Ball/Bola" (the object and the component's
+/// type), an object's name, or a text for what belongs to no object ("the host").
+std::string Describe(const Component* c);
+std::string Describe(const GameObject* o);
+inline std::string Describe(std::string_view what) { return std::string(what); }
 
 /// Logs the exception being handled as "<callback> of <where> threw (<what>); ...". Call it
 /// only from inside a catch block.
 void ReportCallbackThrow(std::string_view callback, std::string_view where);
 
-/// Runs fn; a throw is logged and swallowed. True when fn returned normally.
-template <class Fn> bool Guarded(std::string_view callback, const Component* c, Fn&& fn) {
+/// Runs fn; a throw is logged and swallowed. True when fn returned normally. `where` is a
+/// component, an object or a text; it is described only when something threw.
+template <class Where, class Fn>
+bool Guarded(std::string_view callback, const Where& where, Fn&& fn) {
   try {
     fn();
     return true;
   } catch (...) {
-    ReportCallbackThrow(callback, DescribeComponent(c));
-    return false;
-  }
-}
-
-/// The same for a callback that belongs to no component (a tween, a scene builder, the host).
-template <class Fn> bool Guarded(std::string_view callback, std::string_view where, Fn&& fn) {
-  try {
-    fn();
-    return true;
-  } catch (...) {
-    ReportCallbackThrow(callback, where);
+    ReportCallbackThrow(callback, Describe(where));
     return false;
   }
 }

@@ -90,10 +90,14 @@ HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, f
     return request;
   }
   auto client = std::make_shared<httplib::Client>(host, port);
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+  // The overall deadline is ours (checked by IsDone); the library's own time-outs only back it
+  // up, a second later, so that a worker nobody polls still ends.
+  const auto micros =
+      std::chrono::duration_cast<std::chrono::microseconds>(timeout).count() + 1000000;
   client->set_connection_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
   client->set_read_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
   client->set_write_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
+  client->set_tcp_nodelay(true);
   request->client_ = client;
 
   auto exited = std::make_shared<std::atomic<bool>>(false);

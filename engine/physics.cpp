@@ -130,6 +130,15 @@ void ApplyMass(Rigidbody2D* rb, b2Body* body, float mass) {
   (void)rb;
 }
 
+// A body type set by game code reaches Box2D here; a body made dynamic again gets back the
+// mass it was given (Box2D would take one from the shapes' density).
+void SyncType(Rigidbody2D* rb, b2Body* body, BodyType type, float mass, bool bullet) {
+  if (body->GetType() == ToB2Type(type)) return;
+  body->SetType(ToB2Type(type));
+  body->SetBullet(bullet && type == BodyType::Dynamic);
+  ApplyMass(rb, body, mass);
+}
+
 b2FixtureDef FixtureDef(const Collider2D& c, const b2Shape* shape) {
   b2FixtureDef def;
   def.shape = shape;
@@ -191,6 +200,8 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     Debug::LogWarning("AddForce on " + gameObject()->name + " before its body exists; ignored");
     return;
   }
+  // A body just made dynamic takes the force in the same frame (Box2D ignores forces on others).
+  SyncType(this, body_, bodyType, mass, continuous);
   // A force in kg·unit/s² is S times as many newtons, so the acceleration in m/s² scales alike.
   if (mode == ForceMode2D::Force)
     body_->ApplyForceToCenter(ToB2(force), true);
@@ -271,7 +282,7 @@ void Physics2D::SyncBeforeStep() {
       rb->syncedVersion_ = rb->transform().version();
     }
     b2Body* body = rb->body_;
-    if (body->GetType() != ToB2Type(rb->bodyType)) body->SetType(ToB2Type(rb->bodyType));
+    SyncType(rb, body, rb->bodyType, rb->mass, rb->continuous);
     body->SetGravityScale(rb->gravityScale);
     if (body->IsEnabled() != sim) body->SetEnabled(sim);
     // Kinematic bodies follow their object (and its parents) every step; others only when

@@ -72,8 +72,12 @@ bool Ready(const Waiting& w) {
     return Time::time >= w.resumeAt;
   case RoutineWait::Kind::Realtime:
     return Time::unscaledTime >= w.resumeAt;
-  case RoutineWait::Kind::Until:
-    return !wait.until || wait.until();
+  case RoutineWait::Kind::Until: {
+    // A condition that throws counts as met, so its routine goes on rather than asking again.
+    bool met = true;
+    if (wait.until) Guarded("A routine's wait condition", w.owner, [&] { met = wait.until(); });
+    return met;
+  }
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/texture.h"
 
+#include "engine/guard.h"
 #include "engine/log.h"
 
 #include <algorithm>
@@ -20,7 +21,10 @@ struct Job {
   std::once_flag once;
   Image image;
   void Run() {
-    std::call_once(once, [this] { image = factory ? factory() : Image{}; });
+    // A maker that throws leaves an empty picture (drawn as nothing), not a dead worker.
+    std::call_once(once, [this] {
+      if (factory) Guarded("Making", "a picture", [this] { image = factory(); });
+    });
   }
 };
 
@@ -101,7 +105,9 @@ SpritePtr Sprites::Get(std::string_view name) {
       s->texture = std::make_shared<Texture>(std::move(e.job->image));
       e.job.reset();
     } else {
-      s->texture = std::make_shared<Texture>(e.factory ? e.factory() : Image{});
+      Image made;
+      if (e.factory) Guarded("Making", "the picture " + s->name, [&] { made = e.factory(); });
+      s->texture = std::make_shared<Texture>(std::move(made));
     }
     e.sprite = std::move(s);
   }

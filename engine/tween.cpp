@@ -2,6 +2,7 @@
 #include "engine/tween.h"
 
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/tween_internal.h"
 
 #include <algorithm>
@@ -49,6 +50,14 @@ Tween& Tween::SetLink(std::weak_ptr<const void> alive) {
   // An already expired token still counts: the object is gone, so the tween must not run.
   link_ = std::move(alive);
   hasLink_ = true;
+  owner_ = nullptr;
+  return *this;
+}
+
+Tween& Tween::SetLink(const GameObject* owner) {
+  if (!owner) return *this;
+  SetLink(owner->WeakSelf());
+  owner_ = owner;
   return *this;
 }
 

@@ -41,6 +41,7 @@ struct Rgba {
   friend bool operator==(Rgba p, Rgba q) = default;
 };
 
+class GameObject;
 class Sequence;
 class Tweens;
 
@@ -64,6 +65,8 @@ public:
   Tween& SetAutoKill(bool autoKill);
   /// Killed (without callbacks) once this token expires; pass the animated object's token.
   Tween& SetLink(std::weak_ptr<const void> alive);
+  /// Links to the object (as above) and names it in the log line of a callback that throws.
+  Tween& SetLink(const GameObject* owner);
   /// Groups tweens for Tweens::KillTweensOf, usually the animated object.
   Tween& SetId(const void* id);
 
@@ -168,6 +171,7 @@ private:
   bool killAfterComplete_ = false; // Kill(true) asked while completing
   bool hasLink_ = false;
   std::weak_ptr<const void> link_;
+  const GameObject* owner_ = nullptr; // read only while link_ holds
   const void* id_ = nullptr;
   std::shared_ptr<const Callback> onStart_, onUpdate_, onStepComplete_, onComplete_, onRewind_;
 };

@@ -57,8 +57,8 @@ void Tweens::Update(float scaledDt, float unscaledDt) {
     Tween& t = *r.active[i];
     if (t.killed_ || t.nested_) continue;
     // A throwing callback kills its tween instead of unwinding the frame.
-    if (!Guarded("A callback", "a tween", [&] { t.Advance(t.realtime_ ? unscaledDt : scaledDt); }))
-      t.MarkKilled();
+    const float dt = t.realtime_ ? unscaledDt : scaledDt;
+    if (!Guarded("A tween callback", t.owner_, [&] { t.Advance(dt); })) t.MarkKilled();
   }
   r.walking = false;
 

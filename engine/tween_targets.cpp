@@ -4,12 +4,12 @@ namespace engine {
 namespace {
 
 TweenPtr Linked(TweenPtr t, Component* c) {
-  t->SetLink(c->gameObject()->WeakSelf()).SetId(c->gameObject());
+  t->SetLink(c->gameObject()).SetId(c->gameObject());
   return t;
 }
 
 TweenPtr LinkedTo(TweenPtr t, Transform& tr) {
-  t->SetLink(tr.gameObject()->WeakSelf()).SetId(tr.gameObject());
+  t->SetLink(tr.gameObject()).SetId(tr.gameObject());
   return t;
 }
 
@@ -77,7 +77,7 @@ TweenPtr DOFade(Graphic* g, float to, float d) {
 TweenPtr DODelayedCall(float delay, std::function<void()> fn, GameObject* link) {
   auto seq = MakeSequence();
   seq->AppendInterval(delay).AppendCallback(std::move(fn));
-  if (link) seq->SetLink(link->WeakSelf()).SetId(link);
+  if (link) seq->SetLink(link).SetId(link);
   return seq;
 }
 

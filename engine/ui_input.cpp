@@ -1,5 +1,6 @@
 #include "engine/ui_input.h"
 
+#include "engine/guard.h"
 #include "engine/input.h"
 #include "engine/time.h"
 #include "engine/utf8.h"
@@ -36,7 +37,7 @@ void InputField::Unfocus() {
   const auto handlers = onEndEdit_;
   const std::string value = text_;
   for (const auto& fn : handlers)
-    fn(value);
+    Guarded("onEndEdit", this, [&] { fn(value); });
 }
 
 void InputField::Awake() {

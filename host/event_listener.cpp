@@ -1,6 +1,6 @@
 #include "host/event_listener.h"
 
-#include "challenge/challenge_hooks.h"
+#include "challenge/challenge_manage.h"
 #include "core/events_manage.h"
 #include "core/global_variable.h"
 #include "host/function_interface.h"
@@ -55,9 +55,9 @@ void EventListener::VideoRewardResult(const std::string& msg) {
     details.push_back({"VideoTag", "ShopTrial"});
     details.push_back({"TrialName", TrialName()});
   } else if (msg == "ChallengeSaveMe") {
-    if (ChallengeHooks::IsAlive()) {
+    if (ChallengeManage::gm) {
       details.push_back({"VideoTag", "ChallengeSaveMe"});
-      ChallengeHooks::SaveMeCallBack();
+      ChallengeManage::gm->ChallengeSaveMeCallBack();
     }
   } else if (msg == "OneKeyFreeTrial") {
     GlobalVariable::trialBallIndex = GlobalVariable::trialVideoTempIndex;

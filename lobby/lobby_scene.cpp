@@ -3,8 +3,10 @@
 // matching, countdown, settings, loading).
 #include "lobby/lobby_scene.h"
 
+#include "challenge/challenge_panel.h"
 #include "content/registry.h"
 #include "core/global_variable.h"
+#include "core/sound_manage.h"
 #include "engine/render.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
@@ -49,16 +51,25 @@ GameObject* MakeLobbyPanel(GameObject* canvas, const std::string& name, const st
 
 GameObject* CardOf(GameObject* panel) { return panel->Find("Card"); }
 
-Button* MakeCloseButton(GameObject* card, const std::string& name, Vec2 cardSize,
-                        std::function<void()> onClick) {
-  return MakeButton(card, name, {{1, 1}, {-30, -30}, {130, 130}}, Sprites::Get("ui/round_button"),
-                    "", std::move(onClick), Sprites::Get("icon/close"));
-  (void)cardSize;
+// A round button whose white disc is tinted, so its white icon stands out.
+Button* MakeRoundButton(GameObject* parent, const std::string& name, const Layout& layout,
+                        const char* icon, Color32 tint, std::function<void()> onClick) {
+  Button* b = MakeButton(parent, name, layout, Sprites::Get("ui/round_button"), "",
+                         std::move(onClick), Sprites::Get(icon));
+  b->gameObject()->GetComponent<UIImage>()->color = tint;
+  return b;
+}
+
+constexpr Color32 CloseRed{232, 70, 58, 255};
+
+Button* MakeCloseButton(GameObject* card, const std::string& name, std::function<void()> onClick) {
+  return MakeRoundButton(card, name, {{1, 1}, {-30, -30}, {140, 140}}, "icon/close", CloseRed,
+                         std::move(onClick));
 }
 
 // The profile editor: the name field, six avatar slots and the confirm button.
 void BuildSelectPlayer(GameObject* c, MenuManager* menu) {
-  static constexpr Vec2 CardSize{940, 1240};
+  static constexpr Vec2 CardSize{940, 1320};
   static constexpr float SlotSize = 220;    // canvas units
   static constexpr float SlotSpacing = 270; // canvas units, centre to centre
   GameObject* panel = MakeLobbyPanel(c, "selectPlayer", "YOUR PROFILE", CardSize);
@@ -90,16 +101,21 @@ void BuildSelectPlayer(GameObject* c, MenuManager* menu) {
     slot->AddListener([menu, slotObj] { menu->ChooseIcon(slotObj); });
     menu->playerIcons.push_back(slotObj);
   }
-  UIImage* marker =
-      MakeImage(card, "iconChoose", {{0.5f, 0.5f}, {0, 0}, {90, 90}}, Sprites::Get("icon/check"));
+  // The marker is a badge at the chosen slot's top-right corner (its anchor), nudged by the
+  // editor's fixed offset.
+  UIImage* marker = MakeImage(card, "iconChoose", {{1, 1}, {0, 0}, {84, 84}},
+                              Sprites::Get("ui/round_button"), {60, 203, 106, 255});
   marker->raycastTarget = false;
+  MakeImage(marker->gameObject(), "Check", {{0.5f, 0.5f}, {0, 0}, {56, 56}},
+            Sprites::Get("icon/check"))
+      ->raycastTarget = false;
   menu->iconChoose = marker->rectTransform();
 
   MakeButton(
       card, "SelectPlayerCompleted", {{0.5f, 0}, {0, 130}, {560, 160}},
       Sprites::Get("ui/button_green"), "OK", [menu] { menu->SelectPlayerCompleted(); },
       Sprites::Get("icon/check"));
-  MakeCloseButton(card, "CloseSelectPlayer", CardSize, [menu, panel] {
+  MakeCloseButton(card, "CloseSelectPlayer", [menu, panel] {
     menu->CloseUI();
     HidePanel(panel);
   });
@@ -123,14 +139,15 @@ void BuildMatchPlayer(GameObject* c, MenuManager* menu) {
       ->raycastTarget = false;
   MakeImage(card, "FeeIcon", {{0.5f, 0}, {-120, 390}, {70, 70}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
-  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}}, "x 5", 56, Gold, TextAnchor::MiddleLeft);
+  MakeText(card, "Fee", {{0.5f, 0}, {40, 390}, {260, 80}},
+           "x " + std::to_string(MenuManager::BattleFee), 56, Gold, TextAnchor::MiddleLeft);
   menu->matchPlay = MakeButton(
       card, "StartMatch", {{0.5f, 0}, {0, 250}, {600, 170}}, Sprites::Get("ui/button_orange"),
       "START", [menu] { menu->StartMatch(); }, Sprites::Get("icon/play"));
   menu->changeInfo = MakeButton(card, "ChangePlayerInfo", {{0.5f, 0}, {0, 90}, {420, 120}},
                                 Sprites::Get("ui/button_blue"), "EDIT PROFILE",
                                 [menu] { menu->ChangePlayerInfo(); });
-  MakeCloseButton(card, "MatchClose", CardSize, [menu, panel] {
+  MakeCloseButton(card, "MatchClose", [menu, panel] {
     menu->MatchClose();
     HidePanel(panel);
   });
@@ -138,7 +155,7 @@ void BuildMatchPlayer(GameObject* c, MenuManager* menu) {
 
 // The settings panel: three switches with sliding knobs.
 void BuildSettings(GameObject* c, MenuManager* menu) {
-  static constexpr Vec2 CardSize{900, 980};
+  static constexpr Vec2 CardSize{900, 860};
   GameObject* panel = MakeLobbyPanel(c, "settingPanel", "SETTINGS", CardSize);
   GameObject* card = CardOf(panel);
   auto* setting = panel->AddComponent<Setting>();
@@ -176,12 +193,12 @@ void BuildSettings(GameObject* c, MenuManager* menu) {
                                Sprites::Get("ui/bar_bg"));
     track->type = UIImage::Type::Sliced;
     track->raycastTarget = false;
-    Layout knob{{0, 0}, {}, {104, 104}, {0.5f, 0}};
+    Layout knob{{0, 0}, {}, {120, 100}, {0.5f, 0}};
     UIImage* k = MakeImage(sw->gameObject(), "Knob", knob, setting->off);
     k->raycastTarget = false;
     *r.block = k->rectTransform();
   }
-  MakeCloseButton(card, "Close", CardSize, [menu, setting, panel] {
+  MakeCloseButton(card, "Close", [menu, setting, panel] {
     setting->Close();
     (void)menu;
     HidePanel(panel);
@@ -192,14 +209,16 @@ void BuildSettings(GameObject* c, MenuManager* menu) {
 
 void BuildLobbyScene() {
   // Layout, canvas units on a 1080-wide canvas (taller screens get more room in the middle).
-  static constexpr float TopBarY = -110;   // from the top edge
-  static constexpr float TitleY = 560;     // from the centre
-  static constexpr float BallY = 170;      // from the centre
-  static constexpr float BallBob = 40;     // up and down
-  static constexpr float PlayY = -260;     // from the centre
-  static constexpr float BattleY = -480;   // from the centre
-  static constexpr float BottomRowY = 170; // from the bottom edge
-  static constexpr float MainButtonW = 640, MainButtonH = 190;
+  static constexpr float TopBarY = -110;    // from the top edge
+  static constexpr float TitleY = 560;      // from the centre
+  static constexpr float BallY = 170;       // from the centre
+  static constexpr float BallBob = 40;      // up and down
+  static constexpr float PlayY = -190;      // from the centre
+  static constexpr float BattleY = -385;    // from the centre
+  static constexpr float ChallengeY = -560; // from the centre
+  static constexpr float BottomRowY = 170;  // from the bottom edge
+  static constexpr float MainButtonW = 640, MainButtonH = 175;
+  static constexpr float ChallengeButtonH = 150;
 
   scenes::EnsureServices();
   GameObject* camObj = GameObject::Create("Main Camera");
@@ -225,9 +244,8 @@ void BuildLobbyScene() {
   MakeImage(c, "TopBar", {{0.5f, 1}, {0, TopBarY - 20}, {1440, 260}}, Sprites::Get("ui/top_bar"))
       ->raycastTarget = false;
   GameObject* settings = nullptr; // made below, opened from here
-  Button* openSettings =
-      MakeButton(c, "OpenSettings", {{0, 1}, {100, TopBarY}, {140, 140}},
-                 Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/settings"));
+  Button* openSettings = MakeRoundButton(c, "OpenSettings", {{0, 1}, {100, TopBarY}, {140, 140}},
+                                         "icon/settings", {58, 123, 232, 255}, nullptr);
   UIImage* balanceBg =
       MakeImage(c, "Balance", {{1, 1}, {-190, TopBarY}, {300, 110}}, Sprites::Get("ui/bar_bg"));
   balanceBg->type = UIImage::Type::Sliced;
@@ -263,29 +281,41 @@ void BuildLobbyScene() {
       c, "PvP", {{0.5f, 0.5f}, {0, BattleY}, {MainButtonW, MainButtonH}},
       Sprites::Get("ui/button_orange"), "BATTLE", [menu] { menu->PvP(); },
       Sprites::Get("icon/trophy"));
-  // The challenge button (OpenChallengePanel) and its panel go here, between Battle and the
-  // bottom row; challengeTime below is its caption. The shop (ShowShop) and the free gift
-  // (OpenFreeGiftPanel, with freeGift / freeGiftTime) join the bottom row when they land.
+  // The challenge panel itself is built with the other panels, above everything else. The shop
+  // (ShowShop) and the free gift (OpenFreeGiftPanel, with freeGift / freeGiftTime) join the
+  // bottom row when they land.
+  MakeButton(
+      c, "OpenChallengePanel", {{0.5f, 0.5f}, {0, ChallengeY}, {MainButtonW, ChallengeButtonH}},
+      Sprites::Get("ui/button_orange"), "CHALLENGE",
+      [menu] {
+        if (SoundManage::Instance) SoundManage::Instance->BtnClick();
+        ShowPanel(menu->challengePanel);
+      },
+      Sprites::Get("icon/star"));
   menu->challengeTime =
-      MakeText(c, "challengeTime", {{0.5f, 0}, {0, BottomRowY + 170}, {700, 70}}, "", 44, Soft);
+      MakeText(c, "challengeTime", {{0.5f, 0}, {0, BottomRowY + 130}, {700, 70}}, "", 44, Soft);
 
   // ---- the bottom row: the leaderboards
   MakeButton(
-      c, "ShowRankScore", {{0.5f, 0}, {-170, BottomRowY}, {300, 150}},
+      c, "ShowRankScore", {{0.5f, 0}, {-200, BottomRowY}, {370, 150}},
       Sprites::Get("ui/button_blue"), "BEST", [menu] { menu->ShowRankScore(); },
       Sprites::Get("icon/star"));
   MakeButton(
-      c, "ShowRankVs", {{0.5f, 0}, {170, BottomRowY}, {300, 150}}, Sprites::Get("ui/button_blue"),
+      c, "ShowRankVs", {{0.5f, 0}, {200, BottomRowY}, {370, 150}}, Sprites::Get("ui/button_blue"),
       "WINS", [menu] { menu->ShowRankVs(); }, Sprites::Get("icon/trophy"));
 
   // ---- panels, above everything else
   BuildSelectPlayer(c, menu);
   BuildMatchPlayer(c, menu);
+  // The countdown: a ribbon across the screen over a dimmed lobby.
   GameObject* battleStart =
       MakeImage(c, "battleStart", Full(), Sprites::White(), Dim)->gameObject();
+  UIImage* ribbon = MakeImage(battleStart, "Ribbon", {{0.5f, 0.5f}, {0, 0}, {1080, 230}},
+                              Sprites::Get("ui/top_bar"));
+  ribbon->raycastTarget = false;
   Text* countdown =
-      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 72, Gold);
-  countdown->shadow = 6;
+      MakeText(battleStart, "Text", {{0.5f, 0.5f}, {0, 0}, {1000, 200}}, "", 56, Gold);
+  countdown->shadow = 5;
   battleStart->AddComponent<PopIn>();
   battleStart->SetActive(false);
   menu->battleStart = battleStart;
@@ -307,4 +337,9 @@ void BuildLobbyScene() {
   messages->messageObject = msgGroup;
 
   menu->loading = scenes::MakeLoadingPanel(c);
+  // The challenge panel starts its levels through the loading panel, so it is made after it;
+  // the toasts and the loading screen stay above it.
+  menu->challengePanel = BuildChallengePanel(c, menu->loading);
+  msgRect->transform().SetAsLastSibling();
+  menu->loading->transform().SetAsLastSibling();
 }

@@ -20,7 +20,6 @@ namespace {
 
 SoundManage* Sound() { return SoundManage::Instance; }
 
-constexpr int BattleFee = 5;                 // whistles
 constexpr int CountdownSeconds = 3;          // the countdown reads 3, 2, 1, 0
 constexpr float IconCycleFirst = 0.5f;       // s, first avatar change after the search starts
 constexpr float IconCycleInterval = 0.1f;    // s

@@ -89,23 +89,25 @@ void MenuManager::Update() {
     FunctionInterface::ExitGame();
 }
 
-void MenuManager::OnEnable() {
+// The lobby's subscriptions, in the order they are attached.
+void MenuManager::Subscribe(bool attach) {
+  using Handler = void (MenuManager::*)(const EventData&);
+  static constexpr std::pair<EventsKey, Handler> subscriptions[] = {
+      {EventsKey::RefreshPlayerInfo, &MenuManager::RefreshPlayerInfo},
+      {EventsKey::FreeCoinsReset, &MenuManager::FreeGiftReset},
+      {EventsKey::GiftVideoCompleted, &MenuManager::RefreshGiftReward},
+      {EventsKey::FreeTrialCallBack, &MenuManager::FreeTrialCallBack},
+  };
   auto& bus = EventsManage::GetInstance();
-  bus.AttachEvent(EventsKey::RefreshPlayerInfo, CommonEvent(this, &MenuManager::RefreshPlayerInfo));
-  bus.AttachEvent(EventsKey::FreeCoinsReset, CommonEvent(this, &MenuManager::FreeGiftReset));
-  bus.AttachEvent(EventsKey::GiftVideoCompleted,
-                  CommonEvent(this, &MenuManager::RefreshGiftReward));
-  bus.AttachEvent(EventsKey::FreeTrialCallBack, CommonEvent(this, &MenuManager::FreeTrialCallBack));
+  for (const auto& [key, handler] : subscriptions)
+    if (attach)
+      bus.AttachEvent(key, CommonEvent(this, handler));
+    else
+      bus.DetachEvent(key, CommonEvent(this, handler));
 }
 
-void MenuManager::OnDisable() {
-  auto& bus = EventsManage::GetInstance();
-  bus.DetachEvent(EventsKey::RefreshPlayerInfo, CommonEvent(this, &MenuManager::RefreshPlayerInfo));
-  bus.DetachEvent(EventsKey::FreeCoinsReset, CommonEvent(this, &MenuManager::FreeGiftReset));
-  bus.DetachEvent(EventsKey::GiftVideoCompleted,
-                  CommonEvent(this, &MenuManager::RefreshGiftReward));
-  bus.DetachEvent(EventsKey::FreeTrialCallBack, CommonEvent(this, &MenuManager::FreeTrialCallBack));
-}
+void MenuManager::OnEnable() { Subscribe(true); }
+void MenuManager::OnDisable() { Subscribe(false); }
 
 void MenuManager::RefreshPlayerInfo(const EventData&) {
   if (whistleCount && GlobalVariable::currentPlayer)

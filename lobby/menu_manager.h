@@ -90,7 +90,10 @@ public:
   /// Opens the free trial offer; false when none could be shown.
   bool ShowFreeTrial();
 
+  static constexpr int BattleFee = 5; // whistles a battle search costs
+
 private:
+  void Subscribe(bool attach);
   void ShowSelectPlayer();
   void PlaceIconChoose(int icon);
   void ShowMatchPlayer();

@@ -45,32 +45,30 @@ void Setting::InitVibrate() {
   Draw(vibrateBlock, GlobalVariable::vibrateStatus, VibrateOnX, VibrateOffX);
 }
 
-void Setting::TurnOnOrOffMusic() {
+// A tap on a switch: the click first (so switching sound off still clicks), then the flip, the
+// redraw and the save.
+void Setting::Flip(bool& status, void (Setting::*redraw)(), const char* key) {
   ShortClick();
-  GlobalVariable::musicStatus = !GlobalVariable::musicStatus;
-  InitMusic();
+  status = !status;
+  (this->*redraw)();
+  GameData::SetBool(key, status);
+  GameData::Save(false);
+}
+
+void Setting::TurnOnOrOffMusic() {
+  Flip(GlobalVariable::musicStatus, &Setting::InitMusic, "Music");
   // A lobby that started with music off never started its music; switched on, it is heard now.
   if (GlobalVariable::musicStatus && Sound() && Sound()->musicSource &&
       !Sound()->musicSource->isPlaying())
     Sound()->PlayLobbyBGM();
-  GameData::SetBool("Music", GlobalVariable::musicStatus);
-  GameData::Save(false);
 }
 
 void Setting::TurnOnOrOffSound() {
-  ShortClick();
-  GlobalVariable::soundStatus = !GlobalVariable::soundStatus;
-  InitSound();
-  GameData::SetBool("Sound", GlobalVariable::soundStatus);
-  GameData::Save(false);
+  Flip(GlobalVariable::soundStatus, &Setting::InitSound, "Sound");
 }
 
 void Setting::TurnOnOrOffVibrate() {
-  ShortClick();
-  GlobalVariable::vibrateStatus = !GlobalVariable::vibrateStatus;
-  InitVibrate();
-  GameData::SetBool("Vibrate", GlobalVariable::vibrateStatus);
-  GameData::Save(false);
+  Flip(GlobalVariable::vibrateStatus, &Setting::InitVibrate, "Vibrate");
 }
 
 void Setting::Close() {

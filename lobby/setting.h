@@ -24,5 +24,6 @@ public:
   void Close();
 
 private:
+  void Flip(bool& status, void (Setting::*redraw)(), const char* key);
   void Draw(engine::RectTransform* block, bool isOn, float xOn, float xOff);
 };

@@ -77,6 +77,8 @@ NameServer::NameServer(std::vector<std::string> names, unsigned seed, int thread
       log_(&PrintLine) {
   if (names_.empty()) names_ = BuiltInNames();
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+  // Small answers: without this the headers and the body wait on each other (Nagle).
+  server_->set_tcp_nodelay(true);
   server_->Get(RandomUserPath, [this](const httplib::Request& req, httplib::Response& res) {
     int count = 1;
     if (req.has_param("userCount")) {

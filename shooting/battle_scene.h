@@ -39,6 +39,13 @@ engine::GameObject* MakeHoop(engine::GameObject* parent, const std::string& name
                              const HoopStyle& style, float mirror);
 /// Stretches a top strip across the whole canvas width, whatever the screen shape.
 void SpanWidth(engine::RectTransform* rt);
+/// The burst of sparks and a ring that a basket fires (trigger "Perfect"), drawn `size` times
+/// the game scene's.
+engine::GameObject* MakePerfectBurst(float size, int sortingOrder);
+/// The hidden tap mark, which fades and grows away each time it is shown.
+engine::UIImage* MakeTapMark(engine::GameObject* canvas, const std::string& name);
+/// The score toast and the message toast, with the component that shows them.
+void MakeToasts(engine::GameObject* canvas);
 /// A hidden full-screen panel with a card and a title.
 engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name,
                               const std::string& title);

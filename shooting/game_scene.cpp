@@ -270,6 +270,70 @@ void MakeSideWalls(float wrapLimit) {
 
 } // namespace
 
+GameObject* MakePerfectBurst(float size, int sortingOrder) {
+  GameObject* burst = GameObject::Create("PerfectBurst");
+  auto* sparks = burst->AddComponent<ParticleSystem>();
+  sparks->sprite = Sprites::Get("effect/spark");
+  sparks->sortingOrder = sortingOrder;
+  sparks->settings = {.emitting = false,
+                      .lifetimeMin = 0.3f,
+                      .lifetimeMax = 0.55f,
+                      .speedMin = 0.5f * size,
+                      .speedMax = 0.9f * size,
+                      .spread = 180,
+                      .startSize = 0.06f * size,
+                      .endSize = 0.01f * size,
+                      .startColor = {255, 240, 150, 255},
+                      .endColor = {255, 140, 40, 0}};
+  GameObject* ringFx =
+      MakeSprite(burst, "Ring", "effect/ring", {0.3f * size, 0.3f * size}, sortingOrder);
+  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
+  ringSprite->color.a = 0;
+  burst->AddComponent<Animator>()->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
+    sparks->Emit(28);
+    Tweens::KillTweensOf(ringFx);
+    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
+    ringSprite->color.a = 255;
+    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
+    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
+               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
+        ->SetLink(ringFx->WeakSelf())
+        .SetId(ringFx);
+  });
+  return burst;
+}
+
+UIImage* MakeTapMark(GameObject* canvas, const std::string& name) {
+  UIImage* tap = MakeImage(canvas, name, {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+  tap->raycastTarget = false;
+  tap->gameObject()->AddComponent<TapMark>();
+  tap->gameObject()->SetActive(false);
+  return tap;
+}
+
+void MakeToasts(GameObject* canvas) {
+  // The score toast floats up "+N" on every basket.
+  RectTransform* toastRect = MakeRect(canvas, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
+  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
+  toastGroup->alpha = 0;
+  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
+  toastText->fontSize = 88;
+  toastText->outline = 5;
+  toastText->color = {255, 236, 120, 255};
+  toastText->raycastTarget = false;
+  toastRect->gameObject()->SetActive(false);
+  RectTransform* msgRect = MakeRect(canvas, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
+  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
+  msgGroup->alpha = 0;
+  Layout full;
+  full.stretch = true;
+  MakeText(msgRect->gameObject(), "Text", full, "", 56);
+  msgRect->gameObject()->SetActive(false);
+  auto* messages = canvas->AddComponent<GameMessage>();
+  messages->scoreMessage = toastGroup;
+  messages->messageObject = msgGroup;
+}
+
 void BuildGameScene() {
   scenes::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
@@ -345,35 +409,7 @@ void BuildGameScene() {
   whistle->SetActive(false);
 
   // ---- the perfect burst
-  GameObject* burst = GameObject::Create("PerfectBurst");
-  auto* sparks = burst->AddComponent<ParticleSystem>();
-  sparks->sprite = Sprites::Get("effect/spark");
-  sparks->sortingOrder = Burst;
-  sparks->settings = {.emitting = false,
-                      .lifetimeMin = 0.3f,
-                      .lifetimeMax = 0.55f,
-                      .speedMin = 0.5f,
-                      .speedMax = 0.9f,
-                      .spread = 180,
-                      .startSize = 0.06f,
-                      .endSize = 0.01f,
-                      .startColor = {255, 240, 150, 255},
-                      .endColor = {255, 140, 40, 0}};
-  GameObject* ringFx = MakeSprite(burst, "Ring", "effect/ring", {0.3f, 0.3f}, Burst);
-  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
-  ringSprite->color.a = 0;
-  auto* burstAnim = burst->AddComponent<Animator>();
-  burstAnim->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
-    sparks->Emit(28);
-    Tweens::KillTweensOf(ringFx);
-    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
-    ringSprite->color.a = 255;
-    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
-    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
-               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
-        ->SetLink(ringFx->WeakSelf())
-        .SetId(ringFx);
-  });
+  GameObject* burst = MakePerfectBurst(1.0f, Burst);
 
   // ---- the heads-up display
   Canvas* canvas = MakeCanvas("Canvas", 0);
@@ -390,7 +426,7 @@ void BuildGameScene() {
   topBar->raycastTarget = false;
   SpanWidth(topBar->rectTransform());
 
-  Text* scoreTxt = MakeText(hud, "Score", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
+  Text* scoreTxt = MakeText(hud, "scoreTxt", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
   Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64,
                           {120, 255, 140, 255});
   tambah->color.a = 0;
@@ -404,11 +440,11 @@ void BuildGameScene() {
   fill->raycastTarget = false;
   MakeImage(c, "ClockIcon", {{0.5f, 1}, {-370, clockY}, {76, 76}}, Sprites::Get("icon/clock"))
       ->raycastTarget = false;
-  Text* timeTxt = MakeText(c, "Time", {{0.5f, 1}, {400, clockY}, {140, 80}}, "10", 60);
+  Text* timeTxt = MakeText(c, "timeTxt", {{0.5f, 1}, {400, clockY}, {140, 80}}, "10", 60);
 
   MakeImage(hud, "WhistleIcon", {{1, 1}, {-190, -80}, {84, 84}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
-  Text* whistleTxt = MakeText(hud, "Whistles", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
+  Text* whistleTxt = MakeText(hud, "whistleText", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
                               {255, 255, 255, 255}, TextAnchor::MiddleLeft);
 
   Text* perfectTxt =
@@ -423,29 +459,8 @@ void BuildGameScene() {
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
 
-  UIImage* tap = MakeImage(c, "ClickLight", {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
-  tap->raycastTarget = false;
-  tap->gameObject()->AddComponent<TapMark>();
-  tap->gameObject()->SetActive(false);
-
-  // The score toast floats up "+N" on every basket.
-  RectTransform* toastRect = MakeRect(c, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
-  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
-  toastGroup->alpha = 0;
-  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = 88;
-  toastText->outline = 5;
-  toastText->color = {255, 236, 120, 255};
-  toastText->raycastTarget = false;
-  toastRect->gameObject()->SetActive(false);
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
-  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
-  msgGroup->alpha = 0;
-  MakeText(msgRect->gameObject(), "Text", full, "", 56);
-  msgRect->gameObject()->SetActive(false);
-  auto* messages = c->AddComponent<GameMessage>();
-  messages->scoreMessage = toastGroup;
-  messages->messageObject = msgGroup;
+  UIImage* tap = MakeTapMark(c, "ClickLight");
+  MakeToasts(c);
 
   // ---- the manager
   GameObject* managerObj = GameObject::Create("GameManager");
@@ -479,33 +494,35 @@ void BuildGameScene() {
 
   // ---- pause, save-me, game over, loading
   Button* pauseBtn = MakeButton(
-      hud, "Pause", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
+      hud, "PauseGame", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
       [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"));
   pauseBtn->targetGraphic->color = {120, 110, 230, 255};
 
-  GameObject* pause = MakePanel(c, "PausePanel", "PAUSED");
+  GameObject* pause = MakePanel(c, "pausePanel", "PAUSED");
   GameObject* pauseCard = pause->Find("Card");
   MakeButton(
-      pauseCard, "Resume", {{0.5f, 0.5f}, {0, 130}, {560, 170}}, Sprites::Get("ui/button_green"),
-      "RESUME", [gm] { gm->PauseResume(); }, Sprites::Get("icon/play"));
+      pauseCard, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
+      Sprites::Get("ui/button_green"), "RESUME", [gm] { gm->PauseResume(); },
+      Sprites::Get("icon/play"));
   MakeButton(
-      pauseCard, "Replay", {{0.5f, 0.5f}, {0, -80}, {560, 170}}, Sprites::Get("ui/button_orange"),
-      "REPLAY", [gm] { gm->PauseReplay(); }, Sprites::Get("icon/replay"));
+      pauseCard, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
+      Sprites::Get("ui/button_orange"), "REPLAY", [gm] { gm->PauseReplay(); },
+      Sprites::Get("icon/replay"));
   MakeButton(
-      pauseCard, "Menu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
+      pauseCard, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
       "MENU", [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
 
-  GameObject* saveMe = MakePanel(c, "SaveMePanel", "CONTINUE?");
+  GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?");
   GameObject* saveCard = saveMe->Find("Card");
   MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing",
            46);
   MakeButton(
-      saveCard, "Watch", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
+      saveCard, "WatchVideo", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
       "WATCH", [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
-  MakeButton(saveCard, "Close", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
+  MakeButton(saveCard, "CancelSaveMe", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
              Sprites::Get("ui/button_grey"), "NO THANKS", [gm] { gm->CancelSaveMe(); });
 
-  GameObject* over = MakePanel(c, "GameOverPanel", "GAME OVER");
+  GameObject* over = MakePanel(c, "gameOverPanel", "GAME OVER");
   GameObject* overCard = over->Find("Card");
   MakeText(overCard, "ScoreLabel", {{0.5f, 0.5f}, {0, 260}, {600, 80}}, "SCORE", 56,
            {200, 200, 255, 255});
@@ -519,11 +536,13 @@ void BuildGameScene() {
       ->raycastTarget = false;
   MakeText(high, "HighScore", {{0.5f, 0.5f}, {40, 0}, {300, 110}}, "0", 80, {255, 214, 90, 255});
   MakeButton(
-      overCard, "Replay", {{0.5f, 0.5f}, {0, -160}, {560, 170}}, Sprites::Get("ui/button_green"),
-      "REPLAY", [gm] { gm->GameOverReplay(); }, Sprites::Get("icon/replay"));
+      overCard, "GameOverReplay", {{0.5f, 0.5f}, {0, -160}, {560, 170}},
+      Sprites::Get("ui/button_green"), "REPLAY", [gm] { gm->GameOverReplay(); },
+      Sprites::Get("icon/replay"));
   MakeButton(
-      overCard, "Menu", {{0.5f, 0.5f}, {0, -370}, {560, 170}}, Sprites::Get("ui/button_blue"),
-      "MENU", [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
+      overCard, "GameOverMenu", {{0.5f, 0.5f}, {0, -370}, {560, 170}},
+      Sprites::Get("ui/button_blue"), "MENU", [gm] { gm->GameOverMenu(); },
+      Sprites::Get("icon/home"));
 
   GameObject* loading = scenes::MakeLoadingPanel(c);
 

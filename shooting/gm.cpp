@@ -16,6 +16,7 @@
 #include "lobby/loading.h"
 #include "persistence/game_data.h"
 #include "shooting/bola.h"
+#include "shooting/widgets.h"
 
 #include <charconv>
 #include <cmath>
@@ -237,19 +238,7 @@ void GM::AddWhistle() {
 
 void GM::ShowTip(int index) {
   if (!tips || index < 0 || index >= int(tipsSprite.size())) return;
-  GameObject* o = tips->gameObject();
-  o->SetActive(true);
-  tips->sprite = tipsSprite[size_t(index)];
-  tips->SetNativeSize();
-  Transform& t = o->transform();
-  auto seq = MakeSequence();
-  TweenPtr grow = DOScale(t, 1.0f, 0.2f);
-  grow->SetEase(Ease::OutCubic);
-  seq->Append(grow);
-  seq->AppendInterval(1.0f);
-  seq->InsertCallback(1.3f, [&t] { t.SetLocalScale({0, 0, 0}); });
-  seq->OnComplete([o] { o->SetActive(false); });
-  seq->SetLink(o->WeakSelf());
+  PlayTip(tips, tipsSprite[size_t(index)]);
 }
 
 void GM::TipsReset() {

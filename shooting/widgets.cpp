@@ -81,3 +81,19 @@ void ScaleScreen::Start() {
     if (auto* scaler = gameObject()->GetComponent<CanvasScaler>())
       scaler->matchWidthOrHeight = scaleValue;
 }
+
+void PlayTip(UIImage* tips, SpritePtr picture) {
+  GameObject* o = tips->gameObject();
+  o->SetActive(true);
+  tips->sprite = std::move(picture);
+  tips->SetNativeSize();
+  Transform& t = o->transform();
+  auto seq = MakeSequence();
+  TweenPtr grow = DOScale(t, 1.0f, 0.2f);
+  grow->SetEase(Ease::OutCubic);
+  seq->Append(grow);
+  seq->AppendInterval(1.0f);
+  seq->InsertCallback(1.3f, [&t] { t.SetLocalScale({0, 0, 0}); });
+  seq->OnComplete([o] { o->SetActive(false); });
+  seq->SetLink(o->WeakSelf());
+}

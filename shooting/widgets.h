@@ -47,3 +47,6 @@ public:
   float scaleValue = 1.0f;
   void Start() override;
 };
+
+/// Shows a cheer picture at its own size: it grows in over 0.2 s, holds, and is gone at 1.3 s.
+void PlayTip(engine::UIImage* tips, engine::SpritePtr picture);

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene.h"
-#include "platform/bot.h"
+#include "shooting/bot.h"
 #include "tests/support/harness.h"
 
 #include <cmath>

@@ -45,7 +45,10 @@ grep -q 'GiftIndex _|_ 2' "$dir/damaged/GameData.txt" || fail "the readable item
 
 # Two copies on one folder: the second says so and stops.
 mkdir -p "$dir/shared"
-game --data-dir "$dir/shared" --seconds 1000000 >/dev/null 2>&1 &
+# The binary itself, not the shell function, goes to the background: killing a backgrounded
+# function's subshell would leave the game running on.
+"$bin" --headless --seed 5 --ads off --start game --autoplay --data-dir "$dir/shared" --seconds 1000000 \
+  >/dev/null 2>&1 &
 holder=$!
 for _ in $(seq 100); do [ -e "$dir/shared/hoophop.lock" ] && ! flock -n "$dir/shared/hoophop.lock" true && break; sleep 0.05; done
 game --data-dir "$dir/shared" --seconds 5 >/dev/null 2>"$dir/shared.err"

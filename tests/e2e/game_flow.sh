@@ -15,23 +15,23 @@ wait 3
 expect scene main
 key Back
 wait 0.5
-click Canvas/PausePanel/Card/Resume
+click PauseResume
 wait 12
-click Canvas/SaveMePanel/Card/Watch
+click WatchVideo
 wait 6
 wait 12
-click Canvas/SaveMePanel/Card/Watch
+click WatchVideo
 wait 6
 wait 12
-click Canvas/SaveMePanel/Card/Close
+click CancelSaveMe
 wait 0.5
 screenshot gameover.png
-click Canvas/GameOverPanel/Card/Replay
+click GameOverReplay
 wait 0.5
 expect scene main
 key Back
 wait 0.5
-click Canvas/PausePanel/Card/Menu
+click PauseMenu
 wait 3
 expect scene lobby
 quit

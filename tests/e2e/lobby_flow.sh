@@ -116,6 +116,22 @@ S
 "$bin" --headless --data-dir "$dir/data" --network off --script "$dir/offline.txt" \
   >"$dir/out" 2>"$dir/err" || fail "offline: $(tail -3 "$dir/err")"
 
+# Quitting while a request waits on a server that never answers: the game ends at once.
+python3 -c '
+import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True); time.sleep(60)' >"$dir/silent.port" &
+silent_pid=$!
+for _ in $(seq 100); do [ -s "$dir/silent.port" ] && break; sleep 0.05; done
+sed -i 's/"playerWhistle":[0-9]*/"playerWhistle":5/' "$dir/data/GameData.txt"
+printf 'wait 0.5\nclick PvP\nwait 0.5\nclick StartMatch\nwait 6\nquit\n' >"$dir/quit.txt"
+start=$(date +%s.%N)
+"$bin" --headless --data-dir "$dir/data" --name-service "127.0.0.1:$(cat "$dir/silent.port")" \
+  --script "$dir/quit.txt" >"$dir/out" 2>"$dir/err" || fail "quit while waiting: $(tail -3 "$dir/err")"
+took=$(python3 -c "import sys; print(float(sys.argv[2]) - float(sys.argv[1]))" "$start" "$(date +%s.%N)")
+kill "$silent_pid" 2>/dev/null
+python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 9 else 1)" "$took" || fail "quitting took ${took}s"
+
 # Days across starts: the second distinct day, the fifth, the same day again, the eighth.
 days="$dir/days"
 mkdir -p "$days"

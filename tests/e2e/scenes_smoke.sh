@@ -5,7 +5,7 @@ bin=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-for start in lobby game battle; do
+for start in lobby game battle challenge=4 challenge=20; do
   "$bin" --headless --data-dir "$dir/$start" --seed 9 --start $start --autoplay --seconds 4 \
     --screenshot "$dir/$start.png" 2>"$dir/$start.err" >/dev/null || fail "$start exited $?"
   if grep -q '^\[error\]' "$dir/$start.err"; then fail "$start logged: $(grep '^\[error\]' "$dir/$start.err" | head -3)"; fi
@@ -22,7 +22,7 @@ tap 540 1200
 wait 0.5
 key Back
 wait 0.2
-click Canvas/PausePanel/Card/Resume
+click PauseResume
 quit
 S
 "$bin" --headless --data-dir "$dir/p" --seed 2 --script "$dir/play.txt" 2>"$dir/play.err" >/dev/null || fail "script run: $(cat "$dir/play.err")"

@@ -15,9 +15,9 @@ expect scene main
 wait 0.5
 key Back
 wait 0.5
-click Canvas/PausePanel/Card/Resume
+click PauseResume
 wait $((20 + $1))
-click Canvas/GameOverPanel/Card/Replay
+click GameOverReplay
 wait 1
 expect scene main
 tap 540 1200
@@ -26,14 +26,14 @@ tap 300 1100
 wait 1
 key Back
 wait 0.5
-click Canvas/PausePanel/Card/Replay
+click PauseReplay
 wait 1
 expect scene main
 tap 800 1000
 wait 0.5
 key Back
 wait 0.5
-click Canvas/PausePanel/Card/Menu
+click PauseMenu
 wait 3
 expect scene lobby
 wait $1

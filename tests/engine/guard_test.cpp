@@ -1,13 +1,16 @@
 // One exception policy: a callback that throws is stopped alone, one error line names its object
 // and component, and the rest of the frame (and every later frame) goes on.
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/routine.h"
+#include "engine/texture.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "engine/ui_input.h"
 #include "tests/support/error_lines.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +34,9 @@ enum class At {
   Routine,
   Click,
   Tween,
-  Message
+  Message,
+  WaitCondition,
+  EndEdit
 };
 
 void ThrowIf(bool yes) {
@@ -45,8 +50,11 @@ struct Thrower : Component {
   void Start() override {
     if (at == At::Invoke) Invoke("Later", 0, [] { ThrowIf(true); });
     if (at == At::Routine) StartCoroutine(ThrowAfterAFrame());
+    if (at == At::WaitCondition) StartCoroutine(WaitOnAThrowingCondition());
     if (at == At::Tween)
-      TweenFloat([] { return 0.0f; }, [](float) {}, 1, 0.01f)->OnComplete([] { ThrowIf(true); });
+      TweenFloat([] { return 0.0f; }, [](float) {}, 1, 0.01f)->SetLink(gameObject()).OnComplete([] {
+        ThrowIf(true);
+      });
     ThrowIf(at == At::Start);
   }
   void Update() override { ThrowIf(at == At::Update); }
@@ -62,6 +70,12 @@ struct Thrower : Component {
   Routine ThrowAfterAFrame() {
     co_await NextFrame();
     ThrowIf(true);
+  }
+  Routine WaitOnAThrowingCondition() {
+    co_await WaitUntil([] {
+      ThrowIf(true);
+      return false;
+    });
   }
 };
 
@@ -89,8 +103,10 @@ TEST(ExceptionPolicy, AThrowingCallbackStopsAloneAndTheFrameGoesOn) {
       {At::Invoke, "Later of Thrower/Thrower threw (boom)"},
       {At::Routine, "A routine of Thrower/Thrower threw (boom)"},
       {At::Click, "onClick of Thrower/Button threw (boom)"},
-      {At::Tween, "A callback of a tween threw (boom)"},
+      {At::Tween, "A tween callback of Thrower threw (boom)"},
       {At::Message, "Ping of Thrower/Thrower threw (boom)"},
+      {At::WaitCondition, "A routine's wait condition of Thrower/Thrower threw (boom)"},
+      {At::EndEdit, "onEndEdit of Thrower/InputField threw (boom)"},
   };
   testing_support::AllowErrorLines({"threw (boom)"});
   for (const Case& c : cases) {
@@ -110,12 +126,16 @@ TEST(ExceptionPolicy, AThrowingCallbackStopsAloneAndTheFrameGoesOn) {
     auto* button = o->AddComponent<Button>();
     button->AddListener([&] { ThrowIf(c.at == At::Click); });
     button->AddListener([&] { ++clicks; });
+    auto* field = o->AddComponent<InputField>();
+    field->AddEndEditListener([&](const std::string&) { ThrowIf(c.at == At::EndEdit); });
     auto* witness = GameObject::Create("Witness")->AddComponent<Witness>();
 
     for (int frame = 0; frame < 5; ++frame) {
       if (frame == 2) {
         button->Click();
         HostBridge::SendCallback("Thrower", "Ping", "");
+        field->Focus();
+        field->Unfocus();
       }
       if (frame == 3 && c.at == At::OnDisable) o->SetActive(false);
       if (frame == 3 && c.at == At::OnDestroy) GameObject::Destroy(o);
@@ -130,6 +150,22 @@ TEST(ExceptionPolicy, AThrowingCallbackStopsAloneAndTheFrameGoesOn) {
     EXPECT_EQ(Debug::ErrorCount(), everyFrame ? 5 : 1) << c.line;
     Engine::Shutdown();
   }
+}
+
+// Pictures and sounds are made on worker threads: a maker that throws must not end the process.
+TEST(ExceptionPolicy, AMakerThatThrowsGivesAnEmptyPictureOrASilentClip) {
+  testing_support::AllowErrorLines({"threw (no pixels)", "threw (no samples)"});
+  Sprites::Register("test/throwing", []() -> Image { throw std::runtime_error("no pixels"); });
+  Clips::Register("test/throwing", []() -> AudioClip { throw std::runtime_error("no samples"); });
+  SpritePtr sprite = Sprites::Get("test/throwing");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->width(), 0);
+  const AudioClip* clip = Clips::Get("test/throwing");
+  ASSERT_NE(clip, nullptr);
+  Clips::Ensure(clip);
+  EXPECT_TRUE(clip->samples.empty());
+  EXPECT_TRUE(Debug::Contains("Making of the picture test/throwing threw (no pixels)"));
+  EXPECT_TRUE(Debug::Contains("Making of the sound test/throwing threw (no samples)"));
 }
 
 } // namespace

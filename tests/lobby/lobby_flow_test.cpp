@@ -15,19 +15,18 @@
 #include "nameserver/name_server.h"
 #include "persistence/game_data.h"
 #include "tests/support/harness.h"
+#include "tests/support/name_servers.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace engine;
 using testing_support::Harness;
+using testing_support::RunningNameServer;
+using testing_support::SilentServer;
 
 namespace {
 
@@ -59,27 +58,6 @@ std::string SaveFile(const std::string& dir) {
   std::ifstream in(dir + "/GameData.txt");
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-class RunningNameServer {
-public:
-  explicit RunningNameServer(std::vector<std::string> names) : server_(std::move(names), 5) {
-    server_.SetLog([](const std::string&) {});
-    port_ = server_.Bind("127.0.0.1", 0);
-    thread_ = std::thread([this] { server_.Listen(); });
-    while (!server_.Running())
-      std::this_thread::yield();
-  }
-  ~RunningNameServer() {
-    server_.Stop();
-    thread_.join();
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-  nameserver::NameServer server_;
-  int port_ = -1;
-  std::thread thread_;
-};
 
 class Lobby : public ::testing::Test {
 protected:
@@ -240,16 +218,8 @@ TEST_F(Lobby, WithTheServerDownTheBattleComesWithABuiltInNameASecondLater) {
 }
 
 TEST_F(Lobby, ClosingOrLeavingDuringARequestTouchesNothingWhenItEnds) {
-  // A server that accepts and never answers keeps the request open.
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  listen(fd, 8);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  NameService::address = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  SilentServer silent; // accepts and never answers: the request stays open
+  NameService::address = silent.address();
   GiveWhistles(10);
   Reachability::SetOverride(true);
   Click("PvP");
@@ -273,7 +243,6 @@ TEST_F(Lobby, ClosingOrLeavingDuringARequestTouchesNothingWhenItEnds) {
   h_.StepSeconds(1);
   EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
   EXPECT_FALSE(GlobalVariable::battlePlayer);
-  close(fd);
 }
 
 TEST_F(Lobby, SettingsApplyAtOnceAreSavedAndHoldAfterARestart) {
@@ -287,6 +256,7 @@ TEST_F(Lobby, SettingsApplyAtOnceAreSavedAndHoldAfterARestart) {
   EXPECT_EQ(setting->musicBlock->anchoredPosition.x, 120);
   EXPECT_EQ(SoundManage::Instance->musicSource->volume, 0.0f);
   EXPECT_TRUE(SoundManage::Instance->musicSource->isPlaying()); // silent, not stopped
+  EXPECT_NE(SaveFile(h_.dataDir()).find("Music _|_ False"), std::string::npos); // saved at once
   Click("TurnOnOrOffVibrate");
   Click("TurnOnOrOffSound");
   Click("TurnOnOrOffSound"); // two taps: back where it was, saved twice
@@ -294,7 +264,8 @@ TEST_F(Lobby, SettingsApplyAtOnceAreSavedAndHoldAfterARestart) {
   EXPECT_EQ(setting->vibrateBlock->anchoredPosition.x, 160);
   EXPECT_EQ(setting->vibrateBlock->gameObject()->GetComponent<UIImage>()->sprite, setting->off);
   const std::string save = SaveFile(h_.dataDir());
-  EXPECT_NE(save.find("Music"), std::string::npos);
+  EXPECT_NE(save.find("Vibrate _|_ False"), std::string::npos) << save;
+  EXPECT_NE(save.find("Sound _|_ True"), std::string::npos) << save;
 
   // The next start of the game reads them back: music off stays silent.
   const std::string dir = h_.dataDir() + "-again";
@@ -355,4 +326,33 @@ TEST(OpponentRecord, DrawsInTheRowsOrderAndScalesWinsToThePlayersOwn) {
             std::tie(whistles, ball, wins));
   EXPECT_EQ(p.playerIcon, 0);
   EXPECT_EQ(Opponent::Make("N", 4, 0).playerIcon, 3);
+}
+
+TEST_F(Lobby, ButtonsAndKeysReachTheHostAndPlayStartsASingleGame) {
+  const struct {
+    const char* button;
+    const char* hostMethod;
+  } rows[] = {{"ShowRankScore", "showRankByScore"}, {"ShowRankVs", "showRankByVs"}};
+  for (const auto& r : rows) {
+    Click(r.button);
+    EXPECT_EQ(h_.host().Count(r.hostMethod), 1) << r.button;
+  }
+  // Escape (the desktop's Back key) and F12 ask the host for its exit dialog; nothing quits here.
+  h_.Press(KeyCode::Back);
+  h_.Step();
+  h_.Press(KeyCode::F12);
+  h_.Step();
+  EXPECT_EQ(h_.host().Count("Back"), 2);
+  EXPECT_EQ(SceneManager::ActiveSceneIndex(), 0);
+
+  GlobalVariable::isBattle = true;
+  Click("SinglePlay");
+  h_.StepSeconds(2.5f);
+  EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
+  EXPECT_FALSE(GlobalVariable::isBattle);
+  bool tracked = false;
+  for (const auto& c : h_.host().calls)
+    tracked |= c.method == "TrackEvent" &&
+               c.args == std::vector<std::string>{"GameMode", "GameMode=SinglePlayer"};
+  EXPECT_TRUE(tracked);
 }

@@ -3,17 +3,16 @@
 #include "engine/http.h"
 #include "lobby/name_service.h"
 #include "nameserver/name_server.h"
+#include "tests/support/name_servers.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace engine;
+using testing_support::RunningNameServer;
+using testing_support::SilentServer;
 
 namespace {
 
@@ -26,51 +25,6 @@ bool AwaitDone(const HttpRequestPtr& r, float limit = 5.0f) {
   }
   return true;
 }
-
-// The real name server on a free loopback port, for the length of a test.
-class RunningNameServer {
-public:
-  explicit RunningNameServer(std::vector<std::string> names = {}) : server_(std::move(names), 3) {
-    server_.SetLog([](const std::string&) {});
-    port_ = server_.Bind("127.0.0.1", 0);
-    thread_ = std::thread([this] { server_.Listen(); });
-    while (!server_.Running())
-      std::this_thread::yield();
-  }
-  ~RunningNameServer() {
-    server_.Stop();
-    thread_.join();
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-  nameserver::NameServer& server() { return server_; }
-
-private:
-  nameserver::NameServer server_;
-  int port_ = -1;
-  std::thread thread_;
-};
-
-// A loopback socket that accepts connections (the kernel does) and never answers.
-class SilentServer {
-public:
-  SilentServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 8);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~SilentServer() { close(fd_); }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
-private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 // A port nothing listens on: bound once to learn a free one, then closed.
 std::string ClosedPortAddress() {

@@ -102,7 +102,7 @@ TEST_F(ScriptRun, ExpectationsAndClickTargetsFailWithTheirLine) {
       {"expect scene lobby", Script::Step::ExpectFailed,
        "script line 1: expected scene lobby, found main"},
       {"\nclick Nowhere/Button", Script::Step::Error, "script line 2: no active object Nowhere"},
-      {"click Canvas/PausePanel/Card/Resume", Script::Step::Error, "is hidden"},
+      {"click Canvas/pausePanel/Card/PauseResume", Script::Step::Error, "is hidden"},
       {"click Canvas", Script::Step::Error, "Canvas is not an enabled button"},
       {"screenshot shot.png", Script::Step::Done, ""},
   };

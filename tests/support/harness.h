@@ -1,5 +1,7 @@
 // A headless game for tests: the engine booted with a recording host and recording audio, a
 // fixed seed and a fresh data directory; scenes are loaded and frames stepped by hand.
+// Like every test, one that uses it fails on an engine error line it did not name with
+// testing_support::AllowErrorLines (tests/support/error_lines.h).
 #pragma once
 
 #include "app/scenario.h"

@@ -1,4 +1,4 @@
-#include "platform/bot.h"
+#include "shooting/bot.h"
 
 #include "core/global_variable.h"
 #include "engine/device.h"
