@@ -22,6 +22,7 @@
 #include "engine/storage.h"
 #include "engine/text_raster.h"
 #include "engine/time.h"
+#include "lobby/ball_ownership.h"
 #include "lobby/lobby_scene.h"
 #include "lobby/name_service.h"
 #include "lobby/opponent.h"
@@ -145,15 +146,10 @@ void SaveOnClose() {
 
 // What the lobby's bookkeeping left, read back from the save as the next start would see it.
 nlohmann::json LobbyFacts() {
-  int owned = 0;
-  if (ProductConfig::balls)
-    for (size_t i = 0; i < ProductConfig::balls->size(); ++i)
-      owned +=
-          GameData::Get("BALL_" + std::to_string(i), std::make_shared<BallModel>(0))->status == 1;
   return {{"loginDays", GameData::GetInt("LoginDays", 0)},
           {"challengeDays", GlobalVariable::challengeDays},
           {"todayGiftIndex", GlobalVariable::todayGiftIndex},
-          {"ownedBalls", owned},
+          {"ownedBalls", ball_ownership::OwnedBalls()},
           {"playerBallIndex",
            GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0}};
 }

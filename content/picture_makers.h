@@ -51,6 +51,7 @@ engine::Image MakeRoundButton();
 engine::Image MakeBarBackground();
 engine::Image MakeBarFill();
 engine::Image MakeTapMark();
+engine::Image MakeBallMarker();
 engine::Image MakeShadow();
 engine::Image MakeBadgeOut();
 engine::Image MakeVersus();

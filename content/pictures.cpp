@@ -55,6 +55,7 @@ Table_ BuildTable() {
   add("ui/bar_bg", MakeBarBackground);
   add("ui/bar_fill", MakeBarFill);
   add("ui/tap_mark", MakeTapMark);
+  add("ui/ball_marker", MakeBallMarker);
   add("ui/shadow", MakeShadow);
   add("ui/badge_out", MakeBadgeOut);
   add("ui/vs", MakeVersus);

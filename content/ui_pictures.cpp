@@ -92,6 +92,21 @@ engine::Image MakeTapMark() {
   return canvas.TakeImage();
 }
 
+// Where the ball is while it flies above the screen: an arrow pointing up over a small ball.
+engine::Image MakeBallMarker() {
+  Canvas canvas(120, 130);
+  const Polygon arrow{{{60, 6}, {104, 58}, {16, 58}}};
+  Fill(canvas, Offset(arrow, 3), Hex(0x000000, 0.3f), 6);
+  Fill(canvas, Stroke(arrow, 5), Hex(0x1A1238));
+  Fill(canvas, arrow, White);
+  const Circle ball{{60, 96}, 26};
+  Fill(canvas, Circle{{60, 96}, 30}, Hex(0x1A1238));
+  Fill(canvas, ball,
+       LinearGradient{{0, 70}, {0, 122}, {{0, Tint(Hex(0xF08A24), 0.2f)}, {1, Hex(0xF08A24)}}});
+  Fill(canvas, Stroke(Circle{{60, 96}, 13}, 2.5f), Hex(0x5A2E0C));
+  return canvas.TakeImage();
+}
+
 engine::Image MakeShadow() {
   Canvas canvas(200, 60);
   Fill(canvas, Ellipse{{100, 30}, 80, 18}, Hex(0x000000, 0.55f), 22);

@@ -4,6 +4,7 @@
 #include "engine/guard.h"
 #include "engine/input.h"
 #include "engine/text_raster.h"
+#include "engine/time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,6 +354,10 @@ void Button::Awake() {
   if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
 }
 
+void Button::OnEnable() { enabledFrame_ = Time::frameCount; }
+void Button::OnDisable() { enabledFrame_ = -1; }
+bool Button::CanTakePress() const { return enabledFrame_ >= 0 && enabledFrame_ < Time::frameCount; }
+
 bool Button::IsInteractable() const { return interactable && GroupsAllow(gameObject(), true); }
 
 void Button::Click() {
@@ -379,25 +384,34 @@ void Button::LateUpdate() {
 
 // ---------------------------------------------------------------- UI
 
-Button* UI::ButtonAt(Vec2 screen) {
+Graphic* UI::GraphicAt(Vec2 screen) {
   std::vector<Canvas*> canvases = CanvasList();
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
   for (Canvas* c : canvases) {
     if (!c->isActiveAndEnabled()) continue;
     const float sf = c->scaleFactor();
-    if (Graphic* g = HitTest(c->gameObject(), {screen.x / sf, screen.y / sf})) {
-      Button* b = g->gameObject()->GetComponentInParent<Button>();
-      return b && b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
-    }
+    if (Graphic* g = HitTest(c->gameObject(), {screen.x / sf, screen.y / sf})) return g;
   }
   return nullptr;
+}
+
+Button* UI::ButtonAt(Vec2 screen) {
+  Graphic* g = GraphicAt(screen);
+  Button* b = g ? g->gameObject()->GetComponentInParent<Button>() : nullptr;
+  return b && b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
+}
+
+void UI::CancelPress() {
+  if (pressedButton) pressedButton->pressed_ = false;
+  pressedButton = nullptr;
 }
 
 void UI::ProcessPointer() {
   if (Input::GetMouseButtonDown()) {
     if (pressedButton) pressedButton->pressed_ = false;
-    pressedButton = ButtonAt(Input::mousePosition());
+    Button* b = ButtonAt(Input::mousePosition());
+    pressedButton = b && b->CanTakePress() ? b : nullptr;
     if (pressedButton) pressedButton->pressed_ = true;
   }
   if (Input::GetMouseButtonUp() && pressedButton) {

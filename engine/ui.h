@@ -218,11 +218,18 @@ public:
   bool isPressed() const { return pressed_; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
+  /// Whether a press now may start on this button: it was already on screen in an earlier
+  /// frame. A tap in the frame a panel appears was meant for what the player saw, not for a
+  /// button that was not there yet.
+  bool CanTakePress() const;
 
 private:
   friend class UI;
   std::vector<std::function<void()>> onClick_;
+  long long enabledFrame_ = -1; // frame of the last OnEnable; -1 while disabled
   bool pressed_ = false;
   Vec3 baseScale_{1, 1, 1};
   bool scaled_ = false;
@@ -235,6 +242,10 @@ public:
   static void ProcessPointer();
   /// The top-most active, interactable button under a screen point (y from the bottom).
   static Button* ButtonAt(Vec2 screenFromBottom);
+  /// The top-most active raycast target under a screen point (y from the bottom), or null.
+  static Graphic* GraphicAt(Vec2 screenFromBottom);
+  /// Forgets the button being pressed, so its release clicks nothing (a drag took the pointer).
+  static void CancelPress();
   /// Screen point (y from the bottom) to a local point of the rectangle; false when outside any
   /// canvas.
   static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vec2 screenPoint,

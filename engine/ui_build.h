@@ -17,6 +17,13 @@ struct Layout {
   bool stretch = false; // fill the parent instead
 };
 
+/// A layout that fills the parent.
+inline Layout Stretched() {
+  Layout l;
+  l.stretch = true;
+  return l;
+}
+
 /// A root canvas scaled from 1080 x 1920, matching width (0) or height (1).
 Canvas* MakeCanvas(const std::string& name, int sortingOrder, float match = 0.0f);
 RectTransform* MakeRect(GameObject* parent, const std::string& name, const Layout& layout);

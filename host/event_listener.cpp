@@ -23,8 +23,9 @@ std::string TrialName() { return "Ball_" + std::to_string(GlobalVariable::trialB
 void EventListener::Awake() { ClaimSingleInstance(Instance, this); }
 
 void EventListener::Start() {
-  if (GlobalVariable::todayGiftIndex <= 2)
-    InvokeRepeating("FreeGiftTime", 0, 1, [this] { FreeGiftTime(); });
+  // The countdown runs for the life of the process, whatever was taken today: a game left
+  // running into a new day offers the gift again.
+  InvokeRepeating("FreeGiftTime", 0, 1, [this] { FreeGiftTime(); });
 }
 
 void EventListener::OnDestroy() {

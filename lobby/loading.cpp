@@ -5,6 +5,8 @@
 using namespace engine;
 
 void Loading::OnEnable() {
+  // Drawn over every panel of its canvas, whichever one the player left from.
+  transform().SetAsLastSibling();
   if (SoundManage::Instance) SoundManage::Instance->StopBGM();
   SetLoadingPercentage(displayProgress);
   op = SceneManager::LoadSceneAsync(scene);

@@ -12,6 +12,7 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "engine/ui_input.h"
+#include "lobby/economy_panels.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
 #include "lobby/scene_common.h"
@@ -281,9 +282,9 @@ void BuildLobbyScene() {
       c, "PvP", {{0.5f, 0.5f}, {0, BattleY}, {MainButtonW, MainButtonH}},
       Sprites::Get("ui/button_orange"), "BATTLE", [menu] { menu->PvP(); },
       Sprites::Get("icon/trophy"));
-  // The challenge panel itself is built with the other panels, above everything else. The shop
-  // (ShowShop) and the free gift (OpenFreeGiftPanel, with freeGift / freeGiftTime) join the
-  // bottom row when they land.
+  // The shop and the free gift sit either side of the ball.
+  economy_panels::BuildButtons(c, menu);
+  // The challenge panel itself is built with the other panels, above everything else.
   MakeButton(
       c, "OpenChallengePanel", {{0.5f, 0.5f}, {0, ChallengeY}, {MainButtonW, ChallengeButtonH}},
       Sprites::Get("ui/button_orange"), "CHALLENGE",
@@ -325,6 +326,7 @@ void BuildLobbyScene() {
     menu->ShowUI();
     ShowPanel(settings);
   });
+  economy_panels::BuildPanels(c, menu);
 
   // ---- toasts ("The name can't be empty!", "No Network!", ...)
   RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {960, 130}});

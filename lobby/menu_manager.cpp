@@ -152,11 +152,3 @@ void MenuManager::StartScene(int sceneIndex) {
 void MenuManager::Toast(const std::string& text) {
   EventsManage::GetInstance().TriigerEvent(EventsKey::GameMessgae, text);
 }
-
-// The free gift's countdown and panel, the ball unlocking and the free trial offer come with
-// the economy; until then no offer opens and the gift button stays out of sight.
-void MenuManager::FreeGiftReset(const EventData&) {}
-void MenuManager::RefreshGiftReward(const EventData&) {}
-void MenuManager::FreeTrialCallBack(const EventData&) {}
-void MenuManager::CheckUnlockBall() {}
-bool MenuManager::ShowFreeTrial() { return false; }

@@ -84,11 +84,22 @@ public:
   void RefreshGiftReward(const EventData& data);
   void FreeTrialCallBack(const EventData& data);
 
-  // What the free gift, ball unlocking and free trial bring (the economy): hooks kept here so
-  // those panels slot in beside the ones above.
+  // The economy: ball unlocking (lobby/unlock.cpp), the shop (lobby/shop.cpp), the free gift
+  // (lobby/gift.cpp) and the free trial offer (lobby/free_trial.cpp).
   void CheckUnlockBall();
+  void OK();
+  void RewardBallUse();
+  void ChallengeRewardOK();
+  void ShowShop();
+  void ShowGift();
+  void WatchVideo();
+  void CloseFreeGift();
   /// Opens the free trial offer; false when none could be shown.
   bool ShowFreeTrial();
+  /// A locked ball to offer on trial (never ball 0), or 0 when every ball is owned.
+  int GetFreeTrialIndex();
+  void FreeTrialOK();
+  void FreeTrialClose();
 
   static constexpr int BattleFee = 5; // whistles a battle search costs
 
@@ -103,4 +114,8 @@ private:
   void Play();
   void StartScene(int sceneIndex);
   static void Toast(const std::string& text);
+
+  // The economy's own.
+  void ShowRewardBall();
+  void RefreshGiftStatus();
 };

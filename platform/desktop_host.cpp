@@ -1,9 +1,11 @@
 #include "platform/desktop_host.h"
 
 #include "core/global_variable.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "engine/texture.h"
+#include "engine/time.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
 #include "host/advertisement.h"
@@ -110,9 +112,14 @@ GameObject* MakeCard(GameObject* layer, Vec2 size, Vec2 position = {}) {
   return MakeImage(layer, "Card", box, Sprites::Get("ui/panel"))->gameObject();
 }
 
+// A white cross on a dark red disc, so it reads on the light cards and the dark video alike.
+constexpr Color32 CloseDisc{196, 48, 52, 255};
+
 Button* MakeCloseButton(GameObject* parent) {
-  return MakeButton(parent, "Close", {{1, 1}, {-96, -110}, {130, 130}},
-                    Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/close"));
+  Button* b = MakeButton(parent, "Close", {{1, 1}, {-96, -110}, {130, 130}},
+                         Sprites::Get("ui/round_button"), "", nullptr, Sprites::Get("icon/close"));
+  if (b->targetGraphic) b->targetGraphic->color = CloseDisc;
+  return b;
 }
 
 } // namespace
@@ -305,7 +312,7 @@ void DesktopHost::BuildInterstitial(GameObject* canvas) {
   MakeText(card, "Small", {{0.5f, 0}, {0, 130}, {800, 60}},
            "A simulated advert of the desktop build", 34, Mist);
   Button* close = MakeCloseButton(layer);
-  close->AddListener([this] { Close(interstitial_); });
+  close->AddListener([this] { CloseInterstitial(); });
   interstitialClose_ = close->gameObject();
   interstitial_.root = layer;
 }
@@ -386,6 +393,9 @@ void DesktopHost::BuildNotice(GameObject* canvas) {
 
 void DesktopHost::ShowInterstitial() {
   if (!options_.adsOn || !EnsureCanvas()) return;
+  // One at a time, and never again in the frame that closed one: Escape both closes it and
+  // pauses the game, whose pause asks for an interstitial; the player must not get it back.
+  if (interstitial_.on || closedInterstitialAt_ == Time::frameCount) return;
   Open(interstitial_);
   if (interstitialClose_) interstitialClose_->SetActive(false); // appears after a moment
 }
@@ -398,6 +408,11 @@ bool DesktopHost::ShowRewardedVideo(std::function<void(bool)> done) {
   if (videoCountdown_)
     videoCountdown_->text = "Reward in " + std::to_string(int(VideoSeconds)) + " s";
   return true;
+}
+
+void DesktopHost::CloseInterstitial() {
+  Close(interstitial_);
+  closedInterstitialAt_ = Time::frameCount;
 }
 
 void DesktopHost::FinishVideo(bool watched) {
@@ -449,9 +464,13 @@ void DesktopHost::Update(float realDeltaTime) {
   }
   if (interstitial_.on) {
     interstitial_.elapsed += realDeltaTime;
-    if (interstitial_.elapsed >= InterstitialCloseAfter && interstitialClose_ &&
-        !interstitialClose_->activeSelf())
+    const bool closable = interstitial_.elapsed >= InterstitialCloseAfter;
+    if (closable && interstitialClose_ && !interstitialClose_->activeSelf())
       interstitialClose_->SetActive(true);
+    // Once it may be closed, any key closes it too.
+    if (closable && (Input::GetKeyDown(KeyCode::Back) || Input::GetKeyDown(KeyCode::Enter) ||
+                     Input::GetKeyDown(KeyCode::F12) || Input::GetKeyDown(KeyCode::Backspace)))
+      CloseInterstitial();
   }
   if (video_.on) {
     video_.elapsed += realDeltaTime;

@@ -69,6 +69,7 @@ private:
   void ShowExitDialog();
   void ShowChildNotice();
   void ShowInterstitial();
+  void CloseInterstitial();
   void FinishVideo(bool watched);
 
   bool EnsureCanvas();
@@ -94,6 +95,7 @@ private:
   engine::Ref<engine::GameObject> videoSpinner_;
   engine::Ref<engine::Text> rankTitle_, rankList_;
   bool quitRequested_ = false;
+  long long closedInterstitialAt_ = -1; // frame of the last close
 };
 
 } // namespace platform

@@ -112,6 +112,9 @@ bool Script::Parse(const std::string& text, std::string& error) {
       ok = a.size() == 1 && ToFloat(a[0], f) && f >= 0;
     else if (cmd.verb == "tap")
       ok = a.size() == 2 && ToFloat(a[0], f) && ToFloat(a[1], f);
+    else if (cmd.verb == "drag")
+      ok = a.size() == 4 && ToFloat(a[0], f) && ToFloat(a[1], f) && ToFloat(a[2], f) &&
+           ToFloat(a[3], f);
     else if (cmd.verb == "click" || cmd.verb == "screenshot")
       ok = a.size() == 1;
     else if (cmd.verb == "key")
@@ -119,7 +122,7 @@ bool Script::Parse(const std::string& text, std::string& error) {
     else if (cmd.verb == "type")
       ok = true;
     else if (cmd.verb == "expect")
-      ok = (a.size() == 2 && (a[0] == "scene" || a[0] == "visible")) ||
+      ok = (a.size() == 2 && (a[0] == "scene" || a[0] == "visible" || a[0] == "hidden")) ||
            (a.size() >= 3 && a[0] == "text");
     else if (cmd.verb == "quit")
       ok = a.empty();
@@ -141,6 +144,19 @@ Script::Step Script::Tick(float realDt, std::string& message, std::string& scree
     Input::InjectPointerUp(releaseX_, releaseY_);
     releasePending_ = false;
   }
+  if (dragFrame_ > 0) {
+    // A drag moves the pointer a step a frame, then lets go where it ended.
+    const float t = float(dragFrame_) / float(DragFrames);
+    Input::InjectPointerMove(dragFrom_.x + (dragTo_.x - dragFrom_.x) * t,
+                             dragFrom_.y + (dragTo_.y - dragFrom_.y) * t);
+    if (++dragFrame_ > DragFrames) {
+      dragFrame_ = 0;
+      releaseX_ = dragTo_.x;
+      releaseY_ = dragTo_.y;
+      releasePending_ = true;
+    }
+    return Step::Running;
+  }
   if (waitLeft_ > 0) {
     waitLeft_ -= realDt;
     if (waitLeft_ > 1e-6f) return Step::Running;
@@ -157,6 +173,13 @@ Script::Step Script::Tick(float realDt, std::string& message, std::string& scree
     releaseY_ = std::strtof(cmd.args[1].c_str(), nullptr);
     Input::InjectPointerDown(releaseX_, releaseY_);
     releasePending_ = true;
+  } else if (cmd.verb == "drag") {
+    dragFrom_ = {std::strtof(cmd.args[0].c_str(), nullptr),
+                 std::strtof(cmd.args[1].c_str(), nullptr)};
+    dragTo_ = {std::strtof(cmd.args[2].c_str(), nullptr),
+               std::strtof(cmd.args[3].c_str(), nullptr)};
+    Input::InjectPointerDown(dragFrom_.x, dragFrom_.y);
+    dragFrame_ = 1;
   } else if (cmd.verb == "click") {
     std::string why;
     GameObject* o = FindPath(cmd.args[0], why);
@@ -189,7 +212,14 @@ Script::Step Script::Tick(float realDt, std::string& message, std::string& scree
   } else if (cmd.verb == "expect" && cmd.args[0] != "scene") {
     std::string why;
     GameObject* o = FindPath(cmd.args[1], why);
-    if (cmd.args[0] == "visible") {
+    if (cmd.args[0] == "hidden") {
+      // Absent counts as hidden; a name that several objects carry does not say which.
+      const bool ambiguous = !o && why.find("active objects are named") != std::string::npos;
+      if (ambiguous || (o && UI::IsShown(o))) {
+        message = where + "expected " + cmd.args[1] + " hidden: " + (o ? "it is shown" : why);
+        return Step::ExpectFailed;
+      }
+    } else if (cmd.args[0] == "visible") {
       if (!o || !UI::IsShown(o)) {
         message = where + "expected " + cmd.args[1] + " visible: " + (o ? "it is hidden" : why);
         return Step::ExpectFailed;

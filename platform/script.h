@@ -2,13 +2,15 @@
 // frames). Used by end-to-end tests and demos.
 #pragma once
 
+#include "engine/vec.h"
+
 #include <string>
 #include <vector>
 
 namespace platform {
 
 struct ScriptCommand {
-  std::string verb; // wait, tap, click, key, type, screenshot, expect, quit
+  std::string verb; // wait, tap, drag, click, key, type, screenshot, expect, quit
   std::vector<std::string> args;
   int line = 0;
 };
@@ -31,6 +33,9 @@ private:
   float waitLeft_ = 0;
   bool releasePending_ = false;
   float releaseX_ = 0, releaseY_ = 0;
+  static constexpr int DragFrames = 12; // a drag takes this many frames, then one to let go
+  int dragFrame_ = 0;                   // 0: no drag under way
+  engine::Vec2 dragFrom_{}, dragTo_{};
 };
 
 } // namespace platform

@@ -26,6 +26,11 @@ Text* ChildText(GameObject* parent, const char* path) {
   return o ? o->GetComponent<Text>() : nullptr;
 }
 
+// The result's headline: gold for a win, a cooler red for a loss, plain white for a draw.
+constexpr Color32 WinColour{255, 214, 90, 255};
+constexpr Color32 LoseColour{255, 120, 110, 255};
+constexpr Color32 DrawColour{235, 235, 250, 255};
+
 } // namespace
 
 void GM::ShowBattleResult() {
@@ -59,6 +64,7 @@ void GM::RiavlGameOver() {
 void GM::BattleWin() {
   if (battleResultPanel) battleResultPanel->SetActive(true);
   if (Text* t = ChildText(battleResultPanel, "ResultDesc")) t->text = "YOU WIN";
+  ShowFinalScores(WinColour);
   result = "win";
   for (const char* child : {"Icon", "P"})
     if (GameObject* o = battleResultPanel ? battleResultPanel->Find(child) : nullptr)
@@ -76,6 +82,7 @@ void GM::BattleWin() {
 void GM::BattleLose() {
   if (battleResultPanel) battleResultPanel->SetActive(true);
   if (Text* t = ChildText(battleResultPanel, "ResultDesc")) t->text = "YOU LOSE";
+  ShowFinalScores(LoseColour);
   result = "lose";
   GlobalVariable::isBattleOver = true;
   auto& info = *GlobalVariable::gameInfo;
@@ -102,6 +109,14 @@ void GM::BattleWinner(int maxCombo) {
   GameData::Set("Player", GlobalVariable::currentPlayer);
   GameData::Set("GameInfo", GlobalVariable::gameInfo);
   GameData::Save(false);
+  // The display shows the new wins and whistles at once, not only in the next battle.
+  ShowBattleSide(player, false);
+}
+
+void GM::ShowFinalScores(Color32 headline) {
+  if (Text* t = ChildText(battleResultPanel, "ResultDesc")) t->color = headline;
+  if (Text* t = ChildText(battleResultPanel, "Card/FinalScores"))
+    t->text = std::to_string(score) + " : " + std::to_string(aiScore);
 }
 
 void GM::ShowDraw() {
@@ -110,6 +125,7 @@ void GM::ShowDraw() {
   if (!rivalIsDown) return; // the rival may still score
   if (battleResultPanel) battleResultPanel->SetActive(true);
   if (Text* t = ChildText(battleResultPanel, "ResultDesc")) t->text = "DRAW";
+  ShowFinalScores(DrawColour);
   result = "draw";
   GlobalVariable::isBattleOver = true;
 }

@@ -18,6 +18,11 @@ constexpr float RivalPower = 17.5f;
 constexpr float RivalClockSeconds = 8.0f;
 constexpr float RivalShrinkEveryScore = 10.0f;
 constexpr float RivalShrinkSeconds = 1.0f;
+// Canvas units from the top of the screen and from its middle.
+constexpr float ScoreRowY = -235;
+constexpr float ScoreX = 175; // each score stands this far from the VS emblem's centre
+constexpr float BadgeX = 385; // the out-badges stand outside the scores, never over them
+constexpr float ClockRowY = -300;
 
 // The rival's clock, shown as a bar of its own under its name.
 class RivalClock : public Component {
@@ -36,27 +41,30 @@ struct Side {
 };
 
 Side MakeSide(GameObject* parent, const char* prefix, float x, TextAnchor align) {
-  GameObject* root = MakeRect(parent, prefix, {{0.5f, 1}, {x, -120}, {460, 200}})->gameObject();
+  // Two rows: the avatar with name, wins and whistles; below it the score, beside the VS
+  // emblem on one side and the out-badge on the other.
+  const float outward = x < 0 ? -1.0f : 1.0f;
+  GameObject* root = MakeRect(parent, prefix, {{0.5f, 1}, {x, -100}, {460, 180}})->gameObject();
   Side s{};
-  s.icon = MakeImage(root, "Icon", {{0.5f, 0.5f}, {x < 0 ? -150.0f : 150.0f, 0}, {150, 150}},
+  s.icon = MakeImage(root, "Icon", {{0.5f, 0.5f}, {150 * outward, 0}, {120, 120}},
                      Sprites::Get("avatar/0"));
   s.icon->raycastTarget = false;
-  const float tx = x < 0 ? 70.0f : -70.0f;
-  s.name = MakeText(root, "Name", {{0.5f, 0.5f}, {tx, 50}, {300, 70}}, "", 40, {255, 255, 255, 255},
+  const float tx = -70 * outward;
+  s.name = MakeText(root, "Name", {{0.5f, 0.5f}, {tx, 45}, {300, 56}}, "", 38, {255, 255, 255, 255},
                     align);
   s.name->richText = false; // a name from the network shows exactly as it came
-  s.wins = MakeText(root, "Wins", {{0.5f, 0.5f}, {tx, 0}, {300, 56}}, "", 38, {220, 220, 255, 255},
+  s.wins = MakeText(root, "Wins", {{0.5f, 0.5f}, {tx, 0}, {300, 50}}, "", 34, {220, 220, 255, 255},
                     align);
-  s.whistles = MakeText(root, "Whistles", {{0.5f, 0.5f}, {tx, -45}, {300, 50}}, "", 36,
+  s.whistles = MakeText(root, "Whistles", {{0.5f, 0.5f}, {tx, -42}, {300, 46}}, "", 32,
                         {255, 230, 150, 255}, align);
   s.score = MakeText(parent, std::string(prefix) + "Score",
-                     {{0.5f, 1}, {x * 0.45f, -260}, {220, 130}}, "0", 110);
+                     {{0.5f, 1}, {ScoreX * outward, ScoreRowY}, {200, 120}}, "0", 92);
   return s;
 }
 
 GameObject* MakeBadge(GameObject* parent, const char* name, float x) {
   UIImage* badge =
-      MakeImage(parent, name, {{0.5f, 1}, {x, -260}, {220, 100}}, Sprites::Get("ui/badge_out"));
+      MakeImage(parent, name, {{0.5f, 1}, {x, ScoreRowY}, {170, 76}}, Sprites::Get("ui/badge_out"));
   badge->raycastTarget = false;
   badge->transform().SetLocalScale({0, 0, 0});
   badge->gameObject()->SetActive(false);
@@ -92,13 +100,13 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const 
   gm->aiBall = rival->GetComponent<SpriteRenderer>();
 
   // ---- the display
-  UIImage* topBar = MakeImage(battleMode, "TopBar", {{0.5f, 1}, {0, -150}, {1080, 300}},
+  UIImage* topBar = MakeImage(battleMode, "TopBar", {{0.5f, 1}, {0, -165}, {1080, 330}},
                               Sprites::Get("ui/top_bar"));
   topBar->raycastTarget = false;
   SpanWidth(topBar->rectTransform());
   Side me = MakeSide(battleMode, "Player1", -270, TextAnchor::MiddleLeft);
   Side them = MakeSide(battleMode, "Player2", 270, TextAnchor::MiddleRight);
-  MakeImage(battleMode, "VS", {{0.5f, 1}, {0, -262}, {120, 120}}, Sprites::Get("ui/vs"))
+  MakeImage(battleMode, "VS", {{0.5f, 1}, {0, ScoreRowY}, {100, 100}}, Sprites::Get("ui/vs"))
       ->raycastTarget = false;
   gm->battlePlayer1Name = me.name;
   gm->battlePlayer1Whistle = me.whistles;
@@ -110,20 +118,29 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const 
   gm->battlePlayer2Score = them.score;
   gm->battlePlayer2Wins = them.wins;
   gm->battlePlayer2Icon = them.icon;
-  MakeImage(battleMode, "RivalClockBar", {{0.5f, 1}, {270, -395}, {300, 24}},
+  MakeImage(battleMode, "RivalClockBar", {{0.5f, 1}, {255, ClockRowY}, {420, 40}},
             Sprites::Get("ui/bar_bg"))
       ->raycastTarget = false;
-  UIImage* rivalFill = MakeImage(battleMode, "RivalClockFill", {{0.5f, 1}, {270, -395}, {292, 18}},
-                                 Sprites::Get("ui/bar_fill"), {90, 150, 255, 255});
+  UIImage* rivalFill =
+      MakeImage(battleMode, "RivalClockFill", {{0.5f, 1}, {255, ClockRowY}, {408, 30}},
+                Sprites::Get("ui/bar_fill"), {90, 150, 255, 255});
   rivalFill->type = UIImage::Type::Filled;
   rivalFill->raycastTarget = false;
   auto* clock = battleMode->AddComponent<RivalClock>();
   clock->rival = ai;
   clock->fill = rivalFill;
-  gm->player1Out = MakeBadge(battleMode, "Player1Out", -120);
-  gm->player2Out = MakeBadge(battleMode, "Player2Out", 120);
+  gm->player1Out = MakeBadge(battleMode, "Player1Out", -BadgeX);
+  gm->player2Out = MakeBadge(battleMode, "Player2Out", BadgeX);
 
   // ---- the panels
+  // The waiting banner comes first, so the result panel, when it follows, is drawn over it.
+  UIImage* wait =
+      MakeImage(canvas, "BattleWait", {{0.5f, 0.5f}, {0, 0}, {860, 200}}, Sprites::Get("ui/panel"));
+  wait->raycastTarget = false;
+  MakeText(wait->gameObject(), "Text", {{0.5f, 0.5f}, {0, 0}, {800, 160}},
+           "You lead!\nWaiting for your rival...", 48);
+  wait->gameObject()->SetActive(false);
+  gm->battleWait = wait->gameObject();
   GameObject* result = MakePanel(canvas, "BattleResultPanel", "BATTLE");
   GameObject* card = result->Find("Card");
   Text* desc = MakeText(card, "ResultDescText", {{0.5f, 0.5f}, {0, 230}, {800, 160}}, "", 120,
@@ -138,23 +155,16 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const 
   MakeText(p, "Text", {{0.5f, 0.5f}, {0, 0}, {400, 100}}, "", 70, {255, 180, 80, 255});
   icon->SetActive(false);
   p->SetActive(false);
+  MakeText(card, "FinalScores", {{0.5f, 0.5f}, {0, -190}, {700, 110}}, "", 80);
   MakeButton(
       card, "Menu", {{0.5f, 0.5f}, {0, -330}, {560, 170}}, Sprites::Get("ui/button_blue"), "MENU",
       [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
   gm->battleResultPanel = result;
 
-  UIImage* wait =
-      MakeImage(canvas, "BattleWait", {{0.5f, 0.5f}, {0, 0}, {860, 200}}, Sprites::Get("ui/panel"));
-  wait->raycastTarget = false;
-  MakeText(wait->gameObject(), "Text", {{0.5f, 0.5f}, {0, 0}, {800, 120}},
-           "You lead! Waiting for your rival...", 52);
-  wait->gameObject()->SetActive(false);
-  gm->battleWait = wait->gameObject();
-
   GameObject* warning = MakePanel(canvas, "BattleWarning", "LEAVE?");
   GameObject* wcard = warning->Find("Card");
   MakeText(wcard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 140}},
-           "The battle goes on while you decide", 50);
+           "The battle goes on\nwhile you decide", 50);
   MakeButton(
       wcard, "Resume", {{0.5f, 0.5f}, {0, -20}, {560, 170}}, Sprites::Get("ui/button_green"),
       "KEEP PLAYING", [gm] { gm->BattleWarningResume(); }, Sprites::Get("icon/play"));
@@ -166,7 +176,7 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const 
   GameObject* offline = MakePanel(canvas, "BattleNoNetwork", "NO NETWORK");
   GameObject* ocard = offline->Find("Card");
   MakeText(ocard, "Hint", {{0.5f, 0.5f}, {0, 150}, {800, 140}},
-           "The connection to your rival was lost", 50);
+           "The connection to\nyour rival was lost", 50);
   MakeButton(
       ocard, "Menu", {{0.5f, 0.5f}, {0, -150}, {560, 170}}, Sprites::Get("ui/button_blue"), "MENU",
       [gm] { gm->BattleMenu(); }, Sprites::Get("icon/home"));

@@ -15,10 +15,12 @@
 #include "engine/ui_effects.h"
 #include "lobby/loading.h"
 #include "lobby/scene_common.h"
+#include "shooting/ball_marker.h"
 #include "shooting/battle_scene.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 #include "shooting/ring_latch.h"
+#include "shooting/tap_hint.h"
 #include "shooting/widgets.h"
 
 using namespace engine;
@@ -311,14 +313,16 @@ UIImage* MakeTapMark(GameObject* canvas, const std::string& name) {
   return tap;
 }
 
-void MakeToasts(GameObject* canvas) {
-  // The score toast floats up "+N" on every basket.
-  RectTransform* toastRect = MakeRect(canvas, "ScoreToast", {{0.5f, 0.3f}, {0, 200}, {500, 120}});
+void MakeToasts(GameObject* canvas, const ScoreToastPlace& place) {
+  // The score toast floats up "+N" on every basket, from a slot of its own.
+  RectTransform* slot = MakeRect(canvas, "ScoreToastSlot", {place.anchor, place.slot, {0, 0}});
+  RectTransform* toastRect =
+      MakeRect(slot->gameObject(), "ScoreToast", {{0.5f, 0.5f}, {0, 200}, place.size});
   auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
   toastGroup->alpha = 0;
   Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = 88;
-  toastText->outline = 5;
+  toastText->fontSize = place.fontSize;
+  toastText->outline = place.fontSize > 70 ? 5.0f : 4.0f;
   toastText->color = {255, 236, 120, 255};
   toastText->raycastTarget = false;
   toastRect->gameObject()->SetActive(false);
@@ -421,46 +425,93 @@ void BuildGameScene() {
   RectTransform* normalMode = MakeRect(c, "NormalMode", full);
   RectTransform* battleMode = MakeRect(c, "BattleMode", full);
   GameObject* hud = normalMode->gameObject();
+  // The display keeps to the top of the screen: the score row, the clock row, then one band of
+  // feedback (the perfect count, the cheer badge, the cheer line and the "+N" toast side by
+  // side), all in the top fifth of a single game and just under the battle's taller display.
+  const bool battle = GlobalVariable::isBattle;
   UIImage* topBar =
-      MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"));
+      MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -120}, {1080, 240}}, Sprites::Get("ui/top_bar"));
   topBar->raycastTarget = false;
   SpanWidth(topBar->rectTransform());
 
-  Text* scoreTxt = MakeText(hud, "scoreTxt", {{0.5f, 1}, {0, -150}, {600, 170}}, "0", 150);
-  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {230, -120}, {240, 100}}, "", 64,
+  Text* scoreTxt = MakeText(hud, "scoreTxt", {{0.5f, 1}, {0, -100}, {600, 160}}, "0", 130);
+  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {-230, -100}, {200, 90}}, "", 60,
                           {120, 255, 140, 255});
   tambah->color.a = 0;
 
-  const float clockY = GlobalVariable::isBattle ? -330.0f : -290.0f;
-  MakeImage(c, "ClockBar", {{0.5f, 1}, {0, clockY}, {640, 44}}, Sprites::Get("ui/bar_bg"))
+  struct ClockRow {
+    float y, barX, barWidth, iconX, timeX;
+  };
+  // In a battle the player's clock shares its row with the rival's, which stands on the right.
+  const ClockRow clock =
+      battle ? ClockRow{-300, -255, 420, -500, 0} : ClockRow{-205, 0, 640, -370, 400};
+  MakeImage(c, "ClockBar", {{0.5f, 1}, {clock.barX, clock.y}, {clock.barWidth, 40}},
+            Sprites::Get("ui/bar_bg"))
       ->raycastTarget = false;
-  UIImage* fill = MakeImage(c, "ClockFill", {{0.5f, 1}, {0, clockY}, {628, 34}},
-                            Sprites::Get("ui/bar_fill"), {255, 196, 60, 255});
+  UIImage* fill =
+      MakeImage(c, "ClockFill", {{0.5f, 1}, {clock.barX, clock.y}, {clock.barWidth - 12, 30}},
+                Sprites::Get("ui/bar_fill"), {255, 196, 60, 255});
   fill->type = UIImage::Type::Filled;
   fill->raycastTarget = false;
-  MakeImage(c, "ClockIcon", {{0.5f, 1}, {-370, clockY}, {76, 76}}, Sprites::Get("icon/clock"))
+  MakeImage(c, "ClockIcon", {{0.5f, 1}, {clock.iconX, clock.y}, {60, 60}},
+            Sprites::Get("icon/clock"))
       ->raycastTarget = false;
-  Text* timeTxt = MakeText(c, "timeTxt", {{0.5f, 1}, {400, clockY}, {140, 80}}, "10", 60);
+  Text* timeTxt = MakeText(c, "timeTxt", {{0.5f, 1}, {clock.timeX, clock.y}, {120, 70}}, "10",
+                           battle ? 44 : 56);
 
   MakeImage(hud, "WhistleIcon", {{1, 1}, {-190, -80}, {84, 84}}, Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
   Text* whistleTxt = MakeText(hud, "whistleText", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
                               {255, 255, 255, 255}, TextAnchor::MiddleLeft);
 
-  Text* perfectTxt =
-      MakeText(c, "PerfectText", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84, {255, 214, 70, 255});
+  const float bandY = battle ? -400.0f : -300.0f; // canvas units from the top
+  Text* perfectTxt = MakeText(c, "PerfectText", {{0.5f, 1}, {-376, bandY}, {320, 80}}, "", 38,
+                              {255, 214, 70, 255});
   Text* goalPerfectTxt =
-      MakeText(c, "GoalPerfectText", {{0.5f, 0.5f}, {0, 400}, {900, 220}}, "", 64);
+      MakeText(c, "GoalPerfectText", {{0.5f, 1}, {381, bandY}, {310, 100}}, "", 32);
   perfectTxt->gameObject()->SetActive(false);
   goalPerfectTxt->gameObject()->SetActive(false);
 
-  UIImage* tipsImg = MakeImage(c, "Tips", {{0.5f, 0.5f}, {0, 120}, {640, 220}}, nullptr);
+  // The cheer badge grows to its own size inside a slot that shows it at half that.
+  RectTransform* tipsSlot = MakeRect(c, "TipsSlot", {{0.5f, 1}, {88, bandY}, {640, 220}});
+  tipsSlot->transform().SetLocalScale({0.4f, 0.4f, 1});
+  UIImage* tipsImg =
+      MakeImage(tipsSlot->gameObject(), "Tips", {{0.5f, 0.5f}, {0, 0}, {640, 220}}, nullptr);
   tipsImg->raycastTarget = false;
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
 
   UIImage* tap = MakeTapMark(c, "ClickLight");
-  MakeToasts(c);
+
+  // The first game's only instruction, over the court until the first tap.
+  GameObject* hintSlot = MakeRect(c, "TapHintSlot", full)->gameObject();
+  GameObject* hint =
+      MakeRect(hintSlot, "TapHint", {{0.5f, 0.5f}, {0, -120}, {700, 320}})->gameObject();
+  UIImage* hintMark =
+      MakeImage(hint, "Mark", {{0.5f, 0.5f}, {0, 70}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+  hintMark->raycastTarget = false;
+  DOScale(hintMark->transform(), 1.2f, 0.6f)->SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
+  Text* hintText = MakeText(hint, "Text", {{0.5f, 0.5f}, {0, -90}, {700, 110}}, "Tap to hop", 80);
+  hintText->outline = 5;
+  hintText->raycastTarget = false;
+  hint->SetActive(false);
+  hintSlot->AddComponent<TapHint>()->hint = hint;
+
+  // Where the ball is while it flies above the screen, drawn over the display.
+  GameObject* markerSlot = MakeRect(c, "BallMarkerSlot", full)->gameObject();
+  UIImage* markerImg =
+      MakeImage(markerSlot, "BallMarker", {{0, 0}, {}, {96, 104}}, Sprites::Get("ui/ball_marker"));
+  markerImg->raycastTarget = false;
+  markerImg->gameObject()->SetActive(false);
+  auto* marker = markerSlot->AddComponent<BallMarker>();
+  marker->ball = &ball->transform();
+  marker->ballRadius = BallRadius;
+  marker->marker = markerImg->gameObject();
+  marker->canvas = c->GetComponent<RectTransform>();
+
+  // The score toast floats up "+N" through the band: its slot sits so that the toast's own
+  // heights (200 to 300) carry it from just under the band's middle to above it.
+  MakeToasts(c, {{0.5f, 1}, {-128, bandY - 250}, {160, 80}, 56});
 
   // ---- the manager
   GameObject* managerObj = GameObject::Create("GameManager");

@@ -107,22 +107,10 @@ void GM::Start() {
   if (GlobalVariable::isBattle) {
     Show(normalMode, false);
     Show(battleMode, true);
-    auto side = [&](const Player& p, Text* name, Text* whistles, UIImage* icon, Text* wins,
-                    const char* colour) {
-      if (name) name->text = p.playerName;
-      if (whistles) whistles->text = std::to_string(p.playerWhistle);
-      if (icon && !txs.empty())
-        icon->sprite = txs[size_t(std::clamp(p.playerIcon, 0, int(txs.size()) - 1))];
-      if (wins)
-        wins->text =
-            std::string("<color=") + colour + ">" + std::to_string(p.playerWins) + "</color> Wins";
-    };
-    side(*player, battlePlayer1Name, battlePlayer1Whistle, battlePlayer1Icon, battlePlayer1Wins,
-         "#00FF00");
+    ShowBattleSide(*player, false);
     const Player rival = GlobalVariable::battlePlayer ? *GlobalVariable::battlePlayer : Player{};
     Debug::Log("GlobalVariable.battlePlayer.playerName==>" + rival.playerName);
-    side(rival, battlePlayer2Name, battlePlayer2Whistle, battlePlayer2Icon, battlePlayer2Wins,
-         "#FF0000");
+    ShowBattleSide(rival, true);
     if (Random::Int(0, 9) <= 4 && !balls.empty() && aiBall)
       aiBall->sprite = balls[size_t(Random::Int(0, int(balls.size()) - 1))].ballIcon;
     rivalIsDown = false;
@@ -148,16 +136,32 @@ void GM::Start() {
   score = 0;
   tempTimeReducePerScore = timeReducePerScore;
   time = maxTime;
-  if (timeTxt) timeTxt->text = ShortestText(maxTime);
+  if (timeTxt) timeTxt->text = ShortestText(std::max(0.0f, maxTime));
   if (timeImg) timeImg->fillAmount = 1;
   StartCoroutine(InitializeGoalObj(0));
   if (GlobalVariable::isBattle) StartCoroutine(InitializeAiGoalObj(0));
 }
 
+void GM::ShowBattleSide(const Player& p, bool rival) {
+  Text* name = rival ? battlePlayer2Name : battlePlayer1Name;
+  Text* whistles = rival ? battlePlayer2Whistle : battlePlayer1Whistle;
+  Text* wins = rival ? battlePlayer2Wins : battlePlayer1Wins;
+  UIImage* icon = rival ? battlePlayer2Icon : battlePlayer1Icon;
+  if (name) name->text = p.playerName;
+  if (whistles) whistles->text = std::to_string(p.playerWhistle);
+  if (icon && !txs.empty())
+    icon->sprite = txs[size_t(std::clamp(p.playerIcon, 0, int(txs.size()) - 1))];
+  if (wins)
+    wins->text = std::string("<color=") + (rival ? "#FF0000" : "#00FF00") + ">" +
+                 std::to_string(p.playerWins) + "</color> Wins";
+}
+
 // ---------------------------------------------------------------- the clock
 
+// The clock never reads below 0: a clock shrunk past nothing, or the last frame's overshoot,
+// shows as 0.
 void GM::SetTimeText(float shown) {
-  if (timeTxt) timeTxt->text = ClockText(shown);
+  if (timeTxt) timeTxt->text = ClockText(std::max(0.0f, shown));
 }
 
 void GM::Update() {
@@ -191,8 +195,8 @@ Routine GM::InitializeGoalObj(float delay) {
   }
   co_await WaitForSeconds(delay);
   time = maxTime;
-  if (timeTxt) timeTxt->text = ShortestText(maxTime);
-  if (timeImg) timeImg->fillAmount = 1;
+  if (timeTxt) timeTxt->text = ShortestText(std::max(0.0f, maxTime));
+  if (timeImg) timeImg->fillAmount = maxTime > 0 ? 1 : 0;
   Text* shown = GlobalVariable::isBattle ? battlePlayer1Score : scoreTxt;
   if (shown) shown->text = std::to_string(score);
   if (goalObj[size_t(curGoal)]) goalObj[size_t(curGoal)]->SetActive(false);

@@ -2,6 +2,7 @@
 // score, places the player's hoops and the whistle pickup, and ends, pauses and continues games.
 #pragma once
 
+#include "core/records.h"
 #include "engine/animator.h"
 #include "engine/object.h"
 #include "engine/render.h"
@@ -130,6 +131,9 @@ public:
   void BattleMenu();
 
 private:
+  /// One side of the battle display: name, whistles, avatar and wins.
+  void ShowBattleSide(const Player& p, bool rival);
+  void ShowFinalScores(engine::Color32 headline);
   void SetTimeText(float shown);
   void OpenLoading(int scene);
 };

@@ -50,6 +50,7 @@ std::map<std::string, Size> ExpectedPictures() {
   m["ui/bar_bg"] = {640, 44};
   m["ui/bar_fill"] = {640, 44};
   m["ui/tap_mark"] = {180, 180};
+  m["ui/ball_marker"] = {120, 130};
   m["ui/shadow"] = {200, 60};
   m["ui/badge_out"] = {220, 100};
   m["ui/vs"] = {240, 240};

@@ -58,6 +58,7 @@ assert s2 != s and "さくら" in s2, s
 open(p, "w", encoding="utf-8").write(s2)
 PY
 
+# Without adverts no free trial offer comes before the search.
 cat >"$dir/battle.txt" <<'S'
 wait 0.5
 click PvP
@@ -81,7 +82,7 @@ expect scene main
 expect text BattleMode/Player2/Name Server Sam
 quit
 S
-"$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --script "$dir/battle.txt" \
+"$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --ads off --script "$dir/battle.txt" \
   --name-service "127.0.0.1:$port" --host-log "$dir/host.jsonl" >"$dir/out" 2>"$dir/err" ||
   fail "battle: $(tail -3 "$dir/err")"
 grep -q 'GET /v1/facebookUsers/selectRandom?userCount=1 200' "$dir/server.log" || fail "server log: $(cat "$dir/server.log")"
@@ -98,7 +99,7 @@ import sys, re
 p = sys.argv[1]; s = open(p, encoding="utf-8").read()
 open(p, "w", encoding="utf-8").write(re.sub(r'"playerWhistle":\d+', '"playerWhistle":5', s))
 PY
-"$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --script "$dir/battle.txt" \
+"$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --ads off --script "$dir/battle.txt" \
   --name-service "127.0.0.1:$port" >"$dir/out" 2>"$dir/err" || fail "server down: $(tail -3 "$dir/err")"
 grep -q 'battlePlayer.playerName==>' "$dir/data/hoophop.log" || fail "no opponent log line"
 

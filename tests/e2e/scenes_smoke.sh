@@ -16,6 +16,8 @@ cat >"$dir/play.txt" <<'S'
 wait 0.5
 expect scene lobby
 click SinglePlay
+wait 0.3
+click FreeTrialClose   # ads are on: the free trial offer comes first
 wait 3
 expect scene main
 tap 540 1200

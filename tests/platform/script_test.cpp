@@ -18,8 +18,9 @@ TEST(ScriptParser, AcceptsEveryCommandAndNamesTheLineOfAnError) {
     const char* error; // "" when the script is good
   } cases[] = {
       {"wait 1.5\ntap 540 1200 # a comment\n\n# a line of comment\nkey Back\nkey F12\n"
-       "key Enter\nkey Backspace\ntype Alice Smith\nclick Canvas/PausePanel/Card/Resume\n"
-       "screenshot out.png\nexpect scene main\nexpect scene 1\nquit\n",
+       "key Enter\nkey Backspace\ntype Alice Smith\nclick Canvas/pausePanel/Card/PauseResume\n"
+       "screenshot out.png\nexpect scene main\nexpect scene 1\ndrag 900 1000 260 1000.5\n"
+       "expect hidden shopPanel\nquit\n",
        ""},
       {"   \n\t\n", ""},
       {"jump 1", "script line 1: unknown command 'jump'"},
@@ -32,6 +33,8 @@ TEST(ScriptParser, AcceptsEveryCommandAndNamesTheLineOfAnError) {
       {"tap 540", "bad arguments for 'tap'"},
       {"tap 540 nan", "bad arguments for 'tap'"},
       {"tap a b", "bad arguments for 'tap'"},
+      {"drag 1 2 3", "bad arguments for 'drag'"},
+      {"expect hidden", "bad arguments for 'expect'"},
       {"key Home", "bad arguments for 'key'"},
       {"key", "bad arguments for 'key'"},
       {"click", "bad arguments for 'click'"},
@@ -104,6 +107,9 @@ TEST_F(ScriptRun, ExpectationsAndClickTargetsFailWithTheirLine) {
       {"\nclick Nowhere/Button", Script::Step::Error, "script line 2: no active object Nowhere"},
       {"click Canvas/pausePanel/Card/PauseResume", Script::Step::Error, "is hidden"},
       {"click Canvas", Script::Step::Error, "Canvas is not an enabled button"},
+      {"expect hidden Nowhere", Script::Step::Done, ""},
+      {"expect hidden Canvas/pausePanel", Script::Step::Done, ""},
+      {"expect hidden Canvas", Script::Step::ExpectFailed, "expected Canvas hidden: it is shown"},
       {"screenshot shot.png", Script::Step::Done, ""},
   };
   for (const Case& c : cases) {

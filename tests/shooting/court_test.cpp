@@ -5,6 +5,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/ui.h"
 #include "shooting/bola.h"
 #include "shooting/bola_ai.h"
 #include "shooting/gm.h"
@@ -147,6 +148,41 @@ TEST(Ring, TheRivalsRingCountsOncePerPlacementToo) {
   rival->OnTriggerEnter2D(
       *gm->aiGoalObj[size_t(gm->curAiGoal)]->Find("Ring")->GetComponent<Collider2D>());
   EXPECT_EQ(gm->aiScore, 6);
+}
+
+} // namespace
+
+namespace {
+
+// The ball above the screen shows a marker at the top edge over its x; back in view, none.
+TEST(BallMarker, FollowsTheBallAboveTheScreenAndHidesWhenItIsInView) {
+  for (const Shape& shape : {Shape{1080, 1920}, Shape{768, 1024}, Shape{823, 1920}}) {
+    Harness h(3, shape.w, shape.h);
+    h.Load(1);
+    GameObject* ball = GM::gm->playerBall;
+    GameObject* marker = GameObject::FindByName("BallMarkerSlot")->Find("BallMarker");
+    ASSERT_NE(marker, nullptr);
+    auto* rb = ball->GetComponent<Rigidbody2D>();
+    struct Case {
+      float x, y;
+      bool shown;
+    } cases[] = {{0.3f, 2.5f, true}, {-0.4f, 1.4f, true}, {0.0f, 0.2f, false}, {0.2f, 0.9f, false}};
+    for (const Case& c : cases) {
+      ball->transform().SetPosition({c.x, c.y, 0});
+      rb->SetVelocity({0, 0});
+      h.Step(1);
+      const Vec3 p = ball->transform().position();
+      EXPECT_EQ(UI::IsShown(marker), c.shown) << "ball at " << p.x << "," << p.y;
+      if (!c.shown) continue;
+      const Rect r = UI::ScreenRect(marker->GetComponent<RectTransform>());
+      const Vec2 ballOnScreen = Camera::main()->WorldToScreenPoint(p);
+      const float half = r.width / 2; // kept whole on screen near the sides
+      EXPECT_NEAR(r.center().x, std::clamp(ballOnScreen.x, half, float(shape.w) - half), 2.0f)
+          << "over the ball's x";
+      EXPECT_LE(r.y + r.height, float(shape.h)) << "whole on screen";
+      EXPECT_GE(r.y, 0.85f * float(shape.h)) << "at the top edge";
+    }
+  }
 }
 
 } // namespace

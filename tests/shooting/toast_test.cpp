@@ -38,7 +38,7 @@ TEST(Toast, ScoreGainsShowAsPlusPoints) {
   SceneManager::ActivateNow(1);
   h.Step(1);
   GM::gm->UpScore(4, 0.5f);
-  GameObject* toast = GameObject::FindByName("Canvas")->Find("ScoreToast");
+  GameObject* toast = GameObject::FindByName("Canvas")->Find("ScoreToastSlot/ScoreToast");
   EXPECT_TRUE(toast->activeSelf());
   EXPECT_EQ(toast->GetComponent<Text>()->text, "+4");
   h.StepSeconds(0.35f);

@@ -1,0 +1,12 @@
+// The colours the economy's panels share with the rest of the lobby.
+#pragma once
+
+#include "engine/image.h"
+
+namespace economy_look {
+
+inline constexpr engine::Color32 Gold{255, 214, 90, 255};  // titles, amounts
+inline constexpr engine::Color32 Soft{220, 226, 255, 255}; // hints and descriptions
+inline constexpr engine::Color32 Dim{8, 6, 24, 190};       // behind a panel's card
+
+} // namespace economy_look
