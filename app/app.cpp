@@ -310,6 +310,12 @@ int Run(const Options& o) {
     Engine::Frame(dt);
     if (window) window->Present();
     cpu.Add(ThreadCpuMicros() - t0);
+    // Vsync does not always hold a window's loop to the display (SDL's software renderer has
+    // none, and a busy X server lets frames through): without this a frame would start as soon
+    // as the last one ended, burning a core and queueing frames faster than they are shown.
+    if (window && Device::targetFrameRate > 0)
+      std::this_thread::sleep_until(last +
+                                    std::chrono::microseconds(1'000'000 / Device::targetFrameRate));
     if (o.seconds > 0 && Time::unscaledTime >= o.seconds - 1e-6) running = false;
     // The exit dialog's "yes": a window gets SDL_QUIT, a headless run asks the host.
     if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested())

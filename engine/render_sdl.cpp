@@ -6,12 +6,26 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
 namespace {
+
+// Pictures are made in scratch canvases several times their size, on the workers' heaps; once
+// their pixels are let go the C library keeps that memory for later unless asked to give it
+// back, and a long session would carry it to the end.
+constexpr size_t ReturnAfterBytes = 1 << 20;
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 static_assert(sizeof(SDL_Vertex) == sizeof(Vertex));
 
@@ -28,7 +42,7 @@ public:
     for (auto& [id, t] : cache_)
       SDL_DestroyTexture(t.handle);
     for (Prescaled& p : prescaled_)
-      SDL_DestroyTexture(p.handle);
+      if (p.handle) SDL_DestroyTexture(p.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -76,9 +90,13 @@ public:
 
   void End() override {
     if (!surface_ && present_) SDL_RenderPresent(r_);
+    if (releasedBytes_ >= ReturnAfterBytes) {
+      releasedBytes_ = 0;
+      ReturnFreedMemory();
+    }
     std::erase_if(prescaled_, [&](Prescaled& p) {
       if (frame_ - p.lastFrame < 60) return false;
-      SDL_DestroyTexture(p.handle);
+      if (p.handle) SDL_DestroyTexture(p.handle);
       return true;
     });
     // Textures whose picture is gone (old text pictures, a left scene) are let go; so are
@@ -185,10 +203,8 @@ private:
                        std::max(1, int((u1 - u0) * c.w + 0.5f)),
                        std::max(1, int((v1 - v0) * c.h + 0.5f))};
     const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    const bool plain = c.opaque && flip == SDL_FLIP_NONE && col.r == 255 && col.g == 255 &&
-                       col.b == 255 && col.a == 255;
-    if (plain && software_ && (dst.w != float(src.w) || dst.h != float(src.h)) &&
-        DrawPrescaled(c, src, dst))
+    if (software_ && flip == SDL_FLIP_NONE && (dst.w != float(src.w) || dst.h != float(src.h)) &&
+        DrawPrescaled(c, src, dst, col))
       return true;
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
@@ -202,10 +218,11 @@ private:
   }
 
   // SDL's software renderer stretches with a linear filter at several nanoseconds a pixel, so
-  // the court, stretched over the whole screen, would take half of every frame. An opaque
-  // picture stretched the same way two frames running is stretched once more into a copy of
-  // the screen's size, and later frames copy the part it covers 1:1: the same pixels for the
-  // cost of a memory copy. A picture that moves (a shaking view) is simply stretched each frame.
+  // the court, stretched over the whole screen, would take half of every frame. A picture
+  // stretched the same way two frames running is stretched once more, plainly, and later frames
+  // copy that 1:1 with the picture's tint and blending. SDL itself stretches into a scratch
+  // picture first and blends that, so the pixels are the same, for the cost of a copy. A picture
+  // that moves (a shaking view) is simply stretched each frame.
   struct Prescaled {
     uint64_t id;
     SDL_Rect src;
@@ -223,18 +240,33 @@ private:
              dst.w == o.dst.w && dst.h == o.dst.h;
     }
   };
-  static constexpr size_t MaxPrescaled = 2; // each holds a screenful of pixels
+  static constexpr size_t MaxPrescaled = 8;
+  static constexpr long long MaxPrescaledScreens = 2; // their pixels together, in screenfuls
 
-  bool DrawPrescaled(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst) {
+  // Draws a ready-stretched copy 1:1 with the tint and blending the picture itself would get.
+  bool CopyPrescaled(const Cached& c, const Prescaled& p, SDL_Color col) {
+    ++prescaledDraws_;
+    if (p.covered.w <= 0) return true;
+    SDL_SetTextureColorMod(p.handle, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(p.handle, col.a);
+    SDL_SetTextureBlendMode(p.handle,
+                            c.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return SDL_RenderCopy(r_, p.handle, nullptr, &p.covered) == 0;
+  }
+
+  bool DrawPrescaled(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col) {
     const Stretch key{c.id, src, dst};
     for (Prescaled& p : prescaled_)
       if (key == Stretch{p.id, p.src, p.dst}) {
         p.lastFrame = frame_;
-        ++prescaledDraws_;
-        return p.covered.w <= 0 || SDL_RenderCopy(r_, p.handle, &p.covered, &p.covered) == 0;
+        return CopyPrescaled(c, p, col);
       }
     seenNow_.push_back(key);
+    long long kept = 0;
+    for (const Prescaled& p : prescaled_)
+      kept += (long long)p.covered.w * p.covered.h;
     if (prescaled_.size() >= MaxPrescaled ||
+        kept + (long long)dst.w * (long long)dst.h > MaxPrescaledScreens * w_ * h_ ||
         std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
       return false;
     // The copy is made by the very call that would draw the picture, on a clear target of the
@@ -262,14 +294,24 @@ private:
       SDL_DestroyTexture(t);
       return false;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    prescaled_.push_back({c.id, src, dst, t, CoveredBox(pixels), frame_});
-    ++prescaledDraws_;
-    const SDL_Rect& box = prescaled_.back().covered;
-    return box.w <= 0 || SDL_RenderCopy(r_, t, &box, &box) == 0;
+    // Only the part the stretch covered is kept, copied out exactly.
+    const SDL_Rect box = CoveredBox(pixels);
+    SDL_Texture* part = box.w > 0 ? SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32,
+                                                      SDL_TEXTUREACCESS_TARGET, box.w, box.h)
+                                  : nullptr;
+    if (part) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      SDL_SetRenderTarget(r_, part);
+      SDL_RenderCopy(r_, t, &box, nullptr);
+      SDL_SetRenderTarget(r_, screen);
+    }
+    SDL_DestroyTexture(t);
+    if (!part && box.w > 0) return false;
+    prescaled_.push_back({c.id, src, dst, part, box, frame_});
+    return CopyPrescaled(c, prescaled_.back(), col);
   }
 
-  // The box of pixels the stretch wrote (the picture is opaque; the rest stayed clear).
+  // The box of pixels the stretch wrote (the rest of the target stayed clear).
   SDL_Rect CoveredBox(const std::vector<Uint32>& pixels) const {
     int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
     for (int y = 0; y < h_; ++y) {
@@ -306,7 +348,10 @@ private:
     const bool release = releasePixels_ && !tex.weak_from_this().expired();
     Cached& c = cache_[tex.id()] = {
         t, frame_, opaque, img.width, img.height, tex.id(), tex.weak_from_this(), release};
-    if (release) tex.ReleasePixels();
+    if (release) {
+      releasedBytes_ += img.rgba.size();
+      tex.ReleasePixels();
+    }
     return &c;
   }
 
@@ -317,6 +362,7 @@ private:
   int drawCalls_ = 0;
   bool present_ = true;
   bool releasePixels_ = false;
+  size_t releasedBytes_ = 0;
   bool software_ = false;
   int prescaledDraws_ = 0;
   long long frame_ = 0;

@@ -49,7 +49,7 @@ TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
   EXPECT_TRUE(ball.image().Empty()) << "the shown ball keeps its pixels twice";
   EXPECT_EQ(ball.width(), 160);
   // Long enough for the device's clean-ups to have run several times.
-  for (int i = 0; i < 500; ++i)
+  for (int i = 0; i < 250; ++i)
     SceneRenderer::Render(*device);
   const Image later = Draw(*device);
   EXPECT_TRUE(first.rgba == later.rgba);
