@@ -135,13 +135,13 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const 
   // ---- the panels
   // The waiting banner comes first, so the result panel, when it follows, is drawn over it.
   UIImage* wait =
-      MakeImage(canvas, "BattleWait", {{0.5f, 0.5f}, {0, 0}, {860, 200}}, Sprites::Get("ui/panel"));
+      MakeImage(canvas, "battleWait", {{0.5f, 0.5f}, {0, 0}, {860, 200}}, Sprites::Get("ui/panel"));
   wait->raycastTarget = false;
   MakeText(wait->gameObject(), "Text", {{0.5f, 0.5f}, {0, 0}, {800, 160}},
            "You lead!\nWaiting for your rival...", 48);
   wait->gameObject()->SetActive(false);
   gm->battleWait = wait->gameObject();
-  GameObject* result = MakePanel(canvas, "BattleResultPanel", "BATTLE");
+  GameObject* result = MakePanel(canvas, "battleResultPanel", "BATTLE");
   GameObject* card = result->Find("Card");
   Text* desc = MakeText(card, "ResultDescText", {{0.5f, 0.5f}, {0, 230}, {800, 160}}, "", 120,
                         {255, 214, 90, 255});
@@ -157,28 +157,29 @@ void BuildBattleParts(GM* gm, GameObject* canvas, GameObject* battleMode, const 
   p->SetActive(false);
   MakeText(card, "FinalScores", {{0.5f, 0.5f}, {0, -190}, {700, 110}}, "", 80);
   MakeButton(
-      card, "Menu", {{0.5f, 0.5f}, {0, -330}, {560, 170}}, Sprites::Get("ui/button_blue"), "MENU",
-      [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
+      card, "GameOverMenu", {{0.5f, 0.5f}, {0, -330}, {560, 170}}, Sprites::Get("ui/button_blue"),
+      "MENU", [gm] { gm->GameOverMenu(); }, Sprites::Get("icon/home"));
   gm->battleResultPanel = result;
 
-  GameObject* warning = MakePanel(canvas, "BattleWarning", "LEAVE?");
+  GameObject* warning = MakePanel(canvas, "battleWarning", "LEAVE?");
   GameObject* wcard = warning->Find("Card");
   MakeText(wcard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 140}},
            "The battle goes on\nwhile you decide", 50);
   MakeButton(
-      wcard, "Resume", {{0.5f, 0.5f}, {0, -20}, {560, 170}}, Sprites::Get("ui/button_green"),
-      "KEEP PLAYING", [gm] { gm->BattleWarningResume(); }, Sprites::Get("icon/play"));
+      wcard, "BattleWarningResume", {{0.5f, 0.5f}, {0, -20}, {560, 170}},
+      Sprites::Get("ui/button_green"), "KEEP PLAYING", [gm] { gm->BattleWarningResume(); },
+      Sprites::Get("icon/play"));
   MakeButton(
-      wcard, "Menu", {{0.5f, 0.5f}, {0, -230}, {560, 170}}, Sprites::Get("ui/button_red"), "LEAVE",
-      [gm] { gm->BattleMenu(); }, Sprites::Get("icon/home"));
+      wcard, "BattleMenu", {{0.5f, 0.5f}, {0, -230}, {560, 170}}, Sprites::Get("ui/button_red"),
+      "LEAVE", [gm] { gm->BattleMenu(); }, Sprites::Get("icon/home"));
   gm->battleWarning = warning;
 
-  GameObject* offline = MakePanel(canvas, "BattleNoNetwork", "NO NETWORK");
+  GameObject* offline = MakePanel(canvas, "battleNoNetwork", "NO NETWORK");
   GameObject* ocard = offline->Find("Card");
   MakeText(ocard, "Hint", {{0.5f, 0.5f}, {0, 150}, {800, 140}},
            "The connection to\nyour rival was lost", 50);
   MakeButton(
-      ocard, "Menu", {{0.5f, 0.5f}, {0, -150}, {560, 170}}, Sprites::Get("ui/button_blue"), "MENU",
-      [gm] { gm->BattleMenu(); }, Sprites::Get("icon/home"));
+      ocard, "BattleMenu", {{0.5f, 0.5f}, {0, -150}, {560, 170}}, Sprites::Get("ui/button_blue"),
+      "MENU", [gm] { gm->BattleMenu(); }, Sprites::Get("icon/home"));
   gm->battleNoNetwork = offline;
 }

@@ -42,7 +42,7 @@ S
 
 script() {
   # The battle: the idle player runs out, the rival bot settles it, the result panel leads out.
-  printf 'wait 1\nexpect scene main\nwait 40\nclick Canvas/BattleResultPanel/Card/Menu\nwait 3\nexpect scene lobby\n'
+  printf 'wait 1\nexpect scene main\nwait 40\nclick battleResultPanel/Card/GameOverMenu\nwait 3\nexpect scene lobby\n'
   for ((i = 0; i < $1; i++)); do round "$2"; done
   echo quit
 }
