@@ -56,7 +56,8 @@ Button* MakeButton(GameObject* parent, const std::string& name, const Layout& l,
   b->targetGraphic = bg;
   if (onClick) b->AddListener(std::move(onClick));
   const float h = l.size.y;
-  if (icon) {
+  const bool hasIcon = icon != nullptr; // the icon itself is moved into its image below
+  if (hasIcon) {
     Layout il;
     il.size = {h * 0.5f, h * 0.5f};
     il.position =
@@ -67,8 +68,8 @@ Button* MakeButton(GameObject* parent, const std::string& name, const Layout& l,
     Layout tl;
     tl.stretch = true;
     Text* t = MakeText(o, "Text", tl, label, h * 0.36f);
-    if (icon) tl.position = {h * 0.25f, 0};
-    t->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {icon ? h * 0.25f : 0.0f,
+    // Beside an icon the label moves right, clear of it.
+    t->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {hasIcon ? h * 0.25f : 0.0f,
                                                                         h * 0.04f};
   }
   return b;

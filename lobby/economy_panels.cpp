@@ -110,6 +110,7 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   paging->scrollSpeed = ScrollSpeed;
   menu->shopContent = content->gameObject();
 
+  static constexpr Color32 ArrowTint{70, 120, 230, 255};
   Button* left = MakeButton(
       panel, "ToLeft", {{0.5f, 0.5f}, {-ArrowX, ListY}, {140, 140}},
       Sprites::Get("ui/round_button"), "", [paging] { paging->ToLeft(); },
@@ -119,7 +120,9 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
       Sprites::Get("ui/round_button"), "", [paging] { paging->ToRight(); },
       Sprites::Get("icon/back"));
   right->gameObject()->Find("Icon")->transform().SetLocalRotation(180);
-  (void)left;
+  // The round button is white, as is its arrow: tinted, the arrow stands out.
+  for (Button* arrow : {left, right})
+    arrow->targetGraphic->color = ArrowTint;
   auto* label = panel->AddComponent<PageLabel>();
   label->paging = paging;
   label->text =
