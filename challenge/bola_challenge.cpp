@@ -18,10 +18,6 @@ namespace {
 
 SoundManage* Sound() { return SoundManage::Instance; }
 
-void SetActiveIfAny(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 } // namespace
 
 Vec2 BolaChallenge::LineForce(float p, bool lineLeft) {

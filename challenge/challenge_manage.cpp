@@ -19,10 +19,6 @@ using namespace engine;
 
 namespace {
 
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 void SetText(Text* t, const std::string& s) {
   if (t) t->text = s;
 }
@@ -134,30 +130,30 @@ void ChallengeManage::Start() {
   switch (row.challengeType) {
   case ChallengeLevelType::SCORE_TIME:
     if (totalScore > 0) {
-      Show(scoreObject, true);
+      SetActiveIfAny(scoreObject, true);
       SetText(scoreTxt, "0");
     }
     if (totalShootTimes > 0) {
-      Show(shootTimes, true);
+      SetActiveIfAny(shootTimes, true);
       SetText(shootText, ShootText());
     }
     if (totalTime > 0) {
-      Show(timeObject, true);
+      SetActiveIfAny(timeObject, true);
       tempTime = totalTime;
     }
     break;
   case ChallengeLevelType::PREFECT_TIMES:
-    Show(timeObject, true);
-    Show(perfectTimes, true);
+    SetActiveIfAny(timeObject, true);
+    SetActiveIfAny(perfectTimes, true);
     if (totalTime > 0) tempTime = totalTime;
     if (totalPerfectTimes > 0) SetText(prefectText, PerfectText());
     break;
   case ChallengeLevelType::WHISTLE_MOVE:
     if (totalTime > 0) {
-      Show(timeObject, true);
+      SetActiveIfAny(timeObject, true);
       tempTime = totalTime;
     }
-    Show(whistleTimes, true);
+    SetActiveIfAny(whistleTimes, true);
     SetText(whistleText, WhistleText());
     StartCoroutine(WhistleShow());
     break;
@@ -170,11 +166,11 @@ void ChallengeManage::Start() {
     if (timeProgress) timeProgress->fillAmount = 1;
   }
   if (row.isOverturn && mainCamera) DORotate(mainCamera->transform(), 180, 0.5f);
-  if (row.isObstacle) Show(ObstacleLight, true);
+  if (row.isObstacle) SetActiveIfAny(ObstacleLight, true);
   isMove = row.isMove;
   isLean = row.isLean;
   ShowBlock(isLeft);
-  Show(touchScreen, true);
+  SetActiveIfAny(touchScreen, true);
   GlobalVariable::callBackForChallenge = true;
   GlobalVariable::isChallengeOver = false;
   Time::timeScale = 0;
@@ -182,7 +178,7 @@ void ChallengeManage::Start() {
 
 void ChallengeManage::PlayGame() {
   Time::timeScale = 1;
-  Show(touchScreen, false);
+  SetActiveIfAny(touchScreen, false);
 }
 
 // ---------------------------------------------------------------- the clock

@@ -17,10 +17,6 @@ namespace {
 
 SoundManage* Sound() { return SoundManage::Instance; }
 
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the panel
@@ -30,10 +26,10 @@ void Challenge::OnEnable() {
   const bool ownsBall1 = ball1 && ball1->status != 0;
   const int loginDays = GlobalVariable::gameInfo ? GlobalVariable::gameInfo->totalLoginDay : 0;
   if (ownsBall1 && loginDays > 7) {
-    Show(icon, false);
-    Show(whistle, true);
+    SetActiveIfAny(icon, false);
+    SetActiveIfAny(whistle, true);
   }
-  Show(geted, GameData::GetBool("ChallengeRewardStatus", false));
+  SetActiveIfAny(geted, GameData::GetBool("ChallengeRewardStatus", false));
 }
 
 void Challenge::ShowChallengeInfo(int levelIndex) {

@@ -349,17 +349,9 @@ void BuildChallengeScene() {
 
   GameObject* pause = MakeCardPanel(c, "pausePanel", "PAUSED", {900, 1000});
   GameObject* pauseCard = pause->Find("Card");
-  MakeButton(
-      pauseCard, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
-      Sprites::Get("ui/button_green"), "RESUME", [gm] { gm->PauseResume(); },
-      Sprites::Get("icon/play"));
-  MakeButton(
-      pauseCard, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
-      Sprites::Get("ui/button_orange"), "REPLAY", [gm] { gm->PauseReplay(); },
-      Sprites::Get("icon/replay"));
-  MakeButton(
-      pauseCard, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
-      "MENU", [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
+  AddPauseButtons(
+      pauseCard, [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); },
+      [gm] { gm->PauseMenu(); });
 
   GameObject* saveMe = MakeCardPanel(c, "saveMePanel", "CONTINUE?", {900, 1000});
   GameObject* saveCard = saveMe->Find("Card");

@@ -266,4 +266,9 @@ template <class T> bool ClaimSingleInstance(T*& instance, T* self) {
   return true;
 }
 
+/// Shows or hides an object a scene may leave out (an unset field): nothing happens for none.
+inline void SetActiveIfAny(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "engine/vec.h"
 
+#include <functional>
 #include <string>
 
 class GM;
@@ -57,6 +58,10 @@ void MakeToasts(engine::GameObject* canvas, const ScoreToastPlace& place = {});
 /// A hidden full-screen panel with a card and a title.
 engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name,
                               const std::string& title);
+/// The pause card's three buttons, PauseResume, PauseReplay and PauseMenu, in the look every
+/// scene shares; each calls its handler.
+void AddPauseButtons(engine::GameObject* card, std::function<void()> resume,
+                     std::function<void()> replay, std::function<void()> menu);
 /// The rival's ball and hoops, the battle display and the battle panels.
 void BuildBattleParts(GM* gm, engine::GameObject* canvas, engine::GameObject* battleMode,
                       const CourtFit& fit);

@@ -20,10 +20,6 @@ namespace {
 
 SoundManage* Sound() { return SoundManage::Instance; }
 
-void SetActiveIfAny(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 } // namespace
 
 void Bola::Hop(Rigidbody2D& body, float p, bool towardPlusX) {

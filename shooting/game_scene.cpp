@@ -220,6 +220,18 @@ void SpanWidth(RectTransform* rt) {
   rt->sizeDelta.x = 0;
 }
 
+void AddPauseButtons(GameObject* card, std::function<void()> resume, std::function<void()> replay,
+                     std::function<void()> menu) {
+  MakeButton(card, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
+             Sprites::Get("ui/button_green"), "RESUME", std::move(resume),
+             Sprites::Get("icon/play"));
+  MakeButton(card, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
+             Sprites::Get("ui/button_orange"), "REPLAY", std::move(replay),
+             Sprites::Get("icon/replay"));
+  MakeButton(card, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}},
+             Sprites::Get("ui/button_blue"), "MENU", std::move(menu), Sprites::Get("icon/home"));
+}
+
 GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title) {
   Layout full;
   full.stretch = true;
@@ -551,17 +563,9 @@ void BuildGameScene() {
 
   GameObject* pause = MakePanel(c, "pausePanel", "PAUSED");
   GameObject* pauseCard = pause->Find("Card");
-  MakeButton(
-      pauseCard, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
-      Sprites::Get("ui/button_green"), "RESUME", [gm] { gm->PauseResume(); },
-      Sprites::Get("icon/play"));
-  MakeButton(
-      pauseCard, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
-      Sprites::Get("ui/button_orange"), "REPLAY", [gm] { gm->PauseReplay(); },
-      Sprites::Get("icon/replay"));
-  MakeButton(
-      pauseCard, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}}, Sprites::Get("ui/button_blue"),
-      "MENU", [gm] { gm->PauseMenu(); }, Sprites::Get("icon/home"));
+  AddPauseButtons(
+      pauseCard, [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); },
+      [gm] { gm->PauseMenu(); });
 
   GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?");
   GameObject* saveCard = saveMe->Find("Card");

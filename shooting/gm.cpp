@@ -25,10 +25,6 @@ using namespace engine;
 
 namespace {
 
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 SoundManage* Sound() { return SoundManage::Instance; }
 
 void SaveRecords() {
@@ -105,8 +101,8 @@ void GM::Start() {
   auto& player = GlobalVariable::currentPlayer;
   const auto& balls = ProductConfig::Balls();
   if (GlobalVariable::isBattle) {
-    Show(normalMode, false);
-    Show(battleMode, true);
+    SetActiveIfAny(normalMode, false);
+    SetActiveIfAny(battleMode, true);
     ShowBattleSide(*player, false);
     const Player rival = GlobalVariable::battlePlayer ? *GlobalVariable::battlePlayer : Player{};
     Debug::Log("GlobalVariable.battlePlayer.playerName==>" + rival.playerName);
@@ -117,10 +113,10 @@ void GM::Start() {
     if (Sound()) Sound()->BattlePlay();
     InvokeRepeating("CheckNetWork", 0, 5, [this] { CheckNetWork(); });
   } else {
-    Show(normalMode, true);
-    Show(battleMode, false);
-    Show(aiGoalObj[0], false);
-    Show(aiGoalObj[1], false);
+    SetActiveIfAny(normalMode, true);
+    SetActiveIfAny(battleMode, false);
+    SetActiveIfAny(aiGoalObj[0], false);
+    SetActiveIfAny(aiGoalObj[1], false);
     if (whistleText) whistleText->text = std::to_string(player->playerWhistle);
   }
   const int inPlay =
@@ -261,7 +257,7 @@ void GM::Click(Vec2 postion) {
 
 void GM::ShowSaveMe() {
   if (FunctionInterface::GetVideoAdStatus())
-    Show(saveMePanel, true);
+    SetActiveIfAny(saveMePanel, true);
   else
     GameOver();
 }
@@ -270,12 +266,12 @@ void GM::WatchVideo() { FunctionInterface::ShowVideoAD("Game"); }
 
 void GM::CancelSaveMe() {
   if (Sound()) Sound()->BtnBack();
-  Show(saveMePanel, false);
+  SetActiveIfAny(saveMePanel, false);
   GameOver();
 }
 
 void GM::SaveMeCallBack() {
-  Show(saveMePanel, false);
+  SetActiveIfAny(saveMePanel, false);
   if (playerBall)
     if (auto* ball = playerBall->GetComponent<Bola>()) ball->SaveMeReset();
   time = maxTime;
@@ -298,7 +294,7 @@ void GM::ShowAd() {
 
 void GM::GameOver() {
   ShowAd();
-  Show(gameOverPanel, true);
+  SetActiveIfAny(gameOverPanel, true);
   if (gameOverPanel)
     if (GameObject* s = gameOverPanel->Find("Score"))
       if (auto* t = s->GetComponent<Text>()) t->text = std::to_string(score);
@@ -317,7 +313,7 @@ void GM::GameOver() {
 
 void GM::GameOverReplay() {
   if (Sound()) Sound()->BtnShortClick();
-  Show(gameOverPanel, false);
+  SetActiveIfAny(gameOverPanel, false);
   GlobalVariable::gameInfo->singleScore = 0;
   SceneManager::LoadScene("main");
 }
@@ -330,7 +326,7 @@ void GM::OpenLoading(int sceneIndex) {
 
 void GM::GameOverMenu() {
   if (Sound()) Sound()->BtnClick();
-  Show(gameOverPanel, false);
+  SetActiveIfAny(gameOverPanel, false);
   OpenLoading(0);
   if (IsInvoking("CheckNetWork")) CancelInvoke("CheckNetWork");
 }
@@ -339,19 +335,19 @@ void GM::PauseGame() {
   Time::timeScale = 0;
   FunctionInterface::ShowInterstitialForPause();
   if (Sound()) Sound()->BtnClick();
-  Show(pausePanel, true);
+  SetActiveIfAny(pausePanel, true);
 }
 
 void GM::PauseResume() {
   Time::timeScale = 1;
   if (Sound()) Sound()->BtnBack();
-  Show(pausePanel, false);
+  SetActiveIfAny(pausePanel, false);
 }
 
 void GM::PauseReplay() {
   Time::timeScale = 1;
   if (Sound()) Sound()->BtnShortClick();
-  Show(pausePanel, false);
+  SetActiveIfAny(pausePanel, false);
   SceneManager::LoadScene("main");
 }
 
@@ -359,7 +355,7 @@ void GM::PauseMenu() {
   Time::timeScale = 1;
   if (Sound()) Sound()->BtnClick();
   SaveRecords();
-  Show(pausePanel, false);
+  SetActiveIfAny(pausePanel, false);
   OpenLoading(0);
 }
 
