@@ -17,8 +17,12 @@ void RegisterAll() {
   static bool clipsRegistered = false;
   if (!clipsRegistered) {
     clipsRegistered = true;
+    // The music loops are 1.3-1.6 MB each and only one plays at a time: each is made when it
+    // starts (20-35 ms, while its scene loads) and let go when it stops.
     for (const std::string& name : SoundNames())
-      Clips::Register(name, [name] { return MakeSound(name); });
+      Clips::Register(
+          name, [name] { return MakeSound(name); },
+          IsMusic(name) ? Clips::Keep::WhilePlayed : Clips::Keep::Always);
   }
   RegisterEffects();
 }

@@ -5,10 +5,18 @@
 #include "content/sound_makers.h"
 #include "engine/log.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <utility>
 
 namespace content {
 namespace {
+
+constexpr std::pair<std::string_view, Tune> Music[] = {{"lobby", Tune::Lobby},
+                                                       {"game", Tune::Game},
+                                                       {"matchBattle", Tune::MatchBattle},
+                                                       {"challenge", Tune::Challenge}};
 
 using Table_ = NameTable<std::function<engine::AudioClip(const std::string&)>>;
 
@@ -48,10 +56,8 @@ Table_ BuildTable() {
   add("challengeFail", MakeChallengeFail);
   add("unlockNewBallForHomePage", [](Name n) { return MakeUnlock(n, false); });
   add("unlockNewBallForGame", [](Name n) { return MakeUnlock(n, true); });
-  add("lobby", [](Name n) { return MakeMusic(n, Tune::Lobby); });
-  add("game", [](Name n) { return MakeMusic(n, Tune::Game); });
-  add("matchBattle", [](Name n) { return MakeMusic(n, Tune::MatchBattle); });
-  add("challenge", [](Name n) { return MakeMusic(n, Tune::Challenge); });
+  for (const auto& [name, tune] : Music)
+    add(std::string(name), [tune = tune](Name n) { return MakeMusic(n, tune); });
   return t;
 }
 
@@ -68,6 +74,11 @@ engine::AudioClip MakeSound(std::string_view name) {
   if (const auto* make = Table().Find(name)) return (*make)(std::string(name));
   engine::Debug::LogError("MakeSound: no sound is named \"" + std::string(name) + "\"");
   return {};
+}
+
+bool IsMusic(std::string_view name) {
+  return std::any_of(std::begin(Music), std::end(Music),
+                     [&](const auto& m) { return m.first == name; });
 }
 
 } // namespace content

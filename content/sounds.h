@@ -16,5 +16,7 @@ const std::vector<std::string>& SoundNames();
 /// Synthesizes one clip by name (mono int16 at engine::ClipSampleRate); unknown → logged, empty
 /// clip.
 engine::AudioClip MakeSound(std::string_view name);
+/// Whether the name is one of the music loops (long, and only one plays at a time).
+bool IsMusic(std::string_view name);
 
 } // namespace content

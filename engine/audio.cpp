@@ -20,7 +20,10 @@ std::unique_ptr<AudioBackend>& BackendSlot() {
 
 struct ClipEntry {
   Clips::Factory factory;
-  std::unique_ptr<std::once_flag> once = std::make_unique<std::once_flag>();
+  Clips::Keep keep = Clips::Keep::Always;
+  std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>(); // the worker builds too
+  bool built = false;
+  int holders = 0; // sources playing it (main thread only)
   std::unique_ptr<AudioClip> clip = std::make_unique<AudioClip>(); // stable address from the start
 };
 
@@ -35,13 +38,19 @@ struct ClipRegistry {
 } clips;
 
 const AudioClip* Build(ClipEntry& e, const std::string& name) {
-  std::call_once(*e.once, [&] {
-    AudioClip made; // a maker that throws leaves a silent clip, not a dead worker
-    if (e.factory) Guarded("Making", "the sound " + name, [&] { made = e.factory(); });
-    e.clip->samples = std::move(made.samples);
-    e.clip->name = made.name.empty() ? name : made.name;
-  });
+  std::lock_guard<std::mutex> hold(*e.lock);
+  if (e.built) return e.clip.get();
+  AudioClip made; // a maker that throws leaves a silent clip, not a dead worker
+  if (e.factory) Guarded("Making", "the sound " + name, [&] { made = e.factory(); });
+  e.clip->samples = std::move(made.samples);
+  e.clip->name = made.name.empty() ? name : made.name;
+  e.built = true;
   return e.clip.get();
+}
+
+ClipEntry* EntryOf(const AudioClip* clip) {
+  auto it = clips.byClip.find(clip);
+  return it == clips.byClip.end() ? nullptr : it->second;
 }
 
 } // namespace
@@ -52,13 +61,14 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
 
 AudioBackend& Audio::Backend() { return *BackendSlot(); }
 
-void Clips::Register(const std::string& name, Factory factory) {
+void Clips::Register(const std::string& name, Factory factory, Keep keep) {
   if (clips.worker.joinable()) {
     Debug::LogError("Clips::Register after warming started: " + name);
     return;
   }
   ClipEntry& e = clips.entries[name];
   e.factory = std::move(factory);
+  e.keep = keep;
   e.clip->name = name;
   clips.byClip[e.clip.get()] = &e;
 }
@@ -74,8 +84,21 @@ const AudioClip* Clips::Get(std::string_view name) {
 }
 
 void Clips::Ensure(const AudioClip* clip) {
-  auto it = clips.byClip.find(clip);
-  if (it != clips.byClip.end()) Build(*it->second, clip->name);
+  if (ClipEntry* e = EntryOf(clip)) Build(*e, clip->name);
+}
+
+void Clips::Hold(const AudioClip* clip) {
+  if (ClipEntry* e = EntryOf(clip)) ++e->holders;
+}
+
+void Clips::Unhold(const AudioClip* clip) {
+  ClipEntry* e = EntryOf(clip);
+  if (!e || e->holders <= 0 || --e->holders > 0 || e->keep != Keep::WhilePlayed) return;
+  // The back ends copy or measure a clip when it starts, so its samples can go now; the next
+  // start makes them again, sample for sample the same.
+  std::lock_guard<std::mutex> hold(*e->lock);
+  std::vector<int16_t>().swap(e->clip->samples);
+  e->built = false;
 }
 
 void Clips::WarmAsync() {
@@ -84,7 +107,7 @@ void Clips::WarmAsync() {
   started = true;
   clips.worker = std::thread([] {
     for (auto& [name, e] : clips.entries)
-      Build(e, name);
+      if (e.keep == Keep::Always) Build(e, name);
   });
 }
 
@@ -93,7 +116,13 @@ void Clips::WaitForWarm() {
 }
 
 void AudioSource::Play() {
+  // The new clip is held before the old one is let go, so playing the same music again does
+  // not make it anew.
+  const AudioClip* before = playingClip_;
+  if (clip) Clips::Hold(clip);
+  playingClip_ = nullptr;
   Stop();
+  Clips::Unhold(before);
   if (!clip) return;
   Clips::Ensure(clip);
   voice_ = Audio::Backend().Play(*clip, volume, loop);
@@ -103,6 +132,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
   if (voice_) Audio::Backend().Stop(voice_);
   voice_ = 0;
+  Clips::Unhold(playingClip_);
   playingClip_ = nullptr;
 }
 

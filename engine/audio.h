@@ -25,7 +25,10 @@ public:
 class Clips {
 public:
   using Factory = std::function<AudioClip()>;
-  static void Register(const std::string& name, Factory factory);
+  /// Always: made ahead and kept. WhilePlayed (long music loops, of which one plays at a time):
+  /// not made ahead, made when a source starts it, and let go when no source plays it.
+  enum class Keep { Always, WhilePlayed };
+  static void Register(const std::string& name, Factory factory, Keep keep = Keep::Always);
   /// The clip of that name (its samples may not be made yet); nullptr (logged once) when unknown.
   static const AudioClip* Get(std::string_view name);
   /// Makes sure a registered clip's samples exist (waits for the worker, or builds it now).
@@ -34,6 +37,9 @@ public:
   /// Starts building every registered clip on a worker thread; Get waits for one in progress.
   static void WarmAsync();
   static void WaitForWarm();
+  /// A source starts or stops playing a clip: the last stop lets a WhilePlayed clip's samples go.
+  static void Hold(const AudioClip* clip);
+  static void Unhold(const AudioClip* clip);
 };
 
 class AudioSource : public Component {

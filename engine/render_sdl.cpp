@@ -20,6 +20,11 @@ namespace {
 // their pixels are let go the C library keeps that memory for later unless asked to give it
 // back, and a long session would carry it to the end.
 constexpr size_t ReturnAfterBytes = 1 << 20;
+// Pictures are made ahead for a whole scene, hidden panels included. Where the device keeps its
+// own copies, those still unshown this long after they were made let their pixels go (they are
+// made again, the same, when first shown): a panel is 4 MB that most games never open.
+constexpr double UnshownSeconds = 10;
+constexpr long long UnshownCheckFrames = 60;
 
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
@@ -90,6 +95,8 @@ public:
 
   void End() override {
     if (!surface_ && present_) SDL_RenderPresent(r_);
+    if (releasePixels_ && frame_ % UnshownCheckFrames == 0)
+      releasedBytes_ += Sprites::ReleaseUnshown(UnshownSeconds);
     if (releasedBytes_ >= ReturnAfterBytes) {
       releasedBytes_ = 0;
       ReturnFreedMemory();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -42,10 +43,13 @@ struct Batch {
   }
 };
 
+using Clock = std::chrono::steady_clock;
+
 struct Entry {
   Sprites::Factory factory;
   float pixelsPerUnit = 100;
   std::shared_ptr<Sprite> sprite;
+  Clock::time_point made;   // when `sprite` was made
   std::shared_ptr<Job> job; // being made ahead, not yet collected
 };
 
@@ -66,8 +70,18 @@ struct Registry {
 
 } // namespace
 
-Texture::Texture(Image pixels)
-    : image_(std::move(pixels)), width_(image_.width), height_(image_.height), id_(nextId++) {}
+Texture::Texture(Image pixels, std::function<Image()> remake)
+    : image_(std::move(pixels)), remake_(std::move(remake)), width_(image_.width),
+      height_(image_.height), id_(nextId++) {}
+
+const Image& Texture::image() const {
+  if (image_.Empty() && remake_ && width_ > 0) {
+    Image again = remake_();
+    // A maker is expected to give the same picture; one that does not is not trusted.
+    if (again.width == width_ && again.height == height_) image_ = std::move(again);
+  }
+  return image_;
+}
 
 void Texture::ReleasePixels() const { image_ = Image{}; }
 
@@ -100,16 +114,22 @@ SpritePtr Sprites::Get(std::string_view name) {
     auto s = std::make_shared<Sprite>();
     s->name = it->first;
     s->pixelsPerUnit = e.pixelsPerUnit;
+    auto make = [factory = e.factory, name = s->name] {
+      Image made;
+      if (factory) Guarded("Making", "the picture " + name, [&] { made = factory(); });
+      return made;
+    };
+    Image pixels;
     if (e.job) {
       e.job->Run(); // waits for a worker that has it, or makes it here
-      s->texture = std::make_shared<Texture>(std::move(e.job->image));
+      pixels = std::move(e.job->image);
       e.job.reset();
     } else {
-      Image made;
-      if (e.factory) Guarded("Making", "the picture " + s->name, [&] { made = e.factory(); });
-      s->texture = std::make_shared<Texture>(std::move(made));
+      pixels = make();
     }
+    s->texture = std::make_shared<Texture>(std::move(pixels), std::move(make));
     e.sprite = std::move(s);
+    e.made = Clock::now();
   }
   return e.sprite;
 }
@@ -145,6 +165,19 @@ void Sprites::WarmAsync(const std::vector<std::string>& first) {
 }
 
 void Sprites::WaitForWarm() { reg.StopWarming(); }
+
+size_t Sprites::ReleaseUnshown(double seconds) {
+  const auto before = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(seconds));
+  size_t bytes = 0;
+  for (auto& [name, e] : reg.entries) {
+    const Texture* t = e.sprite ? e.sprite->texture.get() : nullptr;
+    if (!t || !t->HasPixels() || !t->CanRemake() || e.made > before) continue;
+    bytes += t->image().rgba.size();
+    t->ReleasePixels();
+  }
+  return bytes;
+}
 
 void Sprites::Clear() {
   reg.StopWarming();

@@ -1,5 +1,6 @@
 // Textures and sprites. A texture keeps its pixels in memory until a renderer that holds its own
-// copy lets them go (the window's), so any renderer can upload it when it first draws it.
+// copy lets them go (the window's), so any renderer can upload it when it first draws it. A
+// registered picture can be made again, so its pixels may also go while nothing shows it.
 #pragma once
 
 #include "engine/image.h"
@@ -16,9 +17,12 @@ namespace engine {
 
 class Texture : public std::enable_shared_from_this<Texture> {
 public:
-  explicit Texture(Image pixels);
-  /// The pixels; empty once released.
-  const Image& image() const { return image_; }
+  /// `remake`, when given, makes the very same pixels again (the picture's maker).
+  explicit Texture(Image pixels, std::function<Image()> remake = {});
+  /// The pixels: made again if they were released and can be, else empty once released.
+  const Image& image() const;
+  bool HasPixels() const { return !image_.Empty(); }
+  bool CanRemake() const { return bool(remake_); }
   int width() const { return width_; }
   int height() const { return height_; }
   uint64_t id() const { return id_; } // unique for the process, never reused
@@ -28,6 +32,7 @@ public:
 
 private:
   mutable Image image_;
+  std::function<Image()> remake_;
   int width_, height_;
   uint64_t id_;
 };
@@ -67,6 +72,10 @@ public:
   /// Drops the pictures not started yet and waits for those in progress (before shutting down
   /// what the factories use).
   static void WaitForWarm();
+  /// Lets go the pixels of registered pictures made at least `seconds` ago that still hold them
+  /// (nothing has drawn them on a device that keeps its own copy); they are made again when
+  /// needed. Returns the bytes let go.
+  static size_t ReleaseUnshown(double seconds);
   static void Clear();
   /// A 1x1 opaque white sprite, for solid shapes.
   static SpritePtr White();

@@ -40,19 +40,36 @@ TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
   game.Load(1);
   GameObject* player = GameObject::FindWithTag("Player");
   auto* shown = player ? player->GetComponent<SpriteRenderer>() : nullptr;
-  ASSERT_TRUE(shown && shown->sprite && !shown->sprite->texture->image().Empty());
+  ASSERT_TRUE(shown && shown->sprite && shown->sprite->texture->HasPixels());
   const Texture& ball = *shown->sprite->texture;
   auto device = CreateOffscreenRenderDevice(W, H);
   ASSERT_TRUE(device);
   device->SetReleasePixels(true);
   const Image first = Draw(*device);
-  EXPECT_TRUE(ball.image().Empty()) << "the shown ball keeps its pixels twice";
+  EXPECT_FALSE(ball.HasPixels()) << "the shown ball keeps its pixels twice";
   EXPECT_EQ(ball.width(), 160);
   // Long enough for the device's clean-ups to have run several times.
   for (int i = 0; i < 250; ++i)
     SceneRenderer::Render(*device);
   const Image later = Draw(*device);
   EXPECT_TRUE(first.rgba == later.rgba);
+}
+
+// Pictures nothing has shown for a while let their pixels go and are made again when drawn.
+TEST(SoftwareDrawing, PicturesLetGoUnshownAreMadeAgainTheSame) {
+  testing_support::Harness game;
+  game.Load(1);
+  SpritePtr panel = Sprites::Get("ui/panel"); // hidden until a game ends
+  ASSERT_TRUE(panel && panel->texture->HasPixels());
+  const Image panelBefore = panel->texture->image();
+  const Image before = Draw(*CreateOffscreenRenderDevice(W, H));
+  EXPECT_EQ(Sprites::ReleaseUnshown(3600), 0u) << "just made: kept";
+  EXPECT_GE(Sprites::ReleaseUnshown(0), panelBefore.rgba.size());
+  EXPECT_FALSE(panel->texture->HasPixels());
+  EXPECT_EQ(panel->width(), panelBefore.width);
+  const Image after = Draw(*CreateOffscreenRenderDevice(W, H));
+  EXPECT_TRUE(before.rgba == after.rgba);
+  EXPECT_TRUE(panel->texture->image().rgba == panelBefore.rgba);
 }
 
 } // namespace
