@@ -46,7 +46,7 @@ public:
   virtual void SetReleasePixels(bool release) { (void)release; }
   /// Draw calls submitted since Begin (a cost figure for benchmarks).
   virtual int DrawCalls() const = 0;
-  /// Stretched pictures drawn from a ready-stretched copy since Begin (software drawing).
+  /// Pictures and meshes drawn from a ready-made copy since Begin (software drawing).
   virtual int PrescaledDraws() const { return 0; }
 };
 

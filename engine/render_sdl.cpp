@@ -26,6 +26,8 @@ constexpr size_t ReturnAfterBytes = 1 << 20;
 constexpr double UnshownSeconds = 10;
 constexpr long long UnshownCheckFrames = 60;
 
+constexpr int WindowHeaps = 2;
+
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -42,12 +44,24 @@ public:
       view_ = {(surface_->w - w) / 2, (surface_->h - h) / 2, w, h};
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // SDL's software renderer blits fastest between pictures of the screen's own layout, and
+    // blends a plain-colour mesh through a scratch picture in the screen's format (ARGB8888
+    // when the screen has no alpha): its pictures and kept drawings use that format.
+    const Uint32 screen = surface_ ? surface_->format->format
+                          : SDL_RenderGetWindow(r)
+                              ? SDL_GetWindowPixelFormat(SDL_RenderGetWindow(r))
+                              : SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_ISPIXELFORMAT_ALPHA(screen) && SDL_BITSPERPIXEL(screen) == 32) softFormat_ = screen;
   }
   ~SdlRenderDevice() override {
     for (auto& [id, t] : cache_)
       SDL_DestroyTexture(t.handle);
     for (Prescaled& p : prescaled_)
-      if (p.handle) SDL_DestroyTexture(p.handle);
+      SDL_DestroyTexture(p.handle);
+    for (Kept& k : kept_)
+      SDL_DestroyTexture(k.handle);
+    for (Tint& t : tinted_)
+      if (t.handle) SDL_DestroyTexture(t.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -61,6 +75,8 @@ public:
     ++frame_;
     seenBefore_.swap(seenNow_);
     seenNow_.clear();
+    meshesBefore_.swap(meshesNow_);
+    meshesNow_.clear();
     if (view_.w > 0) {
       // The bars, then the drawing's own area, which clips everything drawn after.
       SDL_RenderSetViewport(r_, nullptr);
@@ -87,7 +103,7 @@ public:
       for (int q = 0; q < nv; q += 4)
         if (!Outside(v + q, 4) && !CopyQuad(*c, v + q))
           SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
-    } else if (!Outside(v, nv)) {
+    } else if (!Outside(v, nv) && !(software_ && DrawKept(c, v, nv, idx, ni))) {
       SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     }
     ++drawCalls_;
@@ -103,7 +119,17 @@ public:
     }
     std::erase_if(prescaled_, [&](Prescaled& p) {
       if (frame_ - p.lastFrame < 60) return false;
-      if (p.handle) SDL_DestroyTexture(p.handle);
+      SDL_DestroyTexture(p.handle);
+      return true;
+    });
+    std::erase_if(tinted_, [&](Tint& t) {
+      if (frame_ - t.lastFrame < (t.handle ? 60 : 2)) return false;
+      if (t.handle) SDL_DestroyTexture(t.handle);
+      return true;
+    });
+    std::erase_if(kept_, [&](Kept& k) {
+      if (frame_ - k.lastFrame < 60) return false;
+      SDL_DestroyTexture(k.handle);
       return true;
     });
     // Textures whose picture is gone (old text pictures, a left scene) are let go; so are
@@ -195,6 +221,21 @@ private:
     int flip = SDL_FLIP_NONE;
     if (x1 < x0) std::swap(x0, x1), std::swap(u0, u1);
     if (y1 < y0) std::swap(y0, y1), std::swap(v0, v1);
+    if (software_ && u0 < u1 && v0 < v1) {
+      // The whole stretch, before clipping: a shaking view moves it, and it stays the same.
+      const SDL_Rect whole{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
+                           std::max(1, int((u1 - u0) * c.w + 0.5f)),
+                           std::max(1, int((v1 - v0) * c.h + 0.5f))};
+      const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
+      const bool scaled = to.w != float(whole.w) || to.h != float(whole.h);
+      if (scaled && DrawPrescaled(c, whole, to, col)) return true;
+      // Stretched whole, as its copy will be: SDL then clips the stretched picture, not the
+      // stretch, and the first frames look as the later ones.
+      if (scaled && to.w * to.h <= float(MaxPrescaledScreens * w_ * h_)) {
+        Blit(c, whole, to, col, SDL_FLIP_NONE);
+        return true;
+      }
+    }
     // Clipped to the output first (with the picture's part to match): the renderer works in
     // ints, and a quad reaching far past the screen was dropped or misdrawn.
     const float cx0 = std::max(x0, 0.0f), cx1 = std::min(x1, float(w_));
@@ -210,9 +251,17 @@ private:
                        std::max(1, int((u1 - u0) * c.w + 0.5f)),
                        std::max(1, int((v1 - v0) * c.h + 0.5f))};
     const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    if (software_ && flip == SDL_FLIP_NONE && (dst.w != float(src.w) || dst.h != float(src.h)) &&
-        DrawPrescaled(c, src, dst, col))
-      return true;
+    Blit(c, src, dst, col, flip);
+    return true;
+  }
+
+  void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
+    if (software_ && (dst.w != float(src.w) || dst.h != float(src.h)))
+      if (SDL_Texture* tinted = Tinted(c, col)) {
+        ++prescaledDraws_;
+        SDL_RenderCopyExF(r_, tinted, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        return;
+      }
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
     SDL_SetTextureBlendMode(c.handle,
@@ -221,21 +270,78 @@ private:
     SDL_SetTextureColorMod(c.handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(c.handle, 255);
     SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
-    return true;
+  }
+
+  // SDL's software renderer blends a tinted stretch through slow general code, twice the cost
+  // of a plain one: a large picture stretched with the same tint two frames running (a glow
+  // that pulses) gets a copy with the tint applied, and is stretched from that, plainly.
+  struct Tint {
+    uint64_t id;
+    SDL_Color col;
+    SDL_Texture* handle; // null: seen once, not made yet
+    long long lastFrame;
+  };
+  static constexpr long long MinTintedPixels = 128 * 128; // smaller ones blend quickly anyway
+  static constexpr size_t MaxTinted = 8;
+
+  SDL_Texture* Tinted(const Cached& c, SDL_Color col) {
+    if ((col.r & col.g & col.b & col.a) == 255 || (long long)c.w * c.h < MinTintedPixels)
+      return nullptr;
+    auto same = [&](const Tint& t) {
+      return t.id == c.id && t.col.r == col.r && t.col.g == col.g && t.col.b == col.b &&
+             t.col.a == col.a;
+    };
+    auto it = std::find_if(tinted_.begin(), tinted_.end(), same);
+    if (it == tinted_.end()) {
+      if (tinted_.size() < MaxTinted * 4) tinted_.push_back({c.id, col, nullptr, frame_});
+      return nullptr;
+    }
+    if (it->handle || it->lastFrame != frame_ - 1) {
+      it->lastFrame = frame_;
+      return it->handle;
+    }
+    it->lastFrame = frame_;
+    if (std::count_if(tinted_.begin(), tinted_.end(), [](const Tint& t) { return t.handle; }) >=
+        long(MaxTinted))
+      return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, c.w, c.h);
+    if (!t) return nullptr;
+    Uint8 dr, dg, db, da;
+    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+    SDL_Texture* screen = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(c.handle, col.a);
+    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
+    const bool ok = SDL_RenderCopy(r_, c.handle, nullptr, nullptr) == 0;
+    SDL_SetTextureColorMod(c.handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.handle, 255);
+    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r_, screen);
+    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+    if (!ok) {
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    it->handle = t;
+    return t;
   }
 
   // SDL's software renderer stretches with a linear filter at several nanoseconds a pixel, so
   // the court, stretched over the whole screen, would take half of every frame. A picture
   // stretched the same way two frames running is stretched once more, plainly, and later frames
   // copy that 1:1 with the picture's tint and blending. SDL itself stretches into a scratch
-  // picture first and blends that, so the pixels are the same, for the cost of a copy. A picture
-  // that moves (a shaking view) is simply stretched each frame.
+  // picture first and blends that, so the pixels are the same, for the cost of a copy. The same
+  // stretch moved elsewhere (a shaking view) is the same copy moved.
   struct Prescaled {
     uint64_t id;
     SDL_Rect src;
-    SDL_FRect dst;
+    SDL_FRect dst; // the stretch it was made for; only its size matters
     SDL_Texture* handle;
-    SDL_Rect covered;
     long long lastFrame;
   };
   struct Stretch {
@@ -250,50 +356,51 @@ private:
   static constexpr size_t MaxPrescaled = 8;
   static constexpr long long MaxPrescaledScreens = 2; // their pixels together, in screenfuls
 
-  // Draws a ready-stretched copy 1:1 with the tint and blending the picture itself would get.
-  bool CopyPrescaled(const Cached& c, const Prescaled& p, SDL_Color col) {
+  // Draws a ready-stretched copy 1:1 where the stretch `dst` goes, with the tint and blending
+  // the picture itself would get. The renderer takes a stretch's place in whole pixels, as here.
+  bool CopyPrescaled(const Cached& c, const Prescaled& p, const SDL_FRect& dst, SDL_Color col) {
     ++prescaledDraws_;
-    if (p.covered.w <= 0) return true;
+    const SDL_Rect at{int(dst.x), int(dst.y), int(p.dst.w), int(p.dst.h)};
     SDL_SetTextureColorMod(p.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(p.handle, col.a);
     SDL_SetTextureBlendMode(p.handle,
                             c.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return SDL_RenderCopy(r_, p.handle, nullptr, &p.covered) == 0;
+    return SDL_RenderCopy(r_, p.handle, nullptr, &at) == 0;
   }
 
   bool DrawPrescaled(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col) {
     const Stretch key{c.id, src, dst};
     for (Prescaled& p : prescaled_)
-      if (key == Stretch{p.id, p.src, p.dst}) {
+      if (p.id == c.id && SDL_RectEquals(&p.src, &src) && p.dst.w == dst.w && p.dst.h == dst.h) {
         p.lastFrame = frame_;
-        return CopyPrescaled(c, p, col);
+        return CopyPrescaled(c, p, dst, col);
       }
     seenNow_.push_back(key);
     long long kept = 0;
     for (const Prescaled& p : prescaled_)
-      kept += (long long)p.covered.w * p.covered.h;
-    if (prescaled_.size() >= MaxPrescaled ||
-        kept + (long long)dst.w * (long long)dst.h > MaxPrescaledScreens * w_ * h_ ||
+      kept += (long long)p.dst.w * (long long)p.dst.h;
+    const int tw = int(dst.w), th = int(dst.h);
+    if (tw <= 0 || th <= 0 || prescaled_.size() >= MaxPrescaled ||
+        kept + (long long)tw * th > MaxPrescaledScreens * w_ * h_ ||
         std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
       return false;
-    // The copy is made by the very call that would draw the picture, on a clear target of the
-    // screen's size, so it holds exactly those pixels; only an unscaled screen keeps it so.
+    // The copy is the whole stretch, drawn by the very call that would draw the picture into a
+    // clear picture of its size. SDL stretches into such a scratch picture itself before it
+    // blends, and stretches one reaching past the screen's edge whole too, so the copy holds
+    // exactly those pixels at any place. Only an unscaled screen keeps them so.
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(r_, &ow, &oh) != 0 || ow != w_ || oh != h_) return false;
-    SDL_Texture* t =
-        SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
+    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, tw, th);
     if (!t) return false;
     Uint8 dr, dg, db, da;
     SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
     SDL_Texture* screen = SDL_GetRenderTarget(r_);
-    std::vector<Uint32> pixels(size_t(w_) * size_t(h_));
     SDL_SetRenderTarget(r_, t);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
     SDL_RenderClear(r_);
     SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
-    const bool ok =
-        SDL_RenderCopyExF(r_, c.handle, &src, &dst, 0, nullptr, SDL_FLIP_NONE) == 0 &&
-        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w_ * 4) == 0;
+    const SDL_FRect whole{0, 0, dst.w, dst.h};
+    const bool ok = SDL_RenderCopyExF(r_, c.handle, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
     SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(r_, screen);
     SDL_SetRenderDrawColor(r_, dr, dg, db, da);
@@ -301,35 +408,100 @@ private:
       SDL_DestroyTexture(t);
       return false;
     }
-    // Only the part the stretch covered is kept, copied out exactly.
-    const SDL_Rect box = CoveredBox(pixels);
-    SDL_Texture* part = box.w > 0 ? SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32,
-                                                      SDL_TEXTUREACCESS_TARGET, box.w, box.h)
-                                  : nullptr;
-    if (part) {
-      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-      SDL_SetRenderTarget(r_, part);
-      SDL_RenderCopy(r_, t, &box, nullptr);
-      SDL_SetRenderTarget(r_, screen);
-    }
-    SDL_DestroyTexture(t);
-    if (!part && box.w > 0) return false;
-    prescaled_.push_back({c.id, src, dst, part, box, frame_});
-    return CopyPrescaled(c, prescaled_.back(), col);
+    prescaled_.push_back({c.id, src, dst, t, frame_});
+    return CopyPrescaled(c, prescaled_.back(), dst, col);
   }
 
-  // The box of pixels the stretch wrote (the rest of the target stayed clear).
-  SDL_Rect CoveredBox(const std::vector<Uint32>& pixels) const {
-    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
-    for (int y = 0; y < h_; ++y) {
-      const Uint32* row = &pixels[size_t(y) * size_t(w_)];
-      for (int x = 0; x < w_; ++x)
-        if (row[x] != 0) {
-          x0 = std::min(x0, x), x1 = std::max(x1, x);
-          y0 = std::min(y0, y), y1 = std::max(y1, y);
-        }
+  // SDL's software renderer fills shaded triangles at tens of nanoseconds a pixel: the advert
+  // banner's gradient alone took half a frame. A large mesh drawn exactly the same way two
+  // frames running is drawn once more, unblended, into a picture of its own box, and later
+  // frames blend that picture in, which costs about as much as a copy.
+  struct Kept {
+    uint64_t id; // the texture's, 0 for plain colour
+    std::vector<Vertex> v;
+    std::vector<int> idx;
+    SDL_Texture* handle;
+    SDL_Rect box;
+    long long lastFrame;
+  };
+  static constexpr long long MinKeptPixels = 128 * 128; // smaller meshes fill quickly anyway
+  static constexpr size_t MaxKept = 8;
+
+  static uint64_t MeshHash(uint64_t id, const Vertex* v, int nv, const int* idx, int ni) {
+    uint64_t h = 1469598103934665603ull ^ id;
+    auto add = [&h](const void* p, size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      for (size_t i = 0; i < n; ++i)
+        h = (h ^ b[i]) * 1099511628211ull;
+    };
+    add(v, sizeof(Vertex) * size_t(nv));
+    add(idx, sizeof(int) * size_t(ni));
+    return h;
+  }
+
+  bool DrawKept(const Cached* c, const Vertex* v, int nv, const int* idx, int ni) {
+    const uint64_t id = c ? c->id : 0;
+    for (Kept& k : kept_)
+      if (k.id == id && k.v.size() == size_t(nv) && k.idx.size() == size_t(ni) &&
+          std::equal(v, v + nv, k.v.begin(),
+                     [](const Vertex& a, const Vertex& b) {
+                       return a.x == b.x && a.y == b.y && a.color == b.color && a.u == b.u &&
+                              a.v == b.v;
+                     }) &&
+          std::equal(idx, idx + ni, k.idx.begin())) {
+        k.lastFrame = frame_;
+        ++prescaledDraws_;
+        return SDL_RenderCopy(r_, k.handle, nullptr, &k.box) == 0;
+      }
+    float x0 = float(w_), y0 = float(h_), x1 = 0, y1 = 0;
+    for (int i = 0; i < nv; ++i) {
+      x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+      y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
     }
-    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    const int bx0 = std::max(0, int(std::floor(x0))), by0 = std::max(0, int(std::floor(y0)));
+    const int bx1 = std::min(w_, int(std::ceil(x1))), by1 = std::min(h_, int(std::ceil(y1)));
+    const SDL_Rect box{bx0, by0, bx1 - bx0, by1 - by0};
+    if ((long long)box.w * box.h < MinKeptPixels || kept_.size() >= MaxKept) return false;
+    const uint64_t hash = MeshHash(id, v, nv, idx, ni);
+    meshesNow_.push_back(hash);
+    long long keptPixels = 0;
+    for (const Kept& k : kept_)
+      keptPixels += (long long)k.box.w * k.box.h;
+    if (keptPixels + (long long)box.w * box.h > (long long)w_ * h_ ||
+        std::find(meshesBefore_.begin(), meshesBefore_.end(), hash) == meshesBefore_.end())
+      return false;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(r_, &ow, &oh) != 0 || ow != w_ || oh != h_) return false;
+    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+    if (!t) return false;
+    // The same triangles, moved by whole pixels into the box, cover the same pixels with the
+    // same colours.
+    std::vector<Vertex> moved(v, v + nv);
+    for (Vertex& m : moved)
+      m.x -= float(box.x), m.y -= float(box.y);
+    Uint8 dr, dg, db, da;
+    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+    SDL_Texture* screen = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    if (c) SDL_SetTextureBlendMode(c->handle, SDL_BLENDMODE_NONE);
+    const bool ok =
+        SDL_RenderGeometry(r_, c ? c->handle : nullptr,
+                           reinterpret_cast<const SDL_Vertex*>(moved.data()), nv, idx, ni) == 0;
+    if (c) SDL_SetTextureBlendMode(c->handle, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r_, screen);
+    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+    if (!ok) {
+      SDL_DestroyTexture(t);
+      return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    kept_.push_back(
+        {id, std::vector<Vertex>(v, v + nv), std::vector<int>(idx, idx + ni), t, box, frame_});
+    return SDL_RenderCopy(r_, t, nullptr, &box) == 0;
   }
 
   Cached* Upload(const Texture& tex) {
@@ -340,13 +512,20 @@ private:
     }
     const Image& img = tex.image();
     if (img.Empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       img.width, img.height);
+    const Uint32 format = software_ ? softFormat_ : Uint32(SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
     if (!t) {
       Debug::LogError(std::string("Cannot make a texture: ") + SDL_GetError());
       return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    if (format == SDL_PIXELFORMAT_RGBA32) {
+      SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    } else {
+      std::vector<Uint8> converted(img.rgba.size());
+      SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                        img.width * 4, format, converted.data(), img.width * 4);
+      SDL_UpdateTexture(t, nullptr, converted.data(), img.width * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     bool opaque = true;
@@ -375,12 +554,22 @@ private:
   long long frame_ = 0;
   std::vector<Prescaled> prescaled_;
   std::vector<Stretch> seenBefore_, seenNow_; // opaque stretches of the last frame and this one
+  std::vector<Kept> kept_;
+  std::vector<Tint> tinted_;
+  Uint32 softFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  std::vector<uint64_t> meshesBefore_, meshesNow_; // large meshes of the last frame and this one
   std::unordered_map<uint64_t, Cached> cache_;
 };
 
 } // namespace
 
 std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w, int h) {
+#ifdef __GLIBC__
+  // Each thread that allocates (the picture workers, the sound worker, the GL driver's own)
+  // would otherwise get a heap of its own, and each keeps some freed memory for itself: a
+  // window game shares two between them, for several megabytes less.
+  mallopt(M_ARENA_MAX, WindowHeaps);
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // Drawn in software, the frame goes to the window as it is (X11 shared memory), not through
   // an OpenGL texture that a machine without a GPU would also fill in software.

@@ -6,7 +6,11 @@
 #include "engine/texture.h"
 #include "tests/support/harness.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace engine;
 
@@ -21,6 +25,18 @@ Image Draw(RenderDevice& device) {
   return shot;
 }
 
+// The largest difference of one channel between two frames. Ready-made copies are exact but
+// for rounding: a tinted stretch comes from a tinted copy, a level or two apart.
+constexpr int Rounding = 2;
+
+int WorstDifference(const Image& a, const Image& b) {
+  if (a.rgba.size() != b.rgba.size()) return 256;
+  int worst = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i)
+    worst = std::max(worst, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+  return worst;
+}
+
 TEST(SoftwareDrawing, StretchedCourtFromItsCopyMatchesTheDirectStretch) {
   testing_support::Harness game;
   game.Load(1);
@@ -31,8 +47,7 @@ TEST(SoftwareDrawing, StretchedCourtFromItsCopyMatchesTheDirectStretch) {
   Draw(*device); // seen again: the copy is made
   const Image fromCopy = Draw(*device);
   EXPECT_GT(device->PrescaledDraws(), 0) << "the court should come from its stretched copy";
-  ASSERT_EQ(direct.rgba.size(), fromCopy.rgba.size());
-  EXPECT_TRUE(direct.rgba == fromCopy.rgba);
+  EXPECT_LE(WorstDifference(direct, fromCopy), Rounding);
 }
 
 TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
@@ -52,7 +67,125 @@ TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
   for (int i = 0; i < 250; ++i)
     SceneRenderer::Render(*device);
   const Image later = Draw(*device);
-  EXPECT_TRUE(first.rgba == later.rgba);
+  EXPECT_LE(WorstDifference(first, later), Rounding);
+}
+
+// A shaking view moves the court by a few pixels each frame: it is the still court, moved.
+TEST(SoftwareDrawing, AShakenStretchIsTheStillOneMoved) {
+  testing_support::Harness game;
+  SpritePtr court = Sprites::Get("court/background");
+  ASSERT_TRUE(court && court->width() < W);
+  auto device = CreateOffscreenRenderDevice(W, H);
+  ASSERT_TRUE(device);
+  const Color32 white{255, 255, 255, 255}, clear{10, 20, 30, 255};
+  auto frame = [&](float dx, float dy) {
+    const Vertex q[4] = {{dx, H + dy, white, 0, 1},
+                         {W + dx, H + dy, white, 1, 1},
+                         {W + dx, dy, white, 1, 0},
+                         {dx, dy, white, 0, 0}};
+    const int idx[] = {0, 1, 2, 0, 2, 3};
+    device->Begin(clear);
+    device->Draw(court->texture.get(), q, 4, idx, 6);
+    device->End();
+    Image shot;
+    EXPECT_TRUE(device->ReadPixels(shot));
+    return shot;
+  };
+  const Image still = frame(0, 0);
+  frame(0, 0);
+  for (auto [dx, dy] : {std::pair{6, 5}, std::pair{-4, 3}, std::pair{2, -7}}) {
+    const Image shaken = frame(float(dx), float(dy));
+    EXPECT_EQ(device->PrescaledDraws(), 1) << dx << "," << dy;
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const int sx = x - dx, sy = y - dy;
+        const bool inside = sx >= 0 && sy >= 0 && sx < W && sy < H;
+        const uint8_t* want = inside ? still.At(sx, sy) : &clear.r;
+        wrong += std::memcmp(shaken.At(x, y), want, 3) != 0;
+      }
+    EXPECT_EQ(wrong, 0) << dx << "," << dy;
+  }
+}
+
+// A tinted glow that pulses (a new size each frame) is stretched from a copy with its tint.
+TEST(SoftwareDrawing, APulsingTintedGlowLooksAsWhenTintedEachFrame) {
+  testing_support::Harness game;
+  SpritePtr glow = Sprites::Get("effect/glow");
+  ASSERT_TRUE(glow);
+  const Color32 tint{255, 200, 90, 170};
+  auto frame = [&](RenderDevice& device, float side) {
+    const Vertex q[4] = {{100, 300 + side, tint, 0, 1},
+                         {100 + side, 300 + side, tint, 1, 1},
+                         {100 + side, 300, tint, 1, 0},
+                         {100, 300, tint, 0, 0}};
+    const int idx[] = {0, 1, 2, 0, 2, 3};
+    device.Begin({40, 60, 120, 255});
+    device.Draw(glow->texture.get(), q, 4, idx, 6);
+    device.End();
+    Image shot;
+    EXPECT_TRUE(device.ReadPixels(shot));
+    return shot;
+  };
+  auto pulsing = CreateOffscreenRenderDevice(W, H);
+  frame(*pulsing, 440);
+  frame(*pulsing, 452);
+  const Image fromCopy = frame(*pulsing, 467.5f);
+  EXPECT_EQ(pulsing->PrescaledDraws(), 1);
+  const Image direct = frame(*CreateOffscreenRenderDevice(W, H), 467.5f);
+  EXPECT_LE(WorstDifference(direct, fromCopy), Rounding);
+}
+
+// A large shaded mesh (the advert banner's gradient) drawn the same way frames running comes
+// from a drawing of its own, blended in as the mesh itself would be.
+TEST(SoftwareDrawing, AKeptMeshBlendsInAsTheMeshItself) {
+  auto device = CreateOffscreenRenderDevice(W, H);
+  ASSERT_TRUE(device);
+  const Texture* white = Sprites::White()->texture.get();
+  auto quad = [](float x0, float y0, float x1, float y1, Color32 top, Color32 bottom) {
+    return std::vector<Vertex>{{x0, y1, bottom, 0, 1},
+                               {x1, y1, bottom, 1, 1},
+                               {x1, y0, top, 1, 0},
+                               {x0, y0, top, 0, 0},
+                               {(x0 + x1) / 2, y1, bottom, 0.5f, 1}};
+  };
+  const int idx[] = {0, 4, 3, 4, 2, 3, 4, 1, 2}, quadIdx[] = {0, 1, 2, 0, 2, 3};
+  // A banner over a striped ground, and a fainter band over both; the last one is too small to
+  // keep.
+  const auto banner = quad(0, 1770, 1080, 1920, {44, 52, 104, 245}, {18, 20, 44, 245});
+  const auto band = quad(100.5f, 1700.25f, 900.75f, 1850, {255, 200, 40, 90}, {10, 220, 160, 30});
+  const auto small = quad(10, 10, 60, 60, {255, 0, 0, 128}, {0, 0, 255, 128});
+  auto frame = [&] {
+    device->Begin({30, 42, 90, 255});
+    for (int i = 0; i < 20; ++i) {
+      const auto stripe = quad(0, 1650 + i * 15.0f, 1080, 1657 + i * 15.0f, {250, 250, 250, 255},
+                               {250, 250, 250, 255});
+      device->Draw(nullptr, stripe.data(), 4, quadIdx, 6);
+    }
+    device->Draw(white, banner.data(), 5, idx, 9);
+    device->Draw(nullptr, band.data(), 5, idx, 9);
+    device->Draw(white, small.data(), 5, idx, 9);
+    device->End();
+    Image shot;
+    EXPECT_TRUE(device->ReadPixels(shot));
+    return shot;
+  };
+  const Image direct = frame();
+  EXPECT_EQ(device->PrescaledDraws(), 0);
+  frame();
+  const Image fromKept = frame();
+  EXPECT_EQ(device->PrescaledDraws(), 2) << "the banner and the band come from their drawings";
+  ASSERT_EQ(direct.rgba.size(), fromKept.rgba.size());
+  // A plain-colour mesh blends exactly as before. SDL's blitter rounds its blend a step or two
+  // apart from its textured-triangle filler, so a textured one may differ by that much.
+  int worstPlain = 0;
+  for (size_t i = 0; i < direct.rgba.size(); ++i) {
+    const size_t x = i / 4 % W, y = i / 4 / W;
+    if (y < 1770 && x > 100 && x < 900)
+      worstPlain = std::max(worstPlain, std::abs(int(direct.rgba[i]) - int(fromKept.rgba[i])));
+  }
+  EXPECT_LE(WorstDifference(direct, fromKept), Rounding);
+  EXPECT_EQ(worstPlain, 0);
 }
 
 // Pictures nothing has shown for a while let their pixels go and are made again when drawn.

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Plays the game in a real window for a long while and reads its memory every few seconds, to
+show whether memory stays flat. The bot plays; a script starts a new game every 25 s (from the
+game-over panel, or through the pause panel), so scenes load again and again.
+
+    python3 tools/long_session.py BUILD_DIR [MINUTES] [LOG]
+
+Needs a display (DISPLAY) tall enough for a 1080x1920 window. Prints the resident size and the
+game's own (anonymous) part at 10 s, at one minute and at the end, the lowest and highest after
+the first minute, and the mean of each five minutes."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
+MINUTES = float(sys.argv[2]) if len(sys.argv) > 2 else 30
+LOG = sys.argv[3] if len(sys.argv) > 3 else None
+EVERY = 10  # seconds between readings
+
+# One round: the game ends on its own within 25 s or is left through the pause panel; the taps
+# land on the game-over panel's replay button, then the pause button and the pause card's
+# replay button (harmless where nothing is).
+ROUND = ["wait 23.5", "tap 540 1120", "wait 1", "tap 100 90", "wait 0.5", "tap 540 1040"]
+
+
+def status(pid):
+    rss = anon = None
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                rss = int(line.split()[1]) / 1024.0
+            elif line.startswith("RssAnon:"):
+                anon = int(line.split()[1]) / 1024.0
+    return rss, anon
+
+
+def main():
+    if not os.environ.get("DISPLAY"):
+        sys.exit("long_session: needs a display (DISPLAY)")
+    seconds = MINUTES * 60
+    with tempfile.TemporaryDirectory() as d:
+        script = os.path.join(d, "session.txt")
+        rounds = int(seconds / 25) + 1
+        with open(script, "w") as f:
+            f.write("\n".join(ROUND * rounds + ["quit"]) + "\n")
+        game = subprocess.Popen(
+            [os.path.join(BUILD, "hoophop"), "--start", "game", "--autoplay", "--ads", "off",
+             "--script", script, "--seconds", str(seconds + 5), "--summary",
+             "--data-dir", os.path.join(d, "data")],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        start = time.monotonic()
+        samples = []
+        log = open(LOG, "w") if LOG else None
+        while game.poll() is None:
+            time.sleep(EVERY)
+            t = time.monotonic() - start
+            try:
+                rss, anon = status(game.pid)
+            except OSError:
+                break
+            samples.append((t, rss, anon))
+            if log:
+                log.write("%.0f %.1f %.1f\n" % (t, rss, anon))
+                log.flush()
+            if t > seconds + 30:
+                game.terminate()
+        out, _ = game.communicate()
+    if not samples:
+        sys.exit("long_session: the game gave no readings")
+    last = [l for l in out.splitlines() if l.startswith("{")]
+    print("readings: %d over %.1f min; %s" % (len(samples), samples[-1][0] / 60,
+                                            last[-1][:120] if last else "no summary"))
+    first_minute = [s for s in samples if s[0] <= 60][-1]
+    later = [s for s in samples if s[0] > 60]
+    for name, s in (("10 s", samples[0]), ("1:00", first_minute), ("end", samples[-1])):
+        print("%-5s resident %.1f MB, own %.1f MB" % (name, s[1], s[2]))
+    if later:
+        print("after 1:00: resident %.1f-%.1f MB, own %.1f-%.1f MB" % (
+            min(s[1] for s in later), max(s[1] for s in later),
+            min(s[2] for s in later), max(s[2] for s in later)))
+        blocks = {}
+        for s in later:
+            blocks.setdefault(int(s[0] // 300), []).append(s)
+        print("five-minute means (resident / own MB): " + ", ".join(
+            "%.1f/%.1f" % (sum(s[1] for s in b) / len(b), sum(s[2] for s in b) / len(b))
+            for _, b in sorted(blocks.items())))
+
+
+if __name__ == "__main__":
+    main()
