@@ -26,7 +26,7 @@ constexpr size_t ReturnAfterBytes = 1 << 20;
 constexpr double UnshownSeconds = 10;
 constexpr long long UnshownCheckFrames = 60;
 
-constexpr int WindowHeaps = 2;
+constexpr int OwnMappingBytes = 128 * 1024;
 
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
@@ -175,6 +175,7 @@ private:
     SDL_Texture* handle;
     long long lastFrame;
     bool opaque; // every pixel has full alpha: drawn without blending when the tint is opaque
+    bool round;  // looks the same at any angle (software drawing only)
     int w, h;
     uint64_t id;
     std::weak_ptr<const Texture> owner; // expires when the picture is gone for good
@@ -214,6 +215,8 @@ private:
         q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
     const bool sameUv =
         q[0].v == q[1].v && q[2].v == q[3].v && q[0].u == q[3].u && q[1].u == q[2].u;
+    Vertex turned[4];
+    if ((!upright || !sameUv) && TurnedRound(c, q, turned)) return CopyQuad(c, turned);
     if (!upright || !sameUv) return false;
     if (col.a == 0) return true;
     float x0 = q[0].x, x1 = q[1].x, y0 = q[3].y, y1 = q[0].y;
@@ -254,6 +257,58 @@ private:
     Blit(c, src, dst, col, flip);
     return true;
   }
+
+  // A round picture (a soft dot) looks the same at any angle, and SDL's software renderer fills
+  // a turned square at several times the cost of an upright one: a whole round picture on a
+  // square is drawn upright, on the same centre and side.
+  bool TurnedRound(const Cached& c, const Vertex* q, Vertex* out) const {
+    if (!software_ || !c.round) return false;
+    for (int i = 0; i < 4; ++i)
+      if ((q[i].u != 0 && q[i].u != 1) || (q[i].v != 0 && q[i].v != 1)) return false;
+    const float ax = q[1].x - q[0].x, ay = q[1].y - q[0].y;
+    const float bx = q[3].x - q[0].x, by = q[3].y - q[0].y;
+    const float a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
+    // A square (sides alike and at a right angle) whose corners take the picture's corners
+    // in turn: the mirrored or turned picture of a round one is the same.
+    if (a2 <= 0 || std::abs(a2 - b2) > 0.01f * a2 || std::abs(ax * bx + ay * by) > 0.01f * a2 ||
+        std::abs(q[2].x - q[1].x - bx) > 0.5f || std::abs(q[2].y - q[1].y - by) > 0.5f ||
+        (q[0].u == q[2].u) || (q[0].v == q[2].v) || (q[1].u == q[3].u) || (q[1].v == q[3].v))
+      return false;
+    const float cx = (q[0].x + q[2].x) / 2, cy = (q[0].y + q[2].y) / 2;
+    const float half = std::sqrt(a2) / 2;
+    const float xs[4] = {cx - half, cx + half, cx + half, cx - half};
+    const float ys[4] = {cy + half, cy + half, cy - half, cy - half};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i)
+      out[i] = {xs[i], ys[i], q[0].color, us[i], vs[i]};
+    return true;
+  }
+
+  // Whether a square picture is round: clear outside its circle, and the same turned by an
+  // eighth of a turn (within a few levels, as a soft dot is; a four-point star is not).
+  static bool IsRound(const Image& img) {
+    const int n = img.width;
+    if (n != img.height || n < 8 || n > 512) return false;
+    const float c = n / 2.0f, k = std::sqrt(0.5f);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+        const uint8_t* p = img.At(x, y);
+        if (dx * dx + dy * dy > c * c) {
+          if (p[3] > 2) return false;
+          continue;
+        }
+        const int tx = int(c + (dx - dy) * k), ty = int(c + (dx + dy) * k);
+        const uint8_t* t = img.At(std::clamp(tx, 0, n - 1), std::clamp(ty, 0, n - 1));
+        // Colours weighed by their alpha: a clear pixel's colour does not show.
+        for (int i = 0; i < 4; ++i) {
+          const int pw = i == 3 ? p[3] : p[i] * p[3] / 255, tw = i == 3 ? t[3] : t[i] * t[3] / 255;
+          if (std::abs(pw - tw) > RoundTolerance) return false;
+        }
+      }
+    return true;
+  }
+  static constexpr int RoundTolerance = 24; // levels between neighbouring pixels of a soft dot
 
   void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
     if (software_ && (dst.w != float(src.w) || dst.h != float(src.h)))
@@ -532,8 +587,9 @@ private:
     for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
       opaque = img.rgba[i] == 255;
     const bool release = releasePixels_ && !tex.weak_from_this().expired();
+    const bool round = software_ && IsRound(img);
     Cached& c = cache_[tex.id()] = {
-        t, frame_, opaque, img.width, img.height, tex.id(), tex.weak_from_this(), release};
+        t, frame_, opaque, round, img.width, img.height, tex.id(), tex.weak_from_this(), release};
     if (release) {
       releasedBytes_ += img.rgba.size();
       tex.ReleasePixels();
@@ -565,10 +621,10 @@ private:
 
 std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w, int h) {
 #ifdef __GLIBC__
-  // Each thread that allocates (the picture workers, the sound worker, the GL driver's own)
-  // would otherwise get a heap of its own, and each keeps some freed memory for itself: a
-  // window game shares two between them, for several megabytes less.
-  mallopt(M_ARENA_MAX, WindowHeaps);
+  // Large buffers (pictures being made, their pixels, sounds) are mapped on their own and go
+  // back to the system when freed. The C library would otherwise raise this bar each time one
+  // is freed, so later ones land in the heap of whichever worker made them and stay there.
+  mallopt(M_MMAP_THRESHOLD, OwnMappingBytes);
 #endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // Drawn in software, the frame goes to the window as it is (X11 shared memory), not through

@@ -7,6 +7,7 @@
 #include "tests/support/harness.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -134,6 +135,34 @@ TEST(SoftwareDrawing, APulsingTintedGlowLooksAsWhenTintedEachFrame) {
   EXPECT_EQ(pulsing->PrescaledDraws(), 1);
   const Image direct = frame(*CreateOffscreenRenderDevice(W, H), 467.5f);
   EXPECT_LE(WorstDifference(direct, fromCopy), Rounding);
+}
+
+// A round picture (a soft dot) is drawn upright whatever its turn; one with corners (a star)
+// is still turned.
+TEST(SoftwareDrawing, ATurnedRoundPictureIsDrawnUprightAndAStarStaysTurned) {
+  testing_support::Harness game;
+  auto device = CreateOffscreenRenderDevice(W, H);
+  ASSERT_TRUE(device);
+  auto frame = [&](const char* picture, float degrees) {
+    const Texture* t = Sprites::Get(picture)->texture.get();
+    const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    const Color32 tint{255, 220, 130, 200};
+    // Bottom-left, bottom-right, top-right, top-left of a 120-pixel square, turned.
+    auto corner = [&](float x, float y, float u, float v) {
+      return Vertex{300 + (x * c - y * s) * 60, 400 + (x * s + y * c) * 60, tint, u, v};
+    };
+    const Vertex q[4] = {corner(-1, 1, 0, 1), corner(1, 1, 1, 1), corner(1, -1, 1, 0),
+                         corner(-1, -1, 0, 0)};
+    const int idx[] = {0, 1, 2, 0, 2, 3};
+    device->Begin({20, 30, 60, 255});
+    device->Draw(t, q, 4, idx, 6);
+    device->End();
+    Image shot;
+    EXPECT_TRUE(device->ReadPixels(shot));
+    return shot;
+  };
+  EXPECT_TRUE(frame("effect/particle", 0).rgba == frame("effect/particle", 33).rgba);
+  EXPECT_GT(WorstDifference(frame("effect/spark", 0), frame("effect/spark", 33)), 100);
 }
 
 // A large shaded mesh (the advert banner's gradient) drawn the same way frames running comes
