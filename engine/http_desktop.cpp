@@ -1,8 +1,10 @@
+// The desktop's HTTP: each request is a cpp-httplib client on a worker thread of its own.
 #include "engine/http.h"
+#include "engine/http_backend.h"
 
 #include <algorithm>
-#include <charconv>
 #include <httplib.h>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -40,56 +42,21 @@ void ReapLocked() {
   }
 }
 
-bool SplitHostPort(const std::string& hostPort, std::string& host, int& port) {
-  const size_t colon = hostPort.rfind(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  host = hostPort.substr(0, colon);
-  const char* first = hostPort.data() + colon + 1;
-  const char* last = hostPort.data() + hostPort.size();
-  const auto [end, ec] = std::from_chars(first, last, port);
-  return ec == std::errc() && end == last && port > 0 && port < 65536;
-}
-
 void StopClient(const std::shared_ptr<void>& client) {
   if (client) static_cast<httplib::Client*>(client.get())->stop();
 }
 
 } // namespace
 
-bool HttpRequest::IsDone() {
-  if (done_.load(std::memory_order_acquire)) return true;
-  if (std::chrono::steady_clock::now() < deadline_) return false;
-  HttpResult timedOut;
-  timedOut.networkError = true;
-  timedOut.error = "timed out";
-  Finish(std::move(timedOut));
-  StopClient(client_);
-  return true;
-}
-
-void HttpRequest::Finish(HttpResult r) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (done_.load()) return; // the first outcome stands (a time-out beats a late answer)
-  result_ = std::move(r);
-  done_.store(true, std::memory_order_release);
-}
+void HttpRequest::Cancel() { StopClient(client_); }
 
 HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, float timeoutSeconds,
                          size_t bodyCap) {
-  auto request = std::make_shared<HttpRequest>();
-  const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<float>(std::max(0.0f, timeoutSeconds)));
-  request->deadline_ = std::chrono::steady_clock::now() + timeout;
-  std::string host;
-  int port = 0;
-  if (!SplitHostPort(hostPort, host, port)) {
-    HttpResult bad;
-    bad.networkError = true;
-    bad.error = "bad address '" + hostPort + "' (want HOST:PORT)";
-    request->Finish(std::move(bad));
-    return request;
-  }
-  auto client = std::make_shared<httplib::Client>(host, port);
+  std::optional<HttpBackend::Target> target;
+  HttpRequestPtr request = HttpBackend::Begin(hostPort, timeoutSeconds, target);
+  if (!target) return request;
+  const auto timeout = target->timeout;
+  auto client = std::make_shared<httplib::Client>(target->host, target->port);
   // The overall deadline is ours (checked by IsDone); the library's own time-outs only back it
   // up, a second later, so that a worker nobody polls still ends.
   const auto micros =
@@ -98,7 +65,7 @@ HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, f
   client->set_read_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
   client->set_write_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
   client->set_tcp_nodelay(true);
-  request->client_ = client;
+  HttpBackend::Client(*request) = client;
 
   auto exited = std::make_shared<std::atomic<bool>>(false);
   std::thread worker([request, client, path, bodyCap, exited] {
@@ -123,11 +90,9 @@ HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, f
       r.networkError = true;
       // The client's own read limit equals the overall one: on a loaded machine it can fire
       // just before the main thread sees the deadline, and it is the same time-out.
-      r.error = std::chrono::steady_clock::now() >= request->deadline_
-                    ? "timed out"
-                    : httplib::to_string(res.error());
+      r.error = HttpBackend::PastDeadline(*request) ? "timed out" : httplib::to_string(res.error());
     }
-    request->Finish(std::move(r));
+    HttpBackend::Finish(*request, std::move(r));
     exited->store(true);
   });
 
@@ -150,11 +115,8 @@ void Http::Shutdown() {
     stopping.swap(jobs);
   }
   for (Job& job : stopping) {
-    HttpResult stopped;
-    stopped.networkError = true;
-    stopped.error = "stopped";
-    job.request->Finish(std::move(stopped));
-    StopClient(job.request->client_);
+    HttpBackend::Finish(*job.request, HttpBackend::Failure("stopped"));
+    HttpBackend::Cancel(*job.request);
   }
   // A worker still inside a connect that stop() cannot interrupt gets half a second; after that
   // it is let go; it owns everything it touches, so it can end on its own or with the process.

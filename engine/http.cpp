@@ -1,0 +1,80 @@
+// The parts of a request that do not depend on how it travels: its address, its deadline and
+// how its first outcome is kept.
+#include "engine/http.h"
+
+#include "engine/http_backend.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace engine {
+namespace {
+
+bool IsHostNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '-' || c == '_';
+}
+
+bool IsIpv6Char(char c) {
+  return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9') || c == ':' ||
+         c == '.';
+}
+
+bool IsPlainHost(const std::string& host) {
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    return std::all_of(host.begin() + 1, host.end() - 1, IsIpv6Char);
+  return !host.empty() && std::all_of(host.begin(), host.end(), IsHostNameChar);
+}
+
+} // namespace
+
+bool HttpBackend::SplitHostPort(const std::string& hostPort, std::string& host, int& port) {
+  const size_t colon = hostPort.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  host = hostPort.substr(0, colon);
+  if (!IsPlainHost(host)) return false;
+  const char* first = hostPort.data() + colon + 1;
+  const char* last = hostPort.data() + hostPort.size();
+  const auto [end, ec] = std::from_chars(first, last, port);
+  return ec == std::errc() && end == last && port > 0 && port < 65536;
+}
+
+HttpResult HttpBackend::Failure(std::string error) {
+  HttpResult r;
+  r.networkError = true;
+  r.error = std::move(error);
+  return r;
+}
+
+HttpRequestPtr HttpBackend::Begin(const std::string& hostPort, float timeoutSeconds,
+                                  std::optional<Target>& target) {
+  auto request = std::make_shared<HttpRequest>();
+  Target t;
+  t.timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<float>(std::max(0.0f, timeoutSeconds)));
+  request->deadline_ = std::chrono::steady_clock::now() + t.timeout;
+  if (!SplitHostPort(hostPort, t.host, t.port)) {
+    request->Finish(Failure("bad address '" + hostPort + "' (want HOST:PORT)"));
+    target.reset();
+    return request;
+  }
+  target = std::move(t);
+  return request;
+}
+
+bool HttpRequest::IsDone() {
+  if (done_.load(std::memory_order_acquire)) return true;
+  if (std::chrono::steady_clock::now() < deadline_) return false;
+  Finish(HttpBackend::Failure("timed out"));
+  Cancel();
+  return true;
+}
+
+void HttpRequest::Finish(HttpResult r) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (done_.load()) return; // the first outcome stands (a time-out beats a late answer)
+  result_ = std::move(r);
+  done_.store(true, std::memory_order_release);
+}
+
+} // namespace engine
