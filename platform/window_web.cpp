@@ -1,12 +1,13 @@
 // The browser's window: the page's canvas filling the browser window, a WebGL context on it, and
 // html5.h events. The browser delivers events between frames; they wait in a queue and reach the
 // input layer when the frame pumps them, as SDL's queue does on the desktop.
+#include "platform/window.h"
+
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/screen_fit.h"
 #include "engine/utf8.h"
-#include "platform/window.h"
 
 #include <cstring>
 #include <emscripten/em_js.h>
@@ -42,12 +43,11 @@ EM_JS(void, hh_listen_for_paste, (), {
   if (Module.hhPasteListening) return;
   Module.hhPasteListening = true;
   Module.hhPasted = "";
-  window.addEventListener(
-      'paste', function(e) {
-        var text = e.clipboardData ? e.clipboardData.getData('text') : "";
-        if (text) Module.hhPasted += text;
-        e.preventDefault();
-      });
+  window.addEventListener('paste', function(e) {
+    var text = e.clipboardData ? e.clipboardData.getData('text') : "";
+    if (text) Module.hhPasted += text;
+    e.preventDefault();
+  });
 });
 
 EM_JS(int, hh_take_paste, (char* buffer, int capacity), {
@@ -76,7 +76,8 @@ void SizeCanvasToPage(double& cssW, double& cssH) {
   cssW = 0, cssH = 0;
   emscripten_get_element_css_size(Canvas, &cssW, &cssH);
   int want[2] = {1, 1}, have[2] = {0, 0};
-  CanvasPixelSize(cssW, cssH, emscripten_get_device_pixel_ratio(), MaxCanvasSide, want[0], want[1]);
+  CanvasPixelSize(cssW, cssH, emscripten_get_device_pixel_ratio(), MaxCanvasSide, want[0],
+                  want[1]);
   emscripten_get_canvas_element_size(Canvas, &have[0], &have[1]);
   if (want[0] != have[0] || want[1] != have[1])
     emscripten_set_canvas_element_size(Canvas, want[0], want[1]);
