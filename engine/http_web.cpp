@@ -6,7 +6,6 @@
 // answer would then be written into freed memory. So a transfer is stopped by aborting it in
 // the page first (after which no callback comes) and only then closed.
 #include "engine/http.h"
-
 #include "engine/http_backend.h"
 
 #include <algorithm>
@@ -22,7 +21,7 @@ namespace {
 
 // Fetch keeps its transfers in a list indexed by the fetch's id, from 1.
 EM_JS(void, AbortPageTransfer, (unsigned id), {
-  if (typeof Fetch === 'undefined' || !Fetch.xhrs) return;
+  if (typeof Fetch == 'undefined' || !Fetch.xhrs) return;
   var xhr = Fetch.xhrs[id - 1];
   if (xhr) xhr.abort();
 });
@@ -110,10 +109,9 @@ void OnProgress(emscripten_fetch_t* fetch) {
 } // namespace
 
 void HttpRequest::Cancel() {
-  const auto it = std::find_if(transfers.begin(), transfers.end(),
-                               [this](const std::unique_ptr<Transfer>& t) {
-                                 return t->request.get() == this;
-                               });
+  const auto it =
+      std::find_if(transfers.begin(), transfers.end(),
+                   [this](const std::unique_ptr<Transfer>& t) { return t->request.get() == this; });
   if (it != transfers.end()) Abort(it->get());
 }
 
