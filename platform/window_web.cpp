@@ -1,13 +1,14 @@
 // The browser's window: the page's canvas filling the browser window, a WebGL context on it, and
 // html5.h events. The browser delivers events between frames; they wait in a queue and reach the
 // input layer when the frame pumps them, as SDL's queue does on the desktop.
-#include "platform/window.h"
-
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/render_device.h"
 #include "engine/screen_fit.h"
+#include "engine/ui_input.h"
 #include "engine/utf8.h"
+#include "platform/window.h"
 
 #include <cstring>
 #include <emscripten/em_js.h>
@@ -38,22 +39,80 @@ EM_JS(void, hh_canvas_fill_page, (const char* selector), {
   document.body.style.background = 'rgb(10,10,22)';
 });
 
-// Pasted text waits here until the frame takes it (a paste is typed text, as on the desktop).
-EM_JS(void, hh_listen_for_paste, (), {
-  if (Module.hhPasteListening) return;
-  Module.hhPasteListening = true;
-  Module.hhPasted = "";
-  window.addEventListener('paste', function(e) {
-    var text = e.clipboardData ? e.clipboardData.getData('text') : "";
-    if (text) Module.hhPasted += text;
-    e.preventDefault();
-  });
+// Text that did not come as a key press waits here until the frame takes it: a paste (typed
+// text, as on the desktop), and what a phone's on-screen keyboard or an input method types into
+// a hidden entry that has the focus while the game's text field is edited. A canvas cannot call
+// up an on-screen keyboard; a focused text entry can. The entry keeps one space, so a Backspace
+// on an otherwise empty entry is still reported.
+EM_JS(void, hh_listen_for_text, (), {
+  if (Module.hhTextEntry) return;
+  Module.hhTyped = "";
+  Module.hhBackspaces = 0;
+  Module.hhComposition = null;
+  window.addEventListener(
+      'paste', function(e) {
+        var text = e.clipboardData ? e.clipboardData.getData('text') : "";
+        if (text) Module.hhTyped += text;
+        e.preventDefault();
+      });
+  var entry = document.createElement('input');
+  entry.type = 'text';
+  entry.autocomplete = 'off';
+  entry.setAttribute('autocapitalize', 'off');
+  entry.spellcheck = false;
+  entry.setAttribute('aria-hidden', 'true');
+  // 16 px keeps a phone from zooming the page when the entry takes the focus.
+  entry.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;' +
+                        'border:0;padding:0;font-size:16px;pointer-events:none';
+  entry.value = ' ';
+  entry.addEventListener(
+      'compositionupdate', function(e) { Module.hhComposition = e.data || ""; });
+  entry.addEventListener(
+      'compositionend', function(e) {
+        Module.hhTyped += e.data || "";
+        Module.hhComposition = "";
+        entry.value = ' ';
+      });
+  entry.addEventListener(
+      'input', function(e) {
+        if (e.isComposing) return;
+        if (e.inputType == = 'deleteContentBackward')
+          Module.hhBackspaces++;
+        else if (e.data)
+          Module.hhTyped += e.data;
+        entry.value = ' ';
+      });
+  document.body.appendChild(entry);
+  Module.hhTextEntry = entry;
 });
 
-EM_JS(int, hh_take_paste, (char* buffer, int capacity), {
-  var text = Module.hhPasted || "";
-  Module.hhPasted = "";
+// The entry has the focus exactly while the game's field is edited.
+EM_JS(void, hh_text_entry_focus, (int editing), {
+  var entry = Module.hhTextEntry;
+  if (!entry) return;
+  var focused = document.activeElement == = entry;
+  if (editing && !focused) entry.focus({preventScroll : true});
+  if (!editing && focused) entry.blur();
+});
+
+EM_JS(int, hh_take_typed, (char* buffer, int capacity), {
+  var text = Module.hhTyped || "";
+  Module.hhTyped = "";
   if (!text) return 0;
+  return stringToUTF8(text, buffer, capacity);
+});
+
+EM_JS(int, hh_take_backspaces, (), {
+  var n = Module.hhBackspaces || 0;
+  Module.hhBackspaces = 0;
+  return n;
+});
+
+// The input method's text being composed, when it changed since the last call; -1 when not.
+EM_JS(int, hh_take_composition, (char* buffer, int capacity), {
+  var text = Module.hhComposition;
+  if (text == = null || text == = undefined) return -1;
+  Module.hhComposition = null;
   return stringToUTF8(text, buffer, capacity);
 });
 
@@ -62,7 +121,7 @@ namespace {
 
 constexpr const char* Canvas = "#canvas";
 constexpr int MaxCanvasSide = 8192;
-constexpr int MaxPasteBytes = 4096;
+constexpr int MaxTypedBytes = 4096;
 
 struct PendingEvent {
   enum Kind { Down, Up, Move, Key, Text } kind;
@@ -76,8 +135,7 @@ void SizeCanvasToPage(double& cssW, double& cssH) {
   cssW = 0, cssH = 0;
   emscripten_get_element_css_size(Canvas, &cssW, &cssH);
   int want[2] = {1, 1}, have[2] = {0, 0};
-  CanvasPixelSize(cssW, cssH, emscripten_get_device_pixel_ratio(), MaxCanvasSide, want[0],
-                  want[1]);
+  CanvasPixelSize(cssW, cssH, emscripten_get_device_pixel_ratio(), MaxCanvasSide, want[0], want[1]);
   emscripten_get_canvas_element_size(Canvas, &have[0], &have[1]);
   if (want[0] != have[0] || want[1] != have[1])
     emscripten_set_canvas_element_size(Canvas, want[0], want[1]);
@@ -250,7 +308,7 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   emscripten_set_touchend_callback(Canvas, self, false, &Impl::OnTouch);
   emscripten_set_touchcancel_callback(Canvas, self, false, &Impl::OnTouch);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, false, &Impl::OnKey);
-  hh_listen_for_paste();
+  hh_listen_for_text();
   RenderDevice& device = *impl->device;
   return std::unique_ptr<Window>(new Window(std::move(impl), device));
 }
@@ -286,8 +344,11 @@ bool Window::PumpEvents() {
     }
   }
   w.pending.clear();
-  char pasted[MaxPasteBytes];
-  if (hh_take_paste(pasted, MaxPasteBytes) > 0) Input::InjectText(pasted);
+  char typed[MaxTypedBytes];
+  if (hh_take_composition(typed, MaxTypedBytes) >= 0) Input::InjectComposition(typed);
+  if (hh_take_typed(typed, MaxTypedBytes) > 0) Input::InjectText(typed);
+  if (hh_take_backspaces() > 0) Input::InjectKey(KeyCode::Backspace);
+  hh_text_entry_focus(InputField::Focused() != nullptr);
   // A page is closed by the browser, never by the game's loop.
   return true;
 }

@@ -16,9 +16,9 @@ struct FitCase {
 // Same shape, bars at the sides, bars above and below, odd sizes whose bars differ by a pixel,
 // a picture shown smaller than its logical size, and a near-equal shape within SDL's tolerance.
 constexpr FitCase FitCases[] = {
-    {1080, 1920, 540, 960}, {1280, 720, 405, 720},  {1280, 720, 1080, 1920},
-    {823, 1920, 1080, 1920}, {768, 1024, 1080, 1920}, {1081, 1921, 1080, 1920},
-    {333, 1001, 1080, 1920}, {393, 852, 1080, 1920},  {1920, 1080, 608, 1080},
+    {1080, 1920, 540, 960},   {1280, 720, 405, 720},   {1280, 720, 1080, 1920},
+    {823, 1920, 1080, 1920},  {768, 1024, 1080, 1920}, {1081, 1921, 1080, 1920},
+    {333, 1001, 1080, 1920},  {393, 852, 1080, 1920},  {1920, 1080, 608, 1080},
     {3000, 5333, 1080, 1920},
 };
 
@@ -27,8 +27,8 @@ TEST(ScreenFit, PutsThePictureWhereSdlsLogicalSizeDoes) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   for (const FitCase& c : FitCases) {
-    SCOPED_TRACE(testing::Message() << c.logW << "x" << c.logH << " in " << c.outW << "x"
-                                    << c.outH);
+    SCOPED_TRACE(testing::Message()
+                 << c.logW << "x" << c.logH << " in " << c.outW << "x" << c.outH);
     SDL_Window* window = SDL_CreateWindow("fit", 0, 0, c.outW, c.outH, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(window) << SDL_GetError();
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -50,8 +50,11 @@ TEST(ScreenFit, PutsThePictureWhereSdlsLogicalSizeDoes) {
     EXPECT_NEAR(fit.x + fit.w, right, 1);
     EXPECT_NEAR(fit.y + fit.h, bottom, 1);
     // Points in the picture, on its edges and in the bars come back where SDL puts them.
-    for (const auto& [px, py] : {std::pair{0, 0}, {c.outW / 2, c.outH / 2}, {c.outW - 1, 0},
-                                {0, c.outH - 1}, {fit.x + 3, fit.y + fit.h - 2}}) {
+    for (const auto& [px, py] : {std::pair{0, 0},
+                                 {c.outW / 2, c.outH / 2},
+                                 {c.outW - 1, 0},
+                                 {0, c.outH - 1},
+                                 {fit.x + 3, fit.y + fit.h - 2}}) {
       float lx = 0, ly = 0;
       SDL_RenderWindowToLogical(r, px, py, &lx, &ly);
       const Vec2 mine = OutputToLogical(fit, {float(px), float(py)});
@@ -79,8 +82,8 @@ TEST(ScreenFit, AWideCanvasShowsThePortraitPictureBetweenBars) {
 }
 
 TEST(ScreenFit, DegenerateSizesFitWithoutDividingByZero) {
-  for (const FitCase& c : {FitCase{0, 0, 1080, 1920}, FitCase{1080, 1920, 0, 0},
-                           FitCase{-5, 100, 1080, 1920}}) {
+  for (const FitCase& c :
+       {FitCase{0, 0, 1080, 1920}, FitCase{1080, 1920, 0, 0}, FitCase{-5, 100, 1080, 1920}}) {
     const ScreenFit fit = FitLogicalScreen(c.outW, c.outH, c.logW, c.logH);
     EXPECT_GT(fit.w, 0);
     EXPECT_GT(fit.h, 0);
@@ -97,14 +100,14 @@ TEST(ScreenFit, CanvasPixelsFollowTheDevicePixelRatio) {
   };
   constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
   for (const Case& c : std::initializer_list<Case>{
-           {540, 960, 1, 540, 960},     // a plain screen
-           {393, 852, 3, 1179, 2556},   // a phone
+           {540, 960, 1, 540, 960},       // a plain screen
+           {393, 852, 3, 1179, 2556},     // a phone
            {360.5, 640.25, 2, 721, 1281}, // fractional CSS sizes round to whole pixels
            {412, 915, 2.625, 1082, 2402}, // a fractional ratio
-           {0, 0, 2, 1, 1},             // a hidden canvas still has a pixel
-           {540, 960, 0, 540, 960},     // a missing ratio counts as 1
-           {540, NaN, NaN, 540, 1},     // so does one that is not a number
-           {5000, 3000, 4, 8192, 8192}, // capped at the largest texture
+           {0, 0, 2, 1, 1},               // a hidden canvas still has a pixel
+           {540, 960, 0, 540, 960},       // a missing ratio counts as 1
+           {540, NaN, NaN, 540, 1},       // so does one that is not a number
+           {5000, 3000, 4, 8192, 8192},   // capped at the largest texture
        }) {
     int w = 0, h = 0;
     CanvasPixelSize(c.cssW, c.cssH, c.ratio, 8192, w, h);
