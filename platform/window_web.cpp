@@ -18,6 +18,8 @@
 
 using namespace engine;
 
+// The page-side helpers are JavaScript; the formatter would split its operators.
+// clang-format off
 // The canvas covers the page, so the whole browser window is the game's output; touches neither
 // scroll nor zoom the page, and the page behind the canvas has the bars' colour.
 EM_JS(void, hh_canvas_fill_page, (const char* selector), {
@@ -49,12 +51,11 @@ EM_JS(void, hh_listen_for_text, (), {
   Module.hhTyped = "";
   Module.hhBackspaces = 0;
   Module.hhComposition = null;
-  window.addEventListener(
-      'paste', function(e) {
-        var text = e.clipboardData ? e.clipboardData.getData('text') : "";
-        if (text) Module.hhTyped += text;
-        e.preventDefault();
-      });
+  window.addEventListener('paste', function(e) {
+    var text = e.clipboardData ? e.clipboardData.getData('text') : "";
+    if (text) Module.hhTyped += text;
+    e.preventDefault();
+  });
   var entry = document.createElement('input');
   entry.type = 'text';
   entry.autocomplete = 'off';
@@ -65,23 +66,20 @@ EM_JS(void, hh_listen_for_text, (), {
   entry.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;' +
                         'border:0;padding:0;font-size:16px;pointer-events:none';
   entry.value = ' ';
-  entry.addEventListener(
-      'compositionupdate', function(e) { Module.hhComposition = e.data || ""; });
-  entry.addEventListener(
-      'compositionend', function(e) {
-        Module.hhTyped += e.data || "";
-        Module.hhComposition = "";
-        entry.value = ' ';
-      });
-  entry.addEventListener(
-      'input', function(e) {
-        if (e.isComposing) return;
-        if (e.inputType == = 'deleteContentBackward')
-          Module.hhBackspaces++;
-        else if (e.data)
-          Module.hhTyped += e.data;
-        entry.value = ' ';
-      });
+  entry.addEventListener('compositionupdate', function(e) {
+    Module.hhComposition = e.data || "";
+  });
+  entry.addEventListener('compositionend', function(e) {
+    Module.hhTyped += e.data || "";
+    Module.hhComposition = "";
+    entry.value = ' ';
+  });
+  entry.addEventListener('input', function(e) {
+    if (e.isComposing) return;
+    if (e.inputType == 'deleteContentBackward') Module.hhBackspaces++;
+    else if (e.data) Module.hhTyped += e.data;
+    entry.value = ' ';
+  });
   document.body.appendChild(entry);
   Module.hhTextEntry = entry;
 });
@@ -90,8 +88,8 @@ EM_JS(void, hh_listen_for_text, (), {
 EM_JS(void, hh_text_entry_focus, (int editing), {
   var entry = Module.hhTextEntry;
   if (!entry) return;
-  var focused = document.activeElement == = entry;
-  if (editing && !focused) entry.focus({preventScroll : true});
+  var focused = document.activeElement == entry;
+  if (editing && !focused) entry.focus({preventScroll: true});
   if (!editing && focused) entry.blur();
 });
 
@@ -111,10 +109,11 @@ EM_JS(int, hh_take_backspaces, (), {
 // The input method's text being composed, when it changed since the last call; -1 when not.
 EM_JS(int, hh_take_composition, (char* buffer, int capacity), {
   var text = Module.hhComposition;
-  if (text == = null || text == = undefined) return -1;
+  if (text == null) return -1; // null or undefined
   Module.hhComposition = null;
   return stringToUTF8(text, buffer, capacity);
 });
+// clang-format on
 
 namespace platform {
 namespace {
