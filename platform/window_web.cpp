@@ -120,6 +120,8 @@ namespace {
 
 constexpr const char* Canvas = "#canvas";
 constexpr int MaxCanvasSide = 8192;
+constexpr int MaxPreferredSide = 2560; // pixels: a phone's screen, a 1440p monitor
+constexpr int MinPreferredSide = 64;   // the smallest logical screen the game accepts
 constexpr int MaxTypedBytes = 4096;
 
 struct PendingEvent {
@@ -254,8 +256,13 @@ bool Window::PreferredSize(int& w, int& h) {
   hh_canvas_fill_page(Canvas);
   double cssW = 0, cssH = 0;
   SizeCanvasToPage(cssW, cssH);
-  if (cssW <= 0 || cssH <= 0) return false;
-  return emscripten_get_canvas_element_size(Canvas, &w, &h) == EMSCRIPTEN_RESULT_SUCCESS;
+  if (cssW <= 0 || cssH <= 0 ||
+      emscripten_get_canvas_element_size(Canvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS)
+    return false;
+  // Past this the pictures, made for the logical screen, would cost more memory than a sharper
+  // picture is worth; the canvas still shows them at its full density.
+  ShrinkToFit(w, h, MaxPreferredSide);
+  return w >= MinPreferredSide && h >= MinPreferredSide;
 }
 
 std::unique_ptr<Window> Window::Open(int w, int h) {
