@@ -172,6 +172,7 @@ struct Window::Impl {
     emscripten_set_touchend_callback(Canvas, nullptr, false, nullptr);
     emscripten_set_touchcancel_callback(Canvas, nullptr, false, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+    emscripten_set_webglcontextlost_callback(Canvas, nullptr, false, nullptr);
     device.reset();
     if (context) emscripten_webgl_destroy_context(context);
   }
@@ -224,6 +225,13 @@ struct Window::Impl {
   }
 
   // Escape is the Back key, as on the desktop. F12 still reaches the browser as well.
+  // The browser may take the GL context back (a phone short of memory). The pictures' pixels
+  // live only in it, so they cannot be uploaded again: say so once rather than fail quietly.
+  static EM_BOOL OnContextLost(int, const void*, void*) {
+    Debug::LogWarning("WebGL: the page lost its drawing context; reload the page to see the game");
+    return EM_TRUE;
+  }
+
   static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     auto& w = *static_cast<Impl*>(self);
     const std::string_view key(e->key, strnlen(e->key, sizeof e->key));
@@ -314,6 +322,7 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   emscripten_set_touchend_callback(Canvas, self, false, &Impl::OnTouch);
   emscripten_set_touchcancel_callback(Canvas, self, false, &Impl::OnTouch);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, false, &Impl::OnKey);
+  emscripten_set_webglcontextlost_callback(Canvas, self, false, &Impl::OnContextLost);
   hh_listen_for_text();
   RenderDevice& device = *impl->device;
   return std::unique_ptr<Window>(new Window(std::move(impl), device));
