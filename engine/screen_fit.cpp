@@ -41,4 +41,12 @@ void CanvasPixelSize(double cssW, double cssH, double ratio, int maxSide, int& w
   h = side(cssH);
 }
 
+void ShrinkToFit(int& w, int& h, int maxSide) {
+  const int longest = std::max(w, h);
+  if (longest <= maxSide || longest <= 0) return;
+  const double k = double(maxSide) / double(longest);
+  w = std::max(1, int(std::lround(w * k)));
+  h = std::max(1, int(std::lround(h * k)));
+}
+
 } // namespace engine

@@ -21,4 +21,8 @@ Vec2 OutputToLogical(const ScreenFit& fit, Vec2 output);
 void CanvasPixelSize(double cssWidth, double cssHeight, double pixelRatio, int maxSide, int& width,
                      int& height);
 
+/// The size scaled down, keeping its shape, so that neither side exceeds maxSide (a logical
+/// screen for a very dense display); a size already within it is kept.
+void ShrinkToFit(int& width, int& height, int maxSide);
+
 } // namespace engine

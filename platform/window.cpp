@@ -3,6 +3,7 @@
 
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "engine/render_device.h"
 
 using namespace engine;
 

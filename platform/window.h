@@ -5,9 +5,12 @@
 #pragma once
 
 #include "engine/image.h"
-#include "engine/render_device.h"
 
 #include <memory>
+
+namespace engine {
+class RenderDevice;
+}
 
 namespace platform {
 

@@ -3,6 +3,7 @@
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/render_device.h"
 #include "platform/window.h"
 
 #include <SDL.h>

@@ -1,13 +1,14 @@
 // The browser's window: the page's canvas filling the browser window, a WebGL context on it, and
 // html5.h events. The browser delivers events between frames; they wait in a queue and reach the
 // input layer when the frame pumps them, as SDL's queue does on the desktop.
-#include "platform/window.h"
-
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/render_device.h"
 #include "engine/screen_fit.h"
+#include "engine/ui_input.h"
 #include "engine/utf8.h"
+#include "platform/window.h"
 
 #include <cstring>
 #include <emscripten/em_js.h>
@@ -17,6 +18,8 @@
 
 using namespace engine;
 
+// The page-side helpers are JavaScript; the formatter would split its operators.
+// clang-format off
 // The canvas covers the page, so the whole browser window is the game's output; touches neither
 // scroll nor zoom the page, and the page behind the canvas has the bars' colour.
 EM_JS(void, hh_canvas_fill_page, (const char* selector), {
@@ -38,31 +41,88 @@ EM_JS(void, hh_canvas_fill_page, (const char* selector), {
   document.body.style.background = 'rgb(10,10,22)';
 });
 
-// Pasted text waits here until the frame takes it (a paste is typed text, as on the desktop).
-EM_JS(void, hh_listen_for_paste, (), {
-  if (Module.hhPasteListening) return;
-  Module.hhPasteListening = true;
-  Module.hhPasted = "";
+// Text that did not come as a key press waits here until the frame takes it: a paste (typed
+// text, as on the desktop), and what a phone's on-screen keyboard or an input method types into
+// a hidden entry that has the focus while the game's text field is edited. A canvas cannot call
+// up an on-screen keyboard; a focused text entry can. The entry keeps one space, so a Backspace
+// on an otherwise empty entry is still reported.
+EM_JS(void, hh_listen_for_text, (), {
+  if (Module.hhTextEntry) return;
+  Module.hhTyped = "";
+  Module.hhBackspaces = 0;
+  Module.hhComposition = null;
   window.addEventListener('paste', function(e) {
     var text = e.clipboardData ? e.clipboardData.getData('text') : "";
-    if (text) Module.hhPasted += text;
+    if (text) Module.hhTyped += text;
     e.preventDefault();
   });
+  var entry = document.createElement('input');
+  entry.type = 'text';
+  entry.autocomplete = 'off';
+  entry.setAttribute('autocapitalize', 'off');
+  entry.spellcheck = false;
+  entry.setAttribute('aria-hidden', 'true');
+  // 16 px keeps a phone from zooming the page when the entry takes the focus.
+  entry.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;' +
+                        'border:0;padding:0;font-size:16px;pointer-events:none';
+  entry.value = ' ';
+  entry.addEventListener('compositionupdate', function(e) {
+    Module.hhComposition = e.data || "";
+  });
+  entry.addEventListener('compositionend', function(e) {
+    Module.hhTyped += e.data || "";
+    Module.hhComposition = "";
+    entry.value = ' ';
+  });
+  entry.addEventListener('input', function(e) {
+    if (e.isComposing) return;
+    if (e.inputType == 'deleteContentBackward') Module.hhBackspaces++;
+    else if (e.data) Module.hhTyped += e.data;
+    entry.value = ' ';
+  });
+  document.body.appendChild(entry);
+  Module.hhTextEntry = entry;
 });
 
-EM_JS(int, hh_take_paste, (char* buffer, int capacity), {
-  var text = Module.hhPasted || "";
-  Module.hhPasted = "";
+// The entry has the focus exactly while the game's field is edited.
+EM_JS(void, hh_text_entry_focus, (int editing), {
+  var entry = Module.hhTextEntry;
+  if (!entry) return;
+  var focused = document.activeElement == entry;
+  if (editing && !focused) entry.focus({preventScroll: true});
+  if (!editing && focused) entry.blur();
+});
+
+EM_JS(int, hh_take_typed, (char* buffer, int capacity), {
+  var text = Module.hhTyped || "";
+  Module.hhTyped = "";
   if (!text) return 0;
   return stringToUTF8(text, buffer, capacity);
 });
+
+EM_JS(int, hh_take_backspaces, (), {
+  var n = Module.hhBackspaces || 0;
+  Module.hhBackspaces = 0;
+  return n;
+});
+
+// The input method's text being composed, when it changed since the last call; -1 when not.
+EM_JS(int, hh_take_composition, (char* buffer, int capacity), {
+  var text = Module.hhComposition;
+  if (text == null) return -1; // null or undefined
+  Module.hhComposition = null;
+  return stringToUTF8(text, buffer, capacity);
+});
+// clang-format on
 
 namespace platform {
 namespace {
 
 constexpr const char* Canvas = "#canvas";
 constexpr int MaxCanvasSide = 8192;
-constexpr int MaxPasteBytes = 4096;
+constexpr int MaxPreferredSide = 2560; // pixels: a phone's screen, a 1440p monitor
+constexpr int MinPreferredSide = 64;   // the smallest logical screen the game accepts
+constexpr int MaxTypedBytes = 4096;
 
 struct PendingEvent {
   enum Kind { Down, Up, Move, Key, Text } kind;
@@ -76,8 +136,7 @@ void SizeCanvasToPage(double& cssW, double& cssH) {
   cssW = 0, cssH = 0;
   emscripten_get_element_css_size(Canvas, &cssW, &cssH);
   int want[2] = {1, 1}, have[2] = {0, 0};
-  CanvasPixelSize(cssW, cssH, emscripten_get_device_pixel_ratio(), MaxCanvasSide, want[0],
-                  want[1]);
+  CanvasPixelSize(cssW, cssH, emscripten_get_device_pixel_ratio(), MaxCanvasSide, want[0], want[1]);
   emscripten_get_canvas_element_size(Canvas, &have[0], &have[1]);
   if (want[0] != have[0] || want[1] != have[1])
     emscripten_set_canvas_element_size(Canvas, want[0], want[1]);
@@ -113,6 +172,7 @@ struct Window::Impl {
     emscripten_set_touchend_callback(Canvas, nullptr, false, nullptr);
     emscripten_set_touchcancel_callback(Canvas, nullptr, false, nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+    emscripten_set_webglcontextlost_callback(Canvas, nullptr, false, nullptr);
     device.reset();
     if (context) emscripten_webgl_destroy_context(context);
   }
@@ -165,6 +225,13 @@ struct Window::Impl {
   }
 
   // Escape is the Back key, as on the desktop. F12 still reaches the browser as well.
+  // The browser may take the GL context back (a phone short of memory). The pictures' pixels
+  // live only in it, so they cannot be uploaded again: say so once rather than fail quietly.
+  static EM_BOOL OnContextLost(int, const void*, void*) {
+    Debug::LogWarning("WebGL: the page lost its drawing context; reload the page to see the game");
+    return EM_TRUE;
+  }
+
   static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     auto& w = *static_cast<Impl*>(self);
     const std::string_view key(e->key, strnlen(e->key, sizeof e->key));
@@ -197,8 +264,13 @@ bool Window::PreferredSize(int& w, int& h) {
   hh_canvas_fill_page(Canvas);
   double cssW = 0, cssH = 0;
   SizeCanvasToPage(cssW, cssH);
-  if (cssW <= 0 || cssH <= 0) return false;
-  return emscripten_get_canvas_element_size(Canvas, &w, &h) == EMSCRIPTEN_RESULT_SUCCESS;
+  if (cssW <= 0 || cssH <= 0 ||
+      emscripten_get_canvas_element_size(Canvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS)
+    return false;
+  // Past this the pictures, made for the logical screen, would cost more memory than a sharper
+  // picture is worth; the canvas still shows them at its full density.
+  ShrinkToFit(w, h, MaxPreferredSide);
+  return w >= MinPreferredSide && h >= MinPreferredSide;
 }
 
 std::unique_ptr<Window> Window::Open(int w, int h) {
@@ -250,7 +322,8 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   emscripten_set_touchend_callback(Canvas, self, false, &Impl::OnTouch);
   emscripten_set_touchcancel_callback(Canvas, self, false, &Impl::OnTouch);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, false, &Impl::OnKey);
-  hh_listen_for_paste();
+  emscripten_set_webglcontextlost_callback(Canvas, self, false, &Impl::OnContextLost);
+  hh_listen_for_text();
   RenderDevice& device = *impl->device;
   return std::unique_ptr<Window>(new Window(std::move(impl), device));
 }
@@ -286,8 +359,11 @@ bool Window::PumpEvents() {
     }
   }
   w.pending.clear();
-  char pasted[MaxPasteBytes];
-  if (hh_take_paste(pasted, MaxPasteBytes) > 0) Input::InjectText(pasted);
+  char typed[MaxTypedBytes];
+  if (hh_take_composition(typed, MaxTypedBytes) >= 0) Input::InjectComposition(typed);
+  if (hh_take_typed(typed, MaxTypedBytes) > 0) Input::InjectText(typed);
+  if (hh_take_backspaces() > 0) Input::InjectKey(KeyCode::Backspace);
+  hh_text_entry_focus(InputField::Focused() != nullptr);
   // A page is closed by the browser, never by the game's loop.
   return true;
 }

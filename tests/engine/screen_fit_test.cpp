@@ -117,3 +117,21 @@ TEST(ScreenFit, CanvasPixelsFollowTheDevicePixelRatio) {
 }
 
 } // namespace
+
+TEST(ScreenFit, ADenseScreenGetsASmallerLogicalScreenOfTheSameShape) {
+  struct Case {
+    int w, h, maxSide, wantW, wantH;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {1179, 2556, 2560, 1179, 2556}, // a phone: within the limit, kept
+           {7680, 4320, 2560, 2560, 1440}, // a 4K monitor at twice the density
+           {2160, 3840, 2560, 1440, 2560}, // the same, in portrait
+           {3000, 3000, 2560, 2560, 2560}, // square
+           {9000, 2, 2560, 2560, 1},       // a side never reaches 0
+       }) {
+    int w = c.w, h = c.h;
+    ShrinkToFit(w, h, c.maxSide);
+    EXPECT_EQ(w, c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
+  }
+}
