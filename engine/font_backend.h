@@ -23,9 +23,9 @@ struct CoverageMask {
 /// What to open: a face of a font file at a size, optionally outlined or made bold.
 struct FontSpec {
   std::string path;
-  long index = 0;        // face inside a .ttc collection
-  int sizePx = 0;        // pixels per em
-  int outlinePx = 0;     // > 0: glyphs are grown by this much on every side
+  long index = 0;         // face inside a .ttc collection
+  int sizePx = 0;         // pixels per em
+  int outlinePx = 0;      // > 0: glyphs are grown by this much on every side
   bool synthBold = false; // thicken the strokes (a font file without a bold face)
 };
 

@@ -15,7 +15,12 @@
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+// The library's own code: only part of it is used, and it is not written to our warnings.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace engine {
 namespace {
@@ -213,8 +218,8 @@ private:
 
   std::shared_ptr<const FontData> data_; // info_ points into it
   stbtt_fontinfo info_;
-  float scale_ = 1;          // for drawing
-  int64_t fixedScale_ = 0;   // for metrics, 16.16
+  float scale_ = 1;        // for drawing
+  int64_t fixedScale_ = 0; // for metrics, 16.16
   int ascent_ = 0, height_ = 0, lineSkip_ = 0;
   int outline_ = 0;
   float bold_ = 0; // px added on every side of each stroke

@@ -70,8 +70,8 @@ protected:
   void TearDown() override { engine::UseFontBackend(engine::PlatformFonts()); }
 };
 
-const char* const Samples[] = {"Hello World 128", "OUT", "VS", "x2 PERFECT!", "gjy|",
-                               "Kai", "0123456789", "Ready? Go"};
+const char* const Samples[] = {"Hello World 128", "OUT",      "VS", "x2 PERFECT!", "gjy|", "Kai",
+                               "0123456789",      "Ready? Go"};
 
 TEST_F(StbFontTest, MetricsAndAdvancesMatchSdlTtf) {
   for (const char* path : {DejaVuBold, DejaVu})
@@ -100,7 +100,8 @@ TEST_F(StbFontTest, CoverageLooksLikeSdlTtf) {
     double maxMeanDifference; // over inked pixels, of 255
   };
   for (const char* path : {DejaVuBold, DejaVu})
-    for (Case c : {Case{14, 0.20, 40}, Case{24, 0.05, 32}, Case{40, 0.05, 32}, Case{84, 0.03, 12}}) {
+    for (Case c :
+         {Case{14, 0.20, 40}, Case{24, 0.05, 32}, Case{40, 0.05, 32}, Case{84, 0.03, 12}}) {
       SCOPED_TRACE(std::string(path) + " @" + std::to_string(c.size));
       Faces f = Open({path, 0, c.size, 0, false});
       ASSERT_TRUE(f.sdl && f.stb);
@@ -212,7 +213,10 @@ TEST_F(StbFontTest, MissingGlyphsFallBackInsteadOfFailing) {
   }
   // No font has these (the browser packs no CJK font at all): they draw as the first font's
   // box for a missing glyph, and the text round them is kept.
-  for (const char* text : {"\xF4\x8F\xBF\xBD", "A\xF4\x8F\xBF\xBD" "B", "\xEE\x80\x80"}) {
+  for (const char* text : {"\xF4\x8F\xBF\xBD",
+                           "A\xF4\x8F\xBF\xBD"
+                           "B",
+                           "\xEE\x80\x80"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(text)));
     engine::Image img = engine::RasterizeText(text, style);
     EXPECT_FALSE(img.Empty());
@@ -257,8 +261,10 @@ TEST_F(StbFontTest, WordsInPicturesCoverAlike) {
     EXPECT_EQ(stb.fill.height, sdl.fill.height);
     EXPECT_EQ(stb.outline.width, stb.fill.width);
     EXPECT_LT(MeanInkDifference(stb.fill, sdl.fill), 12);
-    if (outline > 0) EXPECT_GT(Sum(stb.outline), Sum(stb.fill));
-    else EXPECT_EQ(Sum(stb.outline), 0);
+    if (outline > 0)
+      EXPECT_GT(Sum(stb.outline), Sum(stb.fill));
+    else
+      EXPECT_EQ(Sum(stb.outline), 0);
   }
 }
 
