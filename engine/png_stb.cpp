@@ -42,8 +42,10 @@ bool SavePngStb(const Image& image, const std::string& path, std::string& error)
                                               image.rgba.data(), image.width * 4) != 0;
   // A full disk often shows only when the last bytes are flushed.
   const bool closed = std::fclose(file) == 0;
-  if (!encoded) error = "cannot encode the picture";
-  else if (sink.failed || !closed) error = std::strerror(errno);
+  if (!encoded)
+    error = "cannot encode the picture";
+  else if (sink.failed || !closed)
+    error = std::strerror(errno);
   return encoded && !sink.failed && closed;
 }
 

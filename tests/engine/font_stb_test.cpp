@@ -117,8 +117,9 @@ TEST_F(StbFontTest, CoverageLooksLikeSdlTtf) {
         EXPECT_LT(difference, c.maxMeanDifference);
         // The glyphs sit where SDL_ttf puts them: moved a pixel any way, they match worse.
         for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx)
+          for (int dx = -1; dx <= 1; ++dx) {
             if (dx != 0 || dy != 0) EXPECT_LT(difference, MeanInkDifference(mt, ms, dx, dy));
+          }
       }
     }
 }
@@ -261,10 +262,11 @@ TEST_F(StbFontTest, WordsInPicturesCoverAlike) {
     EXPECT_EQ(stb.fill.height, sdl.fill.height);
     EXPECT_EQ(stb.outline.width, stb.fill.width);
     EXPECT_LT(MeanInkDifference(stb.fill, sdl.fill), 12);
-    if (outline > 0)
+    if (outline > 0) {
       EXPECT_GT(Sum(stb.outline), Sum(stb.fill));
-    else
+    } else {
       EXPECT_EQ(Sum(stb.outline), 0);
+    }
   }
 }
 
