@@ -118,7 +118,8 @@ TEST_F(StbFontTest, CoverageLooksLikeSdlTtf) {
         // The glyphs sit where SDL_ttf puts them: moved a pixel any way, they match worse.
         for (int dy = -1; dy <= 1; ++dy)
           for (int dx = -1; dx <= 1; ++dx) {
-            if (dx != 0 || dy != 0) EXPECT_LT(difference, MeanInkDifference(mt, ms, dx, dy));
+            if (dx == 0 && dy == 0) continue;
+            EXPECT_LT(difference, MeanInkDifference(mt, ms, dx, dy)) << dx << "," << dy;
           }
       }
     }
