@@ -9,7 +9,7 @@ namespace {
 
 // Options that take a value; each goes on as one word "--key=value", so a value can never be
 // read as an option of its own.
-constexpr std::array ValueKeys = {"seed",    "size", "start", "seconds",      "ads",
+constexpr std::array ValueKeys = {"seed",    "size", "start",  "seconds",     "ads",
                                   "network", "date", "script", "name-service"};
 constexpr std::array FlagKeys = {"autoplay", "summary", "fixed"};
 
@@ -58,8 +58,7 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
     const size_t eq = pair.find('=');
     std::string key, value;
     const bool hasValue = eq != std::string_view::npos;
-    if (!Decode(pair.substr(0, eq), key) ||
-        (hasValue && !Decode(pair.substr(eq + 1), value))) {
+    if (!Decode(pair.substr(0, eq), key) || (hasValue && !Decode(pair.substr(eq + 1), value))) {
       error = "a broken %-escape in the query string";
       return false;
     }

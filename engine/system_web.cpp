@@ -16,7 +16,9 @@ void FileWritten(const std::string&) {
   });
 }
 
-bool ReportsNetwork() { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
+bool ReportsNetwork() {
+  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
 
 std::string PlatformName() { return "Web"; }
 
