@@ -82,8 +82,8 @@ void SetMass(PhysicsHandle body, const MassData& mass);
 
 // Fixtures, in body space.
 PhysicsHandle AddCircle(PhysicsHandle body, const FixtureSpec& spec, Vec2 center, float radius);
-PhysicsHandle AddBox(PhysicsHandle body, const FixtureSpec& spec, float halfWidth,
-                     float halfHeight, Vec2 center);
+PhysicsHandle AddBox(PhysicsHandle body, const FixtureSpec& spec, float halfWidth, float halfHeight,
+                     Vec2 center);
 PhysicsHandle AddEdge(PhysicsHandle body, const FixtureSpec& spec, Vec2 a, Vec2 b);
 void DestroyFixture(PhysicsHandle body, PhysicsHandle fixture);
 

@@ -38,9 +38,7 @@ BodyType FromB2(b2BodyType t) {
   return BodyType::Static;
 }
 
-const void* Owner(b2Fixture* f) {
-  return reinterpret_cast<const void*>(f->GetUserData().pointer);
-}
+const void* Owner(b2Fixture* f) { return reinterpret_cast<const void*>(f->GetUserData().pointer); }
 
 class Filter : public b2ContactFilter {
 public:
@@ -183,8 +181,8 @@ PhysicsHandle AddCircle(PhysicsHandle body, const FixtureSpec& spec, Vec2 center
   return Add(body, spec, shape);
 }
 
-PhysicsHandle AddBox(PhysicsHandle body, const FixtureSpec& spec, float halfWidth,
-                     float halfHeight, Vec2 center) {
+PhysicsHandle AddBox(PhysicsHandle body, const FixtureSpec& spec, float halfWidth, float halfHeight,
+                     Vec2 center) {
   b2PolygonShape shape;
   shape.SetAsBox(halfWidth, halfHeight, V(center), 0);
   return Add(body, spec, shape);
