@@ -53,7 +53,13 @@ namespace {
 
 double ThreadCpuMicros() {
   timespec ts{};
+#ifdef __EMSCRIPTEN__
+  // A page has no clock of its thread's own time; it runs on one thread, and the frame's wall
+  // time is the nearest measure.
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+#else
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+#endif
   return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 

@@ -3,7 +3,7 @@
 
 namespace app {
 
-std::unique_ptr<engine::AudioBackend> CreateDeviceAudio() { return engine::CreateSilentAudio(); }
+std::unique_ptr<engine::AudioBackend> CreateDeviceAudio() { return engine::CreateOpenALAudio(); }
 
 void InstallHost(const platform::DesktopHostOptions& options) {
   platform::WebHost::Install(options);

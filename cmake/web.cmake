@@ -25,16 +25,26 @@ list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 
 add_executable(hoophop ${HH_WEB_SOURCES})
 set_target_properties(hoophop PROPERTIES OUTPUT_NAME index SUFFIX .html)
-target_include_directories(hoophop PRIVATE ${CMAKE_SOURCE_DIR} ${HH_WEB_INCLUDE})
+target_include_directories(hoophop PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(hoophop SYSTEM PRIVATE ${HH_WEB_INCLUDE})
 # The game's guards catch what a component throws, so exceptions must be real ones; the older
-# compiler warns that its coroutine support lives in std::experimental, which is what we use.
+# compiler warns that its coroutine support lives in std::experimental, which is what we use,
+# and the page's inline JavaScript names its arguments $0, $1...
 set(HH_WEB_EXCEPTIONS -fwasm-exceptions)
 target_compile_options(hoophop PRIVATE ${HH_WARNINGS} ${HH_WEB_EXCEPTIONS}
-  -Wno-deprecated-experimental-coroutine)
+  -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 
 set(HH_WEB_FONTS /usr/share/fonts/truetype/dejavu)
 set(HH_WEB_PRE_JS ${CMAKE_SOURCE_DIR}/web/pre.js)
-file(GLOB HH_WEB_EXTRA_PRE_JS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*/pre.js)
+# Box2D in the browser is the npm package box2d-wasm (web/box2d/, installed by scripts/setup);
+# its loader holds the game's start until the physics is ready.
+set(HH_WEB_BOX2D ${CMAKE_SOURCE_DIR}/web/box2d/node_modules/box2d-wasm/dist/umd)
+set(HH_WEB_EXTRA_PRE_JS ${CMAKE_SOURCE_DIR}/web/box2d/box2d_loader.js)
+foreach(file Box2D.js Box2D.wasm)
+  if(NOT EXISTS ${HH_WEB_BOX2D}/${file})
+    message(FATAL_ERROR "${HH_WEB_BOX2D}/${file} is missing: run scripts/setup")
+  endif()
+endforeach()
 set(HH_WEB_LINK
   ${HH_WEB_EXCEPTIONS}
   -sMAX_WEBGL_VERSION=2
@@ -44,13 +54,18 @@ set(HH_WEB_LINK
   -sALLOW_MEMORY_GROWTH=1
   -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=[FS]
-  --preload-file ${HH_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf
-  --preload-file ${HH_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf
-  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
-  --pre-js ${HH_WEB_PRE_JS})
+  "SHELL:--preload-file ${HH_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+  "SHELL:--preload-file ${HH_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+  "SHELL:--pre-js ${HH_WEB_PRE_JS}")
 foreach(js ${HH_WEB_EXTRA_PRE_JS})
-  list(APPEND HH_WEB_LINK --pre-js ${js})
+  list(APPEND HH_WEB_LINK "SHELL:--pre-js ${js}")
 endforeach()
 target_link_options(hoophop PRIVATE ${HH_WEB_LINK})
 set_property(TARGET hoophop APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/shell.html ${HH_WEB_PRE_JS} ${HH_WEB_EXTRA_PRE_JS})
+
+# The page loads Box2D from beside index.html.
+add_custom_command(TARGET hoophop POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HH_WEB_BOX2D}/Box2D.js ${HH_WEB_BOX2D}/Box2D.wasm
+    ${CMAKE_BINARY_DIR})
