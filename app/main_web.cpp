@@ -1,6 +1,7 @@
 // The browser's entry: options from the page's query string, then one frame of the game per
 // animation frame of the page. What a test of the page can read:
 //   Module.hoophopFrames    frames shown so far
+//   Module.hoophopFirstFrameMs  when the first was shown, ms after the page began to load
 //   Module.hoophopSummary() the summary's object of this moment, as JSON text
 //   Module.hoophopDone      true once the run is over; Module.hoophopExitCode its status
 #include "app/app.h"
@@ -38,7 +39,10 @@ void Done(int exitCode) {
 void OneFrame() {
   const bool more = app::Frame();
   lastSummary = app::SummaryText();
-  EM_ASM({ Module.hoophopFrames = (Module.hoophopFrames || 0) + 1; });
+  EM_ASM({
+    Module.hoophopFrames = (Module.hoophopFrames || 0) + 1;
+    if (!Module.hoophopFirstFrameMs) Module.hoophopFirstFrameMs = performance.now();
+  });
   if (more) return;
   emscripten_cancel_main_loop();
   Done(app::Finish());
