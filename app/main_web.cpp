@@ -6,6 +6,8 @@
 //   Module.hoophopDone      true once the run is over; Module.hoophopExitCode its status
 #include "app/app.h"
 #include "app/page_query.h"
+#include "engine/log.h"
+#include "engine/storage.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -80,8 +82,18 @@ int ReadOptions(app::Options& options) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hoophop_summary() { return lastSummary.c_str(); }
 
+// The browser's store could not be read (web/pre.js): what it holds must not be replaced by a
+// new player's progress, so nothing is written back this run and the player is told.
+void CheckStore() {
+  if (!EM_ASM_INT({ return Module.hoophopStoreFailed ? 1 : 0; })) return;
+  engine::Debug::LogError("Storage: the browser's store could not be read; progress is not saved "
+                          "this run");
+  engine::Storage::ReportSaveProblem();
+}
+
 int main() {
   app::Options options;
+  CheckStore();
   int status = ReadOptions(options);
   if (status < 0) status = app::Start(options);
   if (status >= 0) {
