@@ -5,6 +5,8 @@
 #include "engine/texture.h"
 #include "engine/threads.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -49,6 +51,39 @@ TEST(WarmWithoutThreads, PicturesAreMadeOnTheMainThreadAFewAFrame) {
   EXPECT_EQ(made, Count) << "each picture is made once";
   EXPECT_EQ(makers, std::set<std::thread::id>{std::this_thread::get_id()});
   Engine::Shutdown();
+}
+
+// Clips warm once per process, so this runs in a process of its own.
+TEST(WarmWithoutThreadsDeathTest, SoundsAreMadeOnTheMainThreadAFewAFrame) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no warm-up has run in it
+  auto run = [] {
+    Threads::SetAvailableForTests(false);
+    int made = 0;
+    const auto main = std::this_thread::get_id();
+    bool elsewhere = false;
+    constexpr int Count = 4;
+    for (int i = 0; i < Count; ++i)
+      Clips::Register("test/warm/" + std::to_string(i), [&] {
+        ++made;
+        elsewhere |= std::this_thread::get_id() != main;
+        AudioClip clip;
+        clip.samples.assign(8, 1);
+        return clip;
+      });
+    Clips::WarmAsync();
+    const bool linedUp = made == 0;
+    Clips::WarmStep(0);
+    const bool oneAtLeast = made == 1;
+    Clips::Ensure(Clips::Get("test/warm/3")); // wanted before its turn: made now
+    const bool early = made == 2;
+    for (int frame = 0; frame < Count; ++frame)
+      Engine::Frame(1.0f / 60.0f);
+    const bool all = made == Count && !Clips::Get("test/warm/2")->samples.empty();
+    std::fprintf(stderr, "lined up %d, one %d, early %d, all %d, elsewhere %d\n", linedUp,
+                 oneAtLeast, early, all, elsewhere);
+    std::exit(linedUp && oneAtLeast && early && all && !elsewhere ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "lined up 1, one 1, early 1, all 1, elsewhere 0");
 }
 
 } // namespace
