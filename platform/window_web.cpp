@@ -338,11 +338,9 @@ bool Window::PumpEvents() {
   SizeCanvasToPage(cssW, cssH);
   int outW = 1, outH = 1;
   emscripten_get_canvas_element_size(Canvas, &outW, &outH);
-  const ScreenFit fit = FitLogicalScreen(outW, outH, w.logicalW, w.logicalH);
-  const float toOutputX = cssW > 0 ? float(outW / cssW) : 1.0f;
-  const float toOutputY = cssH > 0 ? float(outH / cssH) : 1.0f;
+  const CanvasFit fit = FitCanvas(cssW, cssH, outW, outH, w.logicalW, w.logicalH);
   for (const PendingEvent& e : w.pending) {
-    const Vec2 p = OutputToLogical(fit, {e.cssX * toOutputX, e.cssY * toOutputY});
+    const Vec2 p = fit.ToLogical({e.cssX, e.cssY});
     switch (e.kind) {
     case PendingEvent::Down:
       Input::InjectPointerDown(p.x, p.y);
