@@ -74,6 +74,14 @@ bool AllFinite(const Vertex* v, int n) {
   return true;
 }
 
+// WebGL refuses a whole draw that names a vertex it was not given, and batches share draws; a
+// bad shape is left out on its own, as SDL's renderer refuses it on the desktop.
+bool IndicesInRange(const int* idx, int ni, int nv) {
+  for (int i = 0; i < ni; ++i)
+    if (idx[i] < 0 || idx[i] >= nv) return false;
+  return true;
+}
+
 class WebGLRenderDevice : public RenderDevice {
 public:
   WebGLRenderDevice(int w, int h) : w_(w), h_(h) {}
@@ -160,7 +168,7 @@ public:
   // Batches are gathered over the frame and drawn at its end from one upload of all their
   // vertices and indices: each call into WebGL crosses into JavaScript and is checked there.
   void Draw(const Texture* texture, const Vertex* v, int nv, const int* idx, int ni) override {
-    if (nv <= 0 || ni <= 0 || !AllFinite(v, nv)) return;
+    if (nv <= 0 || ni <= 0 || !AllFinite(v, nv) || !IndicesInRange(idx, ni, nv)) return;
     GLuint t = white_;
     if (texture) {
       const Cached* c = Upload(*texture);
