@@ -1,6 +1,7 @@
 // The browser draws text with stb_truetype; the desktop with SDL_ttf. These hold the first
 // against the second, face by face and through the whole text picture, so the web build's
 // labels keep the desktop's sizes and look.
+#include "content/pictures.h"
 #include "engine/font_backend.h"
 #include "engine/log.h"
 #include "engine/text_raster.h"
@@ -268,6 +269,25 @@ TEST_F(StbFontTest, WordsInPicturesCoverAlike) {
     } else {
       EXPECT_EQ(Sum(stb.outline), 0);
     }
+  }
+}
+
+// The browser's pictures: the same size as the desktop's, and where words are painted in, the
+// same picture but for the glyphs' edges.
+TEST_F(StbFontTest, EveryPictureLooksTheSameOnEitherLibrary) {
+  for (const std::string& name : content::PictureNames()) {
+    SCOPED_TRACE(name);
+    engine::UseFontBackend(engine::SdlTtfFonts());
+    const engine::Image sdl = content::MakePicture(name);
+    engine::UseFontBackend(engine::StbFonts());
+    const engine::Image stb = content::MakePicture(name);
+    ASSERT_EQ(stb.width, sdl.width);
+    ASSERT_EQ(stb.height, sdl.height);
+    long diff = 0;
+    for (size_t i = 0; i < sdl.rgba.size(); ++i)
+      diff += std::abs(int(stb.rgba[i]) - int(sdl.rgba[i]));
+    // Measured: at most 1.5 (a long word placed a pixel apart); a word left out costs 40 or more.
+    EXPECT_LT(double(diff) / double(sdl.rgba.size()), 2.5) << "levels per channel, on average";
   }
 }
 
