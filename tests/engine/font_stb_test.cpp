@@ -286,7 +286,7 @@ TEST_F(StbFontTest, EveryPictureLooksTheSameOnEitherLibrary) {
     long diff = 0;
     for (size_t i = 0; i < sdl.rgba.size(); ++i)
       diff += std::abs(int(stb.rgba[i]) - int(sdl.rgba[i]));
-    // Measured: at most 1.5 (a long word placed a pixel apart); a word left out costs 40 or more.
+    // Measured: at most 1.5 (a long word placed a pixel apart); a word left out costs 9 or more.
     EXPECT_LT(double(diff) / double(sdl.rgba.size()), 2.5) << "levels per channel, on average";
   }
 }
