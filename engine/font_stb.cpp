@@ -20,7 +20,6 @@
 // The library's own code: only part of it is used, and it is not written to our warnings.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
 

@@ -214,8 +214,9 @@ TEST_F(StbFontTest, MissingGlyphsFallBackInsteadOfFailing) {
     EXPECT_EQ(w, wLatin + wCjk + 2 * 3);
     EXPECT_FALSE(engine::RasterizeText("김민준", style).Empty());
   }
-  // No font has these (the browser packs no CJK font at all): they draw as the first font's
-  // box for a missing glyph, and the text round them is kept.
+  // No font has these: they draw as the first font's box for a missing glyph, and the text
+  // round them is kept. (The browser packs no CJK font at all, so kana and Hangul draw so there:
+  // TextLayoutTest.MissingFontsDegradeWithOneLogLine has only DejaVu.)
   for (const char* text : {"\xF4\x8F\xBF\xBD",
                            "A\xF4\x8F\xBF\xBD"
                            "B",
@@ -228,26 +229,12 @@ TEST_F(StbFontTest, MissingGlyphsFallBackInsteadOfFailing) {
       ink += img.rgba[i];
     EXPECT_GT(ink, 0);
   }
-
-  // Only the Latin fonts, as in the browser: a Japanese name still draws, as boxes.
-  char pattern[] = "/tmp/hoophop-webfonts-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
-  struct Restore {
-    fs::path dir;
-    ~Restore() {
-      unsetenv("HOOPHOP_FONT_DIR");
-      engine::ResetTextFonts();
-      fs::remove_all(dir);
-    }
-  } restore{dir};
-  fs::create_symlink(DejaVuBold, dir / "DejaVuSans-Bold.ttf");
-  fs::create_symlink(DejaVu, dir / "DejaVuSans.ttf");
-  setenv("HOOPHOP_FONT_DIR", dir.c_str(), 1);
-  engine::ResetTextFonts();
-  const engine::Image boxes = engine::RasterizeText("さくら", style);
-  EXPECT_FALSE(boxes.Empty());
-  EXPECT_TRUE(engine::Debug::Contains("no CJK font"));
+  int withBox = 0, without = 0, h = 0;
+  engine::MeasureText("A\xF4\x8F\xBF\xBD"
+                      "B",
+                      style, withBox, h);
+  engine::MeasureText("AB", style, without, h);
+  EXPECT_GT(withBox, without);
 }
 
 TEST_F(StbFontTest, WordsInPicturesCoverAlike) {

@@ -351,7 +351,7 @@ TEST_P(TextLayoutTest, MissingFontsDegradeWithOneLogLine) {
   engine::ResetTextFonts();
   EXPECT_FALSE(engine::RasterizeText("128", style).Empty());
   EXPECT_TRUE(Debug::Contains("no CJK font"));
-  engine::RasterizeText("さくら", style);
+  EXPECT_FALSE(engine::RasterizeText("さくら", style).Empty()); // the font's boxes for them
 
   unsetenv("HOOPHOP_FONT_DIR");
   engine::ResetTextFonts();
