@@ -107,23 +107,26 @@ uint32_t ReadBig(const FontData& d, size_t at, int bytes) {
 bool FaceFits(const FontData& d, long index, int& offset) {
   offset = -1;
   if (d.size() < 12 || index < 0) return false;
+  size_t start = 0;
   if (ReadBig(d, 0, 4) == 0x74746366) { // "ttcf": a collection, its faces' offsets after 12 bytes
     if (index >= long(ReadBig(d, 8, 4)) || 12 + 4 * size_t(index + 1) > d.size()) return false;
-    offset = int(ReadBig(d, 12 + 4 * size_t(index), 4));
-  } else if (index == 0) {
-    offset = 0;
-  } else {
+    start = ReadBig(d, 12 + 4 * size_t(index), 4);
+  } else if (index != 0) {
     return false;
   }
-  const size_t start = size_t(offset);
   if (start + 12 > d.size()) return false;
+  offset = int(start); // below 64 MB, the largest file read
   const size_t tables = ReadBig(d, start + 4, 2);
   if (start + 12 + 16 * tables > d.size()) return false;
   for (size_t t = 0; t < tables; ++t) {
     const size_t record = start + 12 + 16 * t;
     if (uint64_t(ReadBig(d, record + 8, 4)) + ReadBig(d, record + 12, 4) > d.size()) return false;
   }
-  return stbtt_GetFontOffsetForIndex(d.data(), int(index)) == offset;
+  if (stbtt_GetFontOffsetForIndex(d.data(), int(index)) != offset) return false;
+  // The units per em, read below from the 'head' table, which stb_truetype does not check.
+  const uint32_t head =
+      stbtt__find_table(const_cast<unsigned char*>(d.data()), uint32_t(start), "head");
+  return head != 0 && size_t(head) + 20 <= d.size();
 }
 
 class StbFace final : public FontFace {
