@@ -58,10 +58,9 @@ void Describe(const GameObject& o, std::string& out) {
     out += "object " + std::to_string(o.layer) + Hex(t.position().x) + Hex(t.position().y) +
            Hex(t.rotation()) + Hex(t.lossyScale().x) + Hex(t.lossyScale().y) + "\n";
     if (rb)
-      out += std::string("body ") + TypeName(rb->bodyType) + Hex(rb->mass) +
-             Hex(rb->gravityScale) + Hex(rb->linearDrag) + Hex(rb->angularDrag) +
-             (rb->freezeRotation ? " 1" : " 0") + (rb->continuous ? " 1" : " 0") +
-             Hex(rb->velocity().x) + Hex(rb->velocity().y) + "\n";
+      out += std::string("body ") + TypeName(rb->bodyType) + Hex(rb->mass) + Hex(rb->gravityScale) +
+             Hex(rb->linearDrag) + Hex(rb->angularDrag) + (rb->freezeRotation ? " 1" : " 0") +
+             (rb->continuous ? " 1" : " 0") + Hex(rb->velocity().x) + Hex(rb->velocity().y) + "\n";
     out += shapes;
   }
   for (int i = 0; i < o.transform().childCount(); ++i)
