@@ -36,7 +36,7 @@ std::unique_ptr<AudioBackend> Open(benchmark::State& state, bool openal) {
 void BM_AudioPlay(benchmark::State& state) {
   auto audio = Open(state, state.range(0) == 1);
   if (!audio) return;
-  const AudioClip thud = Tone(0.3); // about the length of a bounce
+  const AudioClip thud = Tone(0.3);            // about the length of a bounce
   audio->Stop(audio->Play(thud, 1.0f, false)); // uploaded before timing
   for (auto _ : state) {
     const AudioBackend::Voice v = audio->Play(thud, 0.8f, false);
