@@ -36,6 +36,9 @@ public:
   static void Ensure(const AudioClip* clip);
   /// Starts building every registered clip on a worker thread; Get waits for one in progress.
   static void WarmAsync();
+  /// Where no thread can be started, WarmAsync only lines the clips up: this builds some of them
+  /// on the calling thread, for about this long (at least one). Does nothing otherwise.
+  static void WarmStep(double budgetSeconds);
   static void WaitForWarm();
   /// A source starts or stops playing a clip: the last stop lets a WhilePlayed clip's samples go.
   static void Hold(const AudioClip* clip);
