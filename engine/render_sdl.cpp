@@ -327,6 +327,28 @@ private:
     SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
   }
 
+  // A clear picture of the given size in the software format with `draw` drawn into it,
+  // blended when drawn; null when either fails. The screen stays the target afterwards.
+  template <class DrawFn> SDL_Texture* Drawn(int w, int h, DrawFn draw) {
+    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    Uint8 dr, dg, db, da;
+    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
+    SDL_Texture* screen = SDL_GetRenderTarget(r_);
+    SDL_SetRenderTarget(r_, t);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+    SDL_RenderClear(r_);
+    const bool ok = draw();
+    SDL_SetRenderTarget(r_, screen);
+    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
+    if (!ok) {
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+  }
+
   // SDL's software renderer blends a tinted stretch through slow general code, twice the cost
   // of a plain one: a large picture stretched with the same tint two frames running (a glow
   // that pulses) gets a copy with the tint applied, and is stretched from that, plainly.
@@ -359,28 +381,17 @@ private:
     if (std::count_if(tinted_.begin(), tinted_.end(), [](const Tint& t) { return t.handle; }) >=
         long(MaxTinted))
       return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, c.w, c.h);
+    SDL_Texture* t = Drawn(c.w, c.h, [&] {
+      SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(c.handle, col.a);
+      SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
+      const bool ok = SDL_RenderCopy(r_, c.handle, nullptr, nullptr) == 0;
+      SDL_SetTextureColorMod(c.handle, 255, 255, 255);
+      SDL_SetTextureAlphaMod(c.handle, 255);
+      SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
+      return ok;
+    });
     if (!t) return nullptr;
-    Uint8 dr, dg, db, da;
-    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
-    SDL_Texture* screen = SDL_GetRenderTarget(r_);
-    SDL_SetRenderTarget(r_, t);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-    SDL_RenderClear(r_);
-    SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(c.handle, col.a);
-    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
-    const bool ok = SDL_RenderCopy(r_, c.handle, nullptr, nullptr) == 0;
-    SDL_SetTextureColorMod(c.handle, 255, 255, 255);
-    SDL_SetTextureAlphaMod(c.handle, 255);
-    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(r_, screen);
-    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
-    if (!ok) {
-      SDL_DestroyTexture(t);
-      return nullptr;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     it->handle = t;
     return t;
@@ -445,24 +456,14 @@ private:
     // exactly those pixels at any place. Only an unscaled screen keeps them so.
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(r_, &ow, &oh) != 0 || ow != w_ || oh != h_) return false;
-    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, tw, th);
+    SDL_Texture* t = Drawn(tw, th, [&] {
+      SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
+      const SDL_FRect whole{0, 0, dst.w, dst.h};
+      const bool ok = SDL_RenderCopyExF(r_, c.handle, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
+      SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
+      return ok;
+    });
     if (!t) return false;
-    Uint8 dr, dg, db, da;
-    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
-    SDL_Texture* screen = SDL_GetRenderTarget(r_);
-    SDL_SetRenderTarget(r_, t);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-    SDL_RenderClear(r_);
-    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
-    const SDL_FRect whole{0, 0, dst.w, dst.h};
-    const bool ok = SDL_RenderCopyExF(r_, c.handle, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
-    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(r_, screen);
-    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
-    if (!ok) {
-      SDL_DestroyTexture(t);
-      return false;
-    }
     prescaled_.push_back({c.id, src, dst, t, frame_});
     return CopyPrescaled(c, prescaled_.back(), dst, col);
   }
@@ -527,33 +528,22 @@ private:
       return false;
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(r_, &ow, &oh) != 0 || ow != w_ || oh != h_) return false;
-    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
-    if (!t) return false;
     // The same triangles, moved by whole pixels into the box, cover the same pixels with the
     // same colours.
     std::vector<Vertex> moved(v, v + nv);
     for (Vertex& m : moved)
       m.x -= float(box.x), m.y -= float(box.y);
-    Uint8 dr, dg, db, da;
-    SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
-    SDL_Texture* screen = SDL_GetRenderTarget(r_);
-    SDL_SetRenderTarget(r_, t);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
-    SDL_RenderClear(r_);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    if (c) SDL_SetTextureBlendMode(c->handle, SDL_BLENDMODE_NONE);
-    const bool ok =
-        SDL_RenderGeometry(r_, c ? c->handle : nullptr,
-                           reinterpret_cast<const SDL_Vertex*>(moved.data()), nv, idx, ni) == 0;
-    if (c) SDL_SetTextureBlendMode(c->handle, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(r_, screen);
-    SDL_SetRenderDrawColor(r_, dr, dg, db, da);
-    if (!ok) {
-      SDL_DestroyTexture(t);
-      return false;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_Texture* t = Drawn(box.w, box.h, [&] {
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+      if (c) SDL_SetTextureBlendMode(c->handle, SDL_BLENDMODE_NONE);
+      const bool ok =
+          SDL_RenderGeometry(r_, c ? c->handle : nullptr,
+                             reinterpret_cast<const SDL_Vertex*>(moved.data()), nv, idx, ni) == 0;
+      if (c) SDL_SetTextureBlendMode(c->handle, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+      return ok;
+    });
+    if (!t) return false;
     kept_.push_back(
         {id, std::vector<Vertex>(v, v + nv), std::vector<int>(idx, idx + ni), t, box, frame_});
     return SDL_RenderCopy(r_, t, nullptr, &box) == 0;

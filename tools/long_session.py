@@ -61,6 +61,8 @@ def main():
                 rss, anon = status(game.pid)
             except OSError:
                 break
+            if rss is None or anon is None:  # exiting: its memory is gone already
+                break
             samples.append((t, rss, anon))
             if log:
                 log.write("%.0f %.1f %.1f\n" % (t, rss, anon))
