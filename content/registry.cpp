@@ -18,7 +18,7 @@ void RegisterAll() {
   if (!clipsRegistered) {
     clipsRegistered = true;
     // The music loops are 1.3-1.6 MB each and only one plays at a time: each is made when it
-    // starts (20-35 ms, while its scene loads) and let go when it stops.
+    // starts (20-35 ms, while its scene loads) and let go when another one starts.
     for (const std::string& name : SoundNames())
       Clips::Register(
           name, [name] { return MakeSound(name); },

@@ -93,17 +93,24 @@ void Clips::Ensure(const AudioClip* clip) {
 }
 
 void Clips::Hold(const AudioClip* clip) {
-  if (ClipEntry* e = EntryOf(clip)) ++e->holders;
+  ClipEntry* e = EntryOf(clip);
+  if (!e) return;
+  ++e->holders;
+  if (e->keep != Keep::WhilePlayed) return;
+  // One music loop at a time: starting one lets go the others no source plays. The one that
+  // stopped last is kept until then, so playing it again (a replay) does not make it anew. The
+  // back ends copy or measure a clip when it starts, and the next start makes it again, sample
+  // for sample the same.
+  for (auto& [name, other] : clips.entries) {
+    if (&other == e || other.keep != Keep::WhilePlayed || other.holders > 0) continue;
+    std::lock_guard<std::mutex> hold(*other.lock);
+    std::vector<int16_t>().swap(other.clip->samples);
+    other.built = false;
+  }
 }
 
 void Clips::Unhold(const AudioClip* clip) {
-  ClipEntry* e = EntryOf(clip);
-  if (!e || e->holders <= 0 || --e->holders > 0 || e->keep != Keep::WhilePlayed) return;
-  // The back ends copy or measure a clip when it starts, so its samples can go now; the next
-  // start makes them again, sample for sample the same.
-  std::lock_guard<std::mutex> hold(*e->lock);
-  std::vector<int16_t>().swap(e->clip->samples);
-  e->built = false;
+  if (ClipEntry* e = EntryOf(clip); e && e->holders > 0) --e->holders;
 }
 
 void Clips::WarmAsync() {

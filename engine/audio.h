@@ -26,7 +26,8 @@ class Clips {
 public:
   using Factory = std::function<AudioClip()>;
   /// Always: made ahead and kept. WhilePlayed (long music loops, of which one plays at a time):
-  /// not made ahead, made when a source starts it, and let go when no source plays it.
+  /// not made ahead, made when a source starts it, and let go once no source plays it and
+  /// another WhilePlayed clip starts.
   enum class Keep { Always, WhilePlayed };
   static void Register(const std::string& name, Factory factory, Keep keep = Keep::Always);
   /// The clip of that name (its samples may not be made yet); nullptr (logged once) when unknown.
@@ -40,7 +41,7 @@ public:
   /// on the calling thread, for about this long (at least one). Does nothing otherwise.
   static void WarmStep(double budgetSeconds);
   static void WaitForWarm();
-  /// A source starts or stops playing a clip: the last stop lets a WhilePlayed clip's samples go.
+  /// A source starts or stops playing a clip (see Keep::WhilePlayed).
   static void Hold(const AudioClip* clip);
   static void Unhold(const AudioClip* clip);
 };

@@ -1,5 +1,6 @@
-// Long clips kept only while played: made when a source starts one, let go when the last source
-// playing it stops, and made again sample for sample the same.
+// Music loops kept only while played, one at a time: made when a source starts one, kept after
+// it stops (a replay needs it again), let go when another loop starts, and made again sample for
+// sample the same.
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "tests/support/harness.h"
@@ -12,47 +13,64 @@ namespace {
 
 int made = 0;
 
-AudioClip Loop() {
+AudioClip Loop(int step) {
   ++made;
   AudioClip c;
   c.samples.resize(4410);
   for (size_t i = 0; i < c.samples.size(); ++i)
-    c.samples[i] = int16_t((i * 37) % 2000);
+    c.samples[i] = int16_t((i * size_t(step)) % 2000);
   return c;
 }
 
-TEST(ClipMemory, AClipKeptWhilePlayedGoesWithItsLastSourceAndComesBackTheSame) {
+TEST(ClipMemory, OneLoopAtATimeIsKeptAndComesBackTheSame) {
   testing_support::Harness game;
   game.Load(1);
   Clips::WaitForWarm(); // clips may only be registered while no warm-up runs
-  Clips::Register("test/loop", Loop, Clips::Keep::WhilePlayed);
-  const AudioClip* clip = Clips::Get("test/loop");
-  ASSERT_NE(clip, nullptr);
+  Clips::Register(
+      "test/loopA", [] { return Loop(37); }, Clips::Keep::WhilePlayed);
+  Clips::Register(
+      "test/loopB", [] { return Loop(11); }, Clips::Keep::WhilePlayed);
+  const AudioClip* a = Clips::Get("test/loopA");
+  const AudioClip* b = Clips::Get("test/loopB");
+  ASSERT_TRUE(a && b);
   made = 0;
-  EXPECT_TRUE(clip->samples.empty());
+  EXPECT_TRUE(a->samples.empty());
 
   GameObject* o = GameObject::Create("Player2");
-  auto* a = o->AddComponent<AudioSource>();
-  auto* b = o->AddComponent<AudioSource>();
+  auto* first = o->AddComponent<AudioSource>();
+  auto* second = o->AddComponent<AudioSource>();
   game.Step(); // awake, so that destroying it stops it
-  a->clip = b->clip = clip;
-  a->loop = b->loop = true;
-  a->Play();
-  ASSERT_EQ(clip->samples.size(), 4410u);
-  const std::vector<int16_t> first = clip->samples;
-  a->Play(); // the same clip again: still held, not made anew
+  first->loop = second->loop = true;
+  first->clip = second->clip = a;
+  first->Play();
+  ASSERT_EQ(a->samples.size(), 4410u);
+  const std::vector<int16_t> firstSamples = a->samples;
+  first->Play(); // the same loop again: still held, not made anew
+  second->Play();
+  first->Stop();
+  second->Stop();
+  first->Play(); // stopped, then played again (a replay): kept meanwhile
   EXPECT_EQ(made, 1);
-  b->Play();
-  a->Stop();
-  EXPECT_FALSE(clip->samples.empty()) << "another source still plays it";
-  b->Stop();
-  EXPECT_TRUE(clip->samples.empty()) << "no source plays it any more";
-  b->Play();
-  EXPECT_EQ(made, 2);
-  EXPECT_EQ(clip->samples, first);
+
+  second->clip = b;
+  second->Play();
+  EXPECT_FALSE(a->samples.empty()) << "a source still plays the first loop";
+  first->Stop();
+  EXPECT_FALSE(a->samples.empty()) << "kept until another loop starts";
+  second->Play(); // the second loop starts again: the first, stopped, goes
+  EXPECT_TRUE(a->samples.empty());
+  EXPECT_FALSE(b->samples.empty());
+
+  first->Play();
+  EXPECT_EQ(made, 3);
+  EXPECT_EQ(a->samples, firstSamples);
   GameObject::Destroy(o);
   game.Step(2);
-  EXPECT_TRUE(clip->samples.empty()) << "a destroyed source lets its clip go";
+  auto* later = GameObject::Create("Later")->AddComponent<AudioSource>();
+  game.Step();
+  later->clip = b;
+  later->Play();
+  EXPECT_TRUE(a->samples.empty()) << "a destroyed source no longer holds its loop";
 }
 
 } // namespace
