@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { parseArgs } from 'node:util';
 import { launchChromium } from './chromium.mjs';
 import { comparePictures } from './picture_compare.mjs';
-import { Options, Scenes, SettleSeconds, Sizes, Taps, desktopGame, desktopShot } from './scenes.mjs';
+import { GameScript, GameSize, Options, Scenes, SettleSeconds, Sizes, Taps, desktopGame, desktopShot } from './scenes.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const { values: args } = parseArgs({ options: { web: { type: 'string' }, desktop: { type: 'string' }, out: { type: 'string' } } });
@@ -30,6 +30,7 @@ const desktopBin = resolve(args.desktop);
 const FirstFrameTimeout = 60;
 const SceneChangeTimeout = 15;
 const GameOverTimeout = 300;
+const ScriptTimeout = 300;
 const SummaryTimeout = 30;
 // Seconds the reloaded page runs before it prints its summary and stops.
 const ReloadSeconds = 3;
@@ -208,7 +209,8 @@ describe('a new player at 540x960', { concurrency: false }, () => {
 
   test('the page draws its first frame', async (t) => {
     server.resetBytes();
-    const ms = await tab.load(pageUrl(server.url, size, { autoplay: '1' }));
+    // fixed=1: every frame is 1/60 s of game time, as on the headless desktop
+    const ms = await tab.load(pageUrl(server.url, size, { autoplay: '1', fixed: '1' }));
     figures['page load to first frame'] = `${ms.toFixed(0)} ms`;
     figures['download (bytes served up to the first frame)'] = `${server.bytesSent()} bytes (${(server.bytesSent() / 1048576).toFixed(2)} MiB)`;
     t.diagnostic(`first frame after ${ms.toFixed(0)} ms, ${server.bytesSent()} bytes served`);
@@ -259,10 +261,30 @@ describe('a new player at 540x960', { concurrency: false }, () => {
     assertNoPageErrors(tab);
   });
 
-  test('the desktop plays the same scripted game', async () => {
+});
+
+describe('the desktop\'s scripted game, played by the page', { concurrency: false }, () => {
+  let tab;
+  before(async () => {
+    tab = await GameTab.open(chromium.browser, GameSize);
+  });
+  after(async () => tab?.close());
+
+  test('ends at the game-over panel, with the summary on the console', async () => {
+    await tab.load(pageUrl(server.url, GameSize, { autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
+    await tab.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+    const code = await tab.page.evaluate(() => Module.hoophopExitCode);
+    const web = await tab.consoleSummary(SummaryTimeout);
     await desktop.ready;
-    figures['desktop game summary (same seed and taps, headless)'] = desktop.game;
+    figures['seeded scripted game, web'] = web;
+    figures['seeded scripted game, desktop (headless)'] = desktop.game;
+    const differ = ['frames', 'score', 'whistles', 'isGameOver'].filter((k) => web[k] !== desktop.game[k]);
+    figures['seeded scripted game, web against desktop'] = differ.length ? `differ in ${differ.join(', ')}` : 'same frames, score, whistles';
+    // the script's own expectations (the game scene, then the game-over panel) decide the code
+    assert.equal(code, 0, `the script failed on the page: ${tab.console.filter((m) => m.type === 'error').map((m) => m.text).join(' | ')}`);
+    assert.equal(web.isGameOver, true);
     assert.equal(desktop.game.isGameOver, true);
+    assertNoPageErrors(tab);
   });
 });
 
