@@ -9,6 +9,7 @@
 #include "core/global_variable.h"
 #include "core/product_config.h"
 #include "engine/audio.h"
+#include "engine/compat.h"
 #include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
@@ -64,7 +65,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 // Whole text as a number, nothing before or after it.
 template <class N> bool ParseWhole(const std::string& text, N& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = engine::FromChars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end;
 }
 

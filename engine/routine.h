@@ -11,7 +11,8 @@
 // the component's object is deactivated.
 #pragma once
 
-#include <coroutine>
+#include "engine/compat.h"
+
 #include <functional>
 
 namespace engine {
@@ -27,12 +28,12 @@ public:
   struct promise_type {
     RoutineWait wait;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

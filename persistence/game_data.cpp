@@ -1,5 +1,6 @@
 #include "persistence/game_data.h"
 
+#include "engine/compat.h"
 #include "engine/log.h"
 #include "engine/storage.h"
 #include "persistence/save_warning.h"
@@ -37,7 +38,7 @@ std::string_view TagOf(const GameValue& value) { return std::visit(TagVisitor{},
 
 template <class N> void AppendNumber(std::string& out, N number) {
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number); // shortest round trip
+  auto [end, ec] = engine::ToChars(buffer, buffer + sizeof buffer, number); // shortest round trip
   out.append(buffer, ec == std::errc() ? size_t(end - buffer) : 0);
 }
 
@@ -104,7 +105,7 @@ template <class N> bool ParseNumber(std::string_view text, N& out) {
   text = TrimWhite(text);
   if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = engine::FromChars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end;
 }
 

@@ -4,6 +4,7 @@
 #include "core/global_variable.h"
 #include "core/product_config.h"
 #include "core/sound_manage.h"
+#include "engine/compat.h"
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -39,7 +40,7 @@ std::string ClockText(float seconds) { return std::to_string(int(std::nearbyint(
 
 std::string ShortestText(float value) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, value);
   return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
 }
 
