@@ -38,6 +38,10 @@ public:
 /// SDL2_mixer on the default device; nullptr (and one log line) if no device opens, or if a
 /// mixer back end already exists (the device and its channels are process-wide).
 std::unique_ptr<AudioBackend> CreateMixerAudio();
+/// OpenAL on the default device (the browser's Web Audio under emscripten); nullptr (and one log
+/// line) if no device opens, or if an OpenAL back end already exists (the current context is
+/// process-wide). The desktop game keeps the mixer; there only the tests and benchmarks link it.
+std::unique_ptr<AudioBackend> CreateOpenALAudio();
 /// Headless: keeps play state and positions, makes no sound, never touches SDL.
 std::unique_ptr<AudioBackend> CreateSilentAudio();
 

@@ -1,69 +1,72 @@
+// The parts of a request that do not depend on how it travels: its address, its deadline and
+// how its first outcome is kept.
 #include "engine/http.h"
+
+#include "engine/http_backend.h"
 
 #include <algorithm>
 #include <charconv>
-#include <httplib.h>
-#include <vector>
 
 namespace engine {
 namespace {
 
-struct Job {
-  std::thread thread;
-  std::shared_ptr<std::atomic<bool>> exited;
-  HttpRequestPtr request;
-};
-
-// At exit a worker still running is let go rather than ending the process with an abort.
-struct JobList : std::vector<Job> {
-  ~JobList() {
-    for (Job& job : *this)
-      if (job.exited->load())
-        job.thread.join();
-      else
-        job.thread.detach();
-  }
-};
-
-std::mutex jobsMutex;
-JobList jobs;
-
-// Joins the threads that have already ended; the caller holds jobsMutex.
-void ReapLocked() {
-  for (auto it = jobs.begin(); it != jobs.end();) {
-    if (it->exited->load()) {
-      it->thread.join();
-      it = jobs.erase(it);
-    } else {
-      ++it;
-    }
-  }
+bool IsHostNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '-' || c == '_';
 }
 
-bool SplitHostPort(const std::string& hostPort, std::string& host, int& port) {
+bool IsIpv6Char(char c) {
+  return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9') || c == ':' ||
+         c == '.';
+}
+
+bool IsPlainHost(const std::string& host) {
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    return std::all_of(host.begin() + 1, host.end() - 1, IsIpv6Char);
+  return !host.empty() && std::all_of(host.begin(), host.end(), IsHostNameChar);
+}
+
+} // namespace
+
+bool HttpBackend::SplitHostPort(const std::string& hostPort, std::string& host, int& port) {
   const size_t colon = hostPort.rfind(':');
   if (colon == std::string::npos || colon == 0) return false;
   host = hostPort.substr(0, colon);
+  if (!IsPlainHost(host)) return false;
   const char* first = hostPort.data() + colon + 1;
   const char* last = hostPort.data() + hostPort.size();
   const auto [end, ec] = std::from_chars(first, last, port);
   return ec == std::errc() && end == last && port > 0 && port < 65536;
 }
 
-void StopClient(const std::shared_ptr<void>& client) {
-  if (client) static_cast<httplib::Client*>(client.get())->stop();
+HttpResult HttpBackend::Failure(std::string error) {
+  HttpResult r;
+  r.networkError = true;
+  r.error = std::move(error);
+  return r;
 }
 
-} // namespace
+HttpRequestPtr HttpBackend::Begin(const std::string& hostPort, float timeoutSeconds,
+                                  std::optional<Target>& target) {
+  auto request = std::make_shared<HttpRequest>();
+  Target t;
+  t.timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<float>(std::max(0.0f, timeoutSeconds)));
+  request->deadline_ = std::chrono::steady_clock::now() + t.timeout;
+  if (!SplitHostPort(hostPort, t.host, t.port)) {
+    request->Finish(Failure("bad address '" + hostPort + "' (want HOST:PORT)"));
+    target.reset();
+    return request;
+  }
+  target = std::move(t);
+  return request;
+}
 
 bool HttpRequest::IsDone() {
   if (done_.load(std::memory_order_acquire)) return true;
   if (std::chrono::steady_clock::now() < deadline_) return false;
-  HttpResult timedOut;
-  timedOut.networkError = true;
-  timedOut.error = "timed out";
-  Finish(std::move(timedOut));
-  StopClient(client_);
+  Finish(HttpBackend::Failure("timed out"));
+  Cancel();
   return true;
 }
 
@@ -72,101 +75,6 @@ void HttpRequest::Finish(HttpResult r) {
   if (done_.load()) return; // the first outcome stands (a time-out beats a late answer)
   result_ = std::move(r);
   done_.store(true, std::memory_order_release);
-}
-
-HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, float timeoutSeconds,
-                         size_t bodyCap) {
-  auto request = std::make_shared<HttpRequest>();
-  const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<float>(std::max(0.0f, timeoutSeconds)));
-  request->deadline_ = std::chrono::steady_clock::now() + timeout;
-  std::string host;
-  int port = 0;
-  if (!SplitHostPort(hostPort, host, port)) {
-    HttpResult bad;
-    bad.networkError = true;
-    bad.error = "bad address '" + hostPort + "' (want HOST:PORT)";
-    request->Finish(std::move(bad));
-    return request;
-  }
-  auto client = std::make_shared<httplib::Client>(host, port);
-  // The overall deadline is ours (checked by IsDone); the library's own time-outs only back it
-  // up, a second later, so that a worker nobody polls still ends.
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(timeout).count() + 1000000;
-  client->set_connection_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_read_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_write_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_tcp_nodelay(true);
-  request->client_ = client;
-
-  auto exited = std::make_shared<std::atomic<bool>>(false);
-  std::thread worker([request, client, path, bodyCap, exited] {
-    HttpResult r;
-    bool capped = false;
-    auto res = client->Get(
-        path,
-        [&r](const httplib::Response& response) {
-          r.status = response.status;
-          return true;
-        },
-        [&](const char* data, size_t length) {
-          const size_t room = bodyCap - r.body.size();
-          r.body.append(data, std::min(room, length));
-          if (length > room) {
-            capped = r.bodyTruncated = true;
-            return false; // stop reading: the rest is not wanted
-          }
-          return true;
-        });
-    if (!res && !capped) {
-      r.networkError = true;
-      // The client's own read limit equals the overall one: on a loaded machine it can fire
-      // just before the main thread sees the deadline, and it is the same time-out.
-      r.error = std::chrono::steady_clock::now() >= request->deadline_
-                    ? "timed out"
-                    : httplib::to_string(res.error());
-    }
-    request->Finish(std::move(r));
-    exited->store(true);
-  });
-
-  std::lock_guard<std::mutex> lock(jobsMutex);
-  ReapLocked();
-  jobs.push_back({std::move(worker), exited, request});
-  return request;
-}
-
-size_t Http::Running() {
-  std::lock_guard<std::mutex> lock(jobsMutex);
-  ReapLocked();
-  return jobs.size();
-}
-
-void Http::Shutdown() {
-  std::vector<Job> stopping;
-  {
-    std::lock_guard<std::mutex> lock(jobsMutex);
-    stopping.swap(jobs);
-  }
-  for (Job& job : stopping) {
-    HttpResult stopped;
-    stopped.networkError = true;
-    stopped.error = "stopped";
-    job.request->Finish(std::move(stopped));
-    StopClient(job.request->client_);
-  }
-  // A worker still inside a connect that stop() cannot interrupt gets half a second; after that
-  // it is let go; it owns everything it touches, so it can end on its own or with the process.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  for (Job& job : stopping) {
-    while (!job.exited->load() && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (job.exited->load())
-      job.thread.join();
-    else
-      job.thread.detach();
-  }
 }
 
 } // namespace engine

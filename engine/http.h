@@ -1,4 +1,5 @@
-// HTTP requests off the main thread. A request runs on a worker thread (cpp-httplib); the game
+// HTTP requests off the main thread. On the desktop a request runs on a worker thread
+// (cpp-httplib); in the browser it is the page's own asynchronous fetch. Either way the game
 // polls it, or a routine awaits it, and reads its result on the main thread once it is done.
 //
 //   auto req = Http::Get("127.0.0.1:8090", "/path");
@@ -39,13 +40,15 @@ public:
   const HttpResult& result() const { return result_; }
 
 private:
-  friend class Http;
+  friend struct HttpBackend;
   void Finish(HttpResult r);
+  /// Stops the transfer behind the request, if it still runs (each back end has its own).
+  void Cancel();
   std::mutex mutex_;
   std::atomic<bool> done_{false};
   HttpResult result_;
   std::chrono::steady_clock::time_point deadline_;
-  std::shared_ptr<void> client_; // the cpp-httplib client, so it can be stopped from outside
+  std::shared_ptr<void> client_; // the back end's handle on the transfer, to stop it from outside
 };
 
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;
@@ -57,11 +60,12 @@ public:
 
   /// Starts a plain-HTTP GET of `path` (with its query) on "host:port". The whole request,
   /// connecting included, must end within `timeoutSeconds`; a body longer than `bodyCap` is
-  /// cut there and the transfer stopped.
+  /// cut there and the transfer stopped. The host is a name or an address (letters, digits,
+  /// '.', '-', '_', or an IPv6 address in brackets); anything else fails as a bad address.
   static HttpRequestPtr Get(const std::string& hostPort, const std::string& path,
                             float timeoutSeconds = DefaultTimeoutSeconds,
                             size_t bodyCap = DefaultBodyCap);
-  /// Requests still running on worker threads.
+  /// Requests still running (on worker threads, or as the page's fetches).
   static size_t Running();
   /// Stops every running request (they fail with "stopped") and waits for their threads.
   static void Shutdown();

@@ -79,6 +79,17 @@ NameServer::NameServer(std::vector<std::string> names, unsigned seed, int thread
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
   // Small answers: without this the headers and the body wait on each other (Nagle).
   server_->set_tcp_nodelay(true);
+  // The web game is served from another origin (another port is enough): a browser hands it
+  // an answer only when the answer says any page may read it. The names are public anyway.
+  server_->set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+  // The game's GET is a simple request and needs no preflight; a page that adds a header of its
+  // own asks first, and is told that GET is all there is.
+  server_->Options(".*", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Methods", "GET");
+    res.set_header("Access-Control-Allow-Headers", "Content-Type");
+    res.set_header("Access-Control-Max-Age", "600"); // seconds the browser may skip asking again
+  });
   server_->Get(RandomUserPath, [this](const httplib::Request& req, httplib::Response& res) {
     int count = 1;
     if (req.has_param("userCount")) {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -170,30 +171,50 @@ TEST(RecordingAudioTest, RecordsEveryCommandWithItsClip) {
   EXPECT_TRUE(audio.Calls().empty());
 }
 
-// The mixer tests use SDL's dummy driver: a real device clock, no sound, no hardware needed.
-class MixerAudioTest : public testing::Test {
+// The back ends with a real device clock: SDL_mixer on SDL's dummy driver, and OpenAL (the
+// browser's back end) on openal-soft's null output. Neither needs hardware or makes a sound,
+// and both must keep the same contract the game relies on.
+struct DeviceBackend {
+  const char* name;
+  std::function<std::unique_ptr<AudioBackend>()> make;
+  friend void PrintTo(const DeviceBackend& b, std::ostream* os) { *os << b.name; }
+};
+
+class DeviceAudioTest : public testing::TestWithParam<DeviceBackend> {
 protected:
   void SetUp() override {
     Debug::SetEcho(false);
     Debug::Clear();
     if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!SDL_getenv("ALSOFT_DRIVERS")) SDL_setenv("ALSOFT_DRIVERS", "null", 1);
+    audio = GetParam().make();
+    if (!audio) {
+      EXPECT_TRUE(Debug::Contains("Audio:"));
+      GTEST_SKIP() << "no audio device here";
+    }
   }
+  std::unique_ptr<AudioBackend> audio;
 };
 
-TEST_F(MixerAudioTest, OpensOrReportsCleanly) {
-  auto audio = engine::CreateMixerAudio();
-  if (!audio) {
-    EXPECT_TRUE(Debug::Contains("Audio:"));
-    GTEST_SKIP() << "no audio device here";
+// Waits on the device clock until `done` holds; a slow, shared machine gets plenty of time.
+bool WaitFor(const std::function<bool()>& done, double seconds = 3.0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  // One device per process: a second back end is refused rather than fighting over channels.
-  EXPECT_EQ(engine::CreateMixerAudio(), nullptr);
-  EXPECT_TRUE(Debug::Contains("already owns the device"));
+  return true;
 }
 
-TEST_F(MixerAudioTest, VoicesPauseResumeStopAndSurviveVolumeZero) {
-  auto audio = engine::CreateMixerAudio();
-  if (!audio) GTEST_SKIP() << "no audio device here";
+TEST_P(DeviceAudioTest, OnlyOneBackEndOwnsTheDevice) {
+  // One device per process: a second back end is refused rather than fighting over channels.
+  EXPECT_EQ(GetParam().make(), nullptr);
+  EXPECT_TRUE(Debug::Contains("already owns the device"));
+  audio.reset();
+  EXPECT_NE(GetParam().make(), nullptr); // and letting go of it frees it
+}
+
+TEST_P(DeviceAudioTest, VoicesPauseResumeStopAndSurviveVolumeZero) {
   AudioClip music = MakeClip("music", 2.0);
   AudioBackend::Voice v = audio->Play(music, 1.0f, true);
   ASSERT_NE(v, 0);
@@ -206,18 +227,19 @@ TEST_F(MixerAudioTest, VoicesPauseResumeStopAndSurviveVolumeZero) {
   double held = audio->Position(v);
   EXPECT_GE(held, 0.0);
   EXPECT_LT(held, 2.0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_DOUBLE_EQ(audio->Position(v), held);
   audio->Resume(v);
   EXPECT_TRUE(audio->IsPlaying(v));
+  EXPECT_FALSE(audio->IsPaused(v));
+  EXPECT_TRUE(WaitFor([&] { return audio->Position(v) > held; }));
   audio->Stop(v);
   EXPECT_FALSE(audio->IsPlaying(v));
   EXPECT_FALSE(audio->IsPaused(v));
+  EXPECT_DOUBLE_EQ(audio->Position(v), 0.0);
 }
 
-TEST_F(MixerAudioTest, StaleHandleDoesNotTouchTheChannelsNextSound) {
-  auto audio = engine::CreateMixerAudio();
-  if (!audio) GTEST_SKIP() << "no audio device here";
+TEST_P(DeviceAudioTest, StaleHandleDoesNotTouchTheChannelsNextSound) {
   AudioClip thud = MakeClip("thud", 1.0);
   AudioClip music = MakeClip("music", 1.0);
   AudioBackend::Voice old = audio->Play(thud, 1.0f, false);
@@ -228,33 +250,84 @@ TEST_F(MixerAudioTest, StaleHandleDoesNotTouchTheChannelsNextSound) {
   audio->Pause(old);
   audio->SetVolume(old, 0.0f);
   audio->Stop(old);
+  audio->Resume(old);
   EXPECT_TRUE(audio->IsPlaying(next));
   EXPECT_FALSE(audio->IsPaused(next));
   EXPECT_FALSE(audio->IsPlaying(old));
+  for (AudioBackend::Voice junk : {0, -5, 123456, INT_MAX})
+    EXPECT_FALSE(audio->IsPlaying(junk) || audio->IsPaused(junk)) << junk;
 }
 
-TEST_F(MixerAudioTest, ManyVoicesAndFinishedOneShots) {
-  auto audio = engine::CreateMixerAudio();
-  if (!audio) GTEST_SKIP() << "no audio device here";
+TEST_P(DeviceAudioTest, ManyVoicesOverlapAndOneShotsFinishOnTheDeviceClock) {
   AudioClip loop = MakeClip("loop", 1.0);
   std::vector<AudioBackend::Voice> voices;
   for (int i = 0; i < 40; ++i)
-    voices.push_back(audio->Play(loop, 0.1f, true)); // > 32 channels
+    voices.push_back(audio->Play(loop, 0.1f, true)); // more than the first batch of channels
   for (AudioBackend::Voice v : voices)
     EXPECT_TRUE(audio->IsPlaying(v));
   for (AudioBackend::Voice v : voices)
     audio->Stop(v);
 
   AudioClip tick = MakeClip("tick", 0.02);
-  AudioBackend::Voice v = audio->Play(tick, 1.0f, false);
-  ASSERT_TRUE(audio->IsPlaying(v));
-  // The device clock ends it; allow a slow, shared machine plenty of time.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (audio->IsPlaying(v) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_FALSE(audio->IsPlaying(v));
-  EXPECT_DOUBLE_EQ(audio->Position(v), 0.0);
+  AudioBackend::Voice a = audio->Play(tick, 1.0f, false);
+  AudioBackend::Voice b = audio->Play(tick, 1.0f, false); // the same clip twice at once
+  ASSERT_TRUE(audio->IsPlaying(a));
+  ASSERT_TRUE(audio->IsPlaying(b));
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(WaitFor([&] { return !audio->IsPlaying(a) && !audio->IsPlaying(b); }));
+  EXPECT_DOUBLE_EQ(audio->Position(a), 0.0);
 }
+
+TEST_P(DeviceAudioTest, ALoopKeepsPlayingAndItsPositionWraps) {
+  AudioClip shortLoop = MakeClip("shortLoop", 0.05);
+  AudioBackend::Voice v = audio->Play(shortLoop, 1.0f, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200)); // four laps at least
+  EXPECT_TRUE(audio->IsPlaying(v));
+  const double at = audio->Position(v);
+  EXPECT_GE(at, 0.0);
+  EXPECT_LE(at, 0.05);
+}
+
+TEST_P(DeviceAudioTest, AClipRebuiltWithNewSamplesPlaysTheNewOnes) {
+  AudioClip clip = MakeClip("rebuilt", 5.0);
+  AudioBackend::Voice longOne = audio->Play(clip, 1.0f, false);
+  ASSERT_TRUE(audio->IsPlaying(longOne));
+  clip = MakeClip("rebuilt", 0.02); // new samples in the same clip object
+  AudioBackend::Voice shortOne = audio->Play(clip, 1.0f, false);
+  ASSERT_TRUE(audio->IsPlaying(shortOne));
+  // A stale copy of the old samples would keep it playing for five seconds.
+  EXPECT_TRUE(WaitFor([&] { return !audio->IsPlaying(shortOne); }, 2.0));
+}
+
+TEST_P(DeviceAudioTest, BadInputIsHarmless) {
+  AudioClip empty;
+  empty.name = "empty";
+  EXPECT_EQ(audio->Play(empty, 1.0f, true), 0);
+  EXPECT_TRUE(Debug::Contains("'empty' has no samples"));
+  AudioClip clip = MakeClip("clip", 0.5);
+  for (float volume : {std::nanf(""), -1.0f, 7.0f, float(INFINITY)}) {
+    AudioBackend::Voice v = audio->Play(clip, volume, true);
+    EXPECT_TRUE(audio->IsPlaying(v)) << volume;
+    audio->SetVolume(v, volume);
+    EXPECT_TRUE(audio->IsPlaying(v)) << volume;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, DeviceAudioTest,
+    testing::Values(DeviceBackend{"Mixer", [] { return engine::CreateMixerAudio(); }},
+                    DeviceBackend{"OpenAL", [] { return engine::CreateOpenALAudio(); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The failed-open test forces SDL's driver, so it stays the mixer's own.
+class MixerAudioTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Debug::Clear();
+    if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+};
 
 TEST_F(MixerAudioTest, FailedOpenLeavesNothingBehind) {
   if (SDL_WasInit(SDL_INIT_AUDIO))

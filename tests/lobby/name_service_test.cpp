@@ -1,6 +1,7 @@
 // The opponent-name service: the answer parser on good and bad bodies, and the engine's HTTP
 // client against the real name server on loopback (and against servers that misbehave).
 #include "engine/http.h"
+#include "engine/http_backend.h"
 #include "lobby/name_service.h"
 #include "nameserver/name_server.h"
 #include "tests/support/name_servers.h"
@@ -86,6 +87,48 @@ TEST(NameAnswer, ANameFromTheNetworkIsCleanedCutAndNeverEmpty) {
   EXPECT_EQ(NameService::NameFrom(failed), std::nullopt);
 }
 
+// The address comes from the command line or, in the browser, from the page's query string, and
+// there it becomes part of a URL: nothing in it may point the request somewhere else.
+TEST(NameServerAddress, OnlyAPlainHostAndAPortAreAccepted) {
+  const struct {
+    const char* hostPort;
+    const char* host; // nullptr: refused
+    int port;
+  } cases[] = {
+      {"127.0.0.1:8090", "127.0.0.1", 8090},
+      {"names.example-game.net:80", "names.example-game.net", 80},
+      {"my_box:65535", "my_box", 65535},
+      {"[::1]:8090", "[::1]", 8090},
+      {"no-port-here", nullptr, 0},
+      {":8090", nullptr, 0},
+      {"host:", nullptr, 0},
+      {"host:0", nullptr, 0},
+      {"host:65536", nullptr, 0},
+      {"host:80x", nullptr, 0},
+      {"host:-80", nullptr, 0},
+      {"evil.example/x?:80", nullptr, 0},
+      {"user@evil.example:80", nullptr, 0},
+      {"evil.example#:80", nullptr, 0},
+      {"a b:80", nullptr, 0},
+      {"%31%32%37.0.0.1:80", nullptr, 0},
+      {"[::1/x]:80", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    int port = 0;
+    const bool ok = HttpBackend::SplitHostPort(c.hostPort, host, port);
+    EXPECT_EQ(ok, c.host != nullptr) << c.hostPort;
+    if (ok && c.host) {
+      EXPECT_EQ(host, c.host);
+      EXPECT_EQ(port, c.port);
+    }
+  }
+  auto refused = Http::Get("evil.example/x?:80", NameService::RequestPath);
+  ASSERT_TRUE(refused->IsDone());
+  EXPECT_TRUE(refused->result().networkError);
+  EXPECT_NE(refused->result().error.find("bad address"), std::string::npos);
+}
+
 TEST(NameServerClient, TheRealServerGivesANameFromItsList) {
   RunningNameServer s({"Only Name"});
   auto r = Http::Get(s.address(), NameService::RequestPath);
@@ -94,6 +137,31 @@ TEST(NameServerClient, TheRealServerGivesANameFromItsList) {
   EXPECT_EQ(r->result().status, 200);
   EXPECT_EQ(NameService::NameFrom(r->result()), "Only Name");
   EXPECT_EQ(s.server().Answered(), 1);
+}
+
+// The web game lives on another origin than the name server: the browser hides any answer that
+// does not allow it, and asks with OPTIONS first when a request carries headers of its own.
+TEST(NameServerClient, AnswersAreReadableFromAnotherOriginAndThePreflightIsAnswered) {
+  RunningNameServer s;
+  httplib::Client client(s.address());
+  const httplib::Headers fromPage = {{"Origin", "http://127.0.0.1:9999"}};
+  for (const char* path : {NameService::RequestPath, "/v1/nothing"}) {
+    const auto res = client.Get(path, fromPage);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*") << path;
+  }
+
+  const auto preflight = client.Options(nameserver::RandomUserPath,
+                                        {{"Origin", "http://127.0.0.1:9999"},
+                                         {"Access-Control-Request-Method", "GET"},
+                                         {"Access-Control-Request-Headers", "content-type"}});
+  ASSERT_TRUE(preflight);
+  EXPECT_EQ(preflight->status, 204);
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "GET");
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+  EXPECT_TRUE(preflight->body.empty());
+  EXPECT_EQ(s.server().Answered(), 1); // a preflight is not a name given out
 }
 
 TEST(NameServerClient, OtherPathsAre404AndGarbageFallsBack) {
