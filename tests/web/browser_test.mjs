@@ -31,6 +31,7 @@ const FirstFrameTimeout = 60;
 const SceneChangeTimeout = 15;
 const GameOverTimeout = 300;
 const ScriptTimeout = 300;
+const PersistTimeout = 5;
 const SummaryTimeout = 30;
 // Seconds the reloaded page runs before it prints its summary and stops.
 const ReloadSeconds = 3;
@@ -193,8 +194,12 @@ async function compareWithDesktop(tab, scene, t) {
   assert.ok(r.similar, `${scene.name} at ${tab.size} does not look like the desktop's: ${r.reason}`);
 }
 
+// Neither an uncaught exception nor an error line of the engine's log (which the page writes to
+// the console), as every scene's smoke test on the desktop asks.
 function assertNoPageErrors(tab) {
   assert.deepEqual(tab.errors, [], 'the page threw');
+  const logged = tab.console.map((m) => m.text).filter((text) => text.startsWith('[error] '));
+  assert.deepEqual(logged, [], 'the engine logged errors');
 }
 
 describe('a new player at 540x960', { concurrency: false }, () => {
@@ -253,6 +258,9 @@ describe('a new player at 540x960', { concurrency: false }, () => {
     assert.ok(whistlesAtGameOver !== undefined, 'no game was played');
     // a game without a single pickup would leave nothing to find
     assert.ok(whistlesAtGameOver > 0, 'the game collected no whistles, so the reload would prove nothing');
+    // the page copies each save into the browser's store as it is written; reload as soon as
+    // that copy is done, as a player closing the tab at once would
+    await tab.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
     await tab.load(pageUrl(server.url, size, { seconds: String(ReloadSeconds), summary: '1' }));
     const s = await tab.consoleSummary(ReloadSeconds + SummaryTimeout);
     figures['summary on the console after the reload'] = s;
