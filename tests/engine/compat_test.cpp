@@ -80,8 +80,12 @@ TEST(CompatToChars, MatchesTheStandardTextOnPowersOfTwoAndRandomBits) {
     const uint32_t low = uint32_t(bits);
     std::memcpy(&f, &low, sizeof f);
     std::memcpy(&d, &bits, sizeof d);
-    if (std::isfinite(f)) ASSERT_EQ(Fallback(f), Standard(f));
-    if (std::isfinite(d)) ASSERT_EQ(Fallback(d), Standard(d));
+    if (std::isfinite(f)) {
+      ASSERT_EQ(Fallback(f), Standard(f));
+    }
+    if (std::isfinite(d)) {
+      ASSERT_EQ(Fallback(d), Standard(d));
+    }
     const float price = float(rng() % 1000000) / 100.f; // the game's everyday values
     ASSERT_EQ(Fallback(price), Standard(price));
   }
@@ -107,13 +111,17 @@ TEST(CompatFromChars, AgreesWithTheStandardOnValueEndAndError) {
     auto b = engine::compat::DecimalFromChars(in, end, got);
     EXPECT_EQ(b.ec, a.ec) << in;
     EXPECT_EQ(b.ptr - in, a.ptr - in) << in;
-    if (!std::isnan(want)) EXPECT_EQ(got, want) << in;
+    if (!std::isnan(want)) {
+      EXPECT_EQ(got, want) << in;
+    }
     float wantF = 7, gotF = 7;
     auto c = std::from_chars(in, end, wantF);
     auto d = engine::compat::DecimalFromChars(in, end, gotF);
     EXPECT_EQ(d.ec, c.ec) << in << " (float)";
     EXPECT_EQ(d.ptr - in, c.ptr - in) << in << " (float)";
-    if (!std::isnan(wantF)) EXPECT_EQ(gotF, wantF) << in << " (float)";
+    if (!std::isnan(wantF)) {
+      EXPECT_EQ(gotF, wantF) << in << " (float)";
+    }
   }
 }
 
