@@ -1,10 +1,13 @@
 // The browser's entry: options from the page's query string, then one frame of the game per
 // animation frame of the page. What a test of the page can read:
 //   Module.hoophopFrames    frames shown so far
+//   Module.hoophopFirstFrameMs  when the first was shown, ms after the page began to load
 //   Module.hoophopSummary() the summary's object of this moment, as JSON text
 //   Module.hoophopDone      true once the run is over; Module.hoophopExitCode its status
 #include "app/app.h"
 #include "app/page_query.h"
+#include "engine/log.h"
+#include "engine/storage.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -38,7 +41,10 @@ void Done(int exitCode) {
 void OneFrame() {
   const bool more = app::Frame();
   lastSummary = app::SummaryText();
-  EM_ASM({ Module.hoophopFrames = (Module.hoophopFrames || 0) + 1; });
+  EM_ASM({
+    Module.hoophopFrames = (Module.hoophopFrames || 0) + 1;
+    if (!Module.hoophopFirstFrameMs) Module.hoophopFirstFrameMs = performance.now();
+  });
   if (more) return;
   emscripten_cancel_main_loop();
   Done(app::Finish());
@@ -76,8 +82,18 @@ int ReadOptions(app::Options& options) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hoophop_summary() { return lastSummary.c_str(); }
 
+// The browser's store could not be read (web/pre.js): what it holds must not be replaced by a
+// new player's progress, so nothing is written back this run and the player is told.
+void CheckStore() {
+  if (!EM_ASM_INT({ return Module.hoophopStoreFailed ? 1 : 0; })) return;
+  engine::Debug::LogError("Storage: the browser's store could not be read; progress is not saved "
+                          "this run");
+  engine::Storage::ReportSaveProblem();
+}
+
 int main() {
   app::Options options;
+  CheckStore();
   int status = ReadOptions(options);
   if (status < 0) status = app::Start(options);
   if (status >= 0) {

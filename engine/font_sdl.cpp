@@ -72,6 +72,11 @@ public:
     TTF_Font* font = nullptr;
     {
       std::lock_guard lock(libraryLock);
+      // SDL_ttf crashes opening a font before TTF_Init.
+      if (TTF_WasInit() == 0) {
+        SDL_SetError("SDL_ttf is not started (call Start first)");
+        return nullptr;
+      }
       font = TTF_OpenFontIndex(spec.path.c_str(), spec.sizePx, spec.index);
     }
     if (!font) return nullptr;

@@ -12,13 +12,14 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 // The library's own code: only part of it is used, and it is not written to our warnings.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
 
@@ -26,6 +27,7 @@ namespace engine {
 namespace {
 
 constexpr long MaxFontFileBytes = 64L << 20; // wqy-microhei, the largest we use, is 5 MB
+constexpr size_t MaxCachedGlyphs = 2048;     // per face; Latin labels use under a hundred
 
 using FontData = std::vector<unsigned char>;
 
@@ -47,38 +49,46 @@ CoverageMask Dilate(const CoverageMask& in, float radius, int pad) {
   out.width = in.width + 2 * pad;
   out.height = in.height + 2 * pad;
   out.alpha.assign(size_t(out.width) * size_t(out.height), 0);
-  struct Offset {
-    int dx, dy;
-    float reach; // radius minus distance, in units of full coverage
-  };
-  std::vector<Offset> kernel;
-  const int span = int(std::ceil(radius)) + 1;
+  // reach[(dy + span) * side + dx + span]: what a pixel adds at that offset, in 1/255 of full
+  // coverage (radius minus distance), so the stamping below is plain integer rows.
+  const int span = int(std::ceil(radius)) + 1, side = 2 * span + 1;
+  std::vector<int> reach(size_t(side) * size_t(side));
   for (int dy = -span; dy <= span; ++dy)
-    for (int dx = -span; dx <= span; ++dx) {
-      const float reach = radius - std::sqrt(float(dx * dx + dy * dy));
-      if (reach > -1.0f) kernel.push_back({dx, dy, reach});
-    }
-  auto full = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < in.width && y < in.height && in.At(x, y) == 255;
+    for (int dx = -span; dx <= span; ++dx)
+      reach[size_t((dy + span) * side + dx + span)] =
+          int(std::lround((radius - std::sqrt(float(dx * dx + dy * dy))) * 255.0f));
+  // The columns of each kernel row where anything reaches (radius + 1 px from the centre).
+  std::vector<int> rowReach(size_t(side), -1);
+  for (int dy = -span; dy <= span; ++dy) {
+    const float left = (radius + 1) * (radius + 1) - float(dy * dy);
+    if (left > 0) rowReach[size_t(dy + span)] = std::min(span, int(std::sqrt(left)));
+  }
+  // A full pixel whose four neighbours are at least this full reaches nowhere one of them does
+  // not reach as far: a step toward any point brings a neighbour at least 0.41 px nearer.
+  constexpr int ShadowedBy = 150; // 255 * (2 - sqrt 2), rounded up
+  auto strong = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < in.width && y < in.height && in.At(x, y) >= ShadowedBy;
   };
   for (int y = 0; y < in.height; ++y)
     for (int x = 0; x < in.width; ++x) {
-      const uint8_t c = in.At(x, y);
+      const int c = in.At(x, y);
       if (c == 0) continue;
-      uint8_t* centre = &out.alpha[size_t(y + pad) * size_t(out.width) + size_t(x + pad)];
-      // A full pixel among full neighbours reaches nowhere its neighbours do not reach further.
-      if (c == 255 && full(x - 1, y) && full(x + 1, y) && full(x, y - 1) && full(x, y + 1)) {
-        *centre = 255;
+      const int cx = x + pad, cy = y + pad;
+      if (c == 255 && strong(x - 1, y) && strong(x + 1, y) && strong(x, y - 1) &&
+          strong(x, y + 1)) {
+        out.alpha[size_t(cy) * size_t(out.width) + size_t(cx)] = 255;
         continue;
       }
-      const float cov = float(c) / 255.0f;
-      for (const Offset& k : kernel) {
-        const int ox = x + pad + k.dx, oy = y + pad + k.dy;
-        if (ox < 0 || oy < 0 || ox >= out.width || oy >= out.height) continue;
-        const float v = std::min(1.0f, cov + k.reach);
-        if (v <= 0) continue;
-        uint8_t& d = out.alpha[size_t(oy) * size_t(out.width) + size_t(ox)];
-        d = std::max(d, uint8_t(v * 255.0f + 0.5f));
+      for (int dy = -span; dy <= span; ++dy) {
+        const int oy = cy + dy, half = rowReach[size_t(dy + span)];
+        if (half < 0 || oy < 0 || oy >= out.height) continue;
+        const int x0 = std::max(0, cx - half), x1 = std::min(out.width - 1, cx + half);
+        const int* k = &reach[size_t((dy + span) * side + (x0 - cx + span))];
+        uint8_t* d = &out.alpha[size_t(oy) * size_t(out.width) + size_t(x0)];
+        for (int ox = x0; ox <= x1; ++ox, ++k, ++d) {
+          const int v = std::min(255, c + *k);
+          if (v > *d) *d = uint8_t(v);
+        }
       }
     }
   return out;
@@ -97,23 +107,26 @@ uint32_t ReadBig(const FontData& d, size_t at, int bytes) {
 bool FaceFits(const FontData& d, long index, int& offset) {
   offset = -1;
   if (d.size() < 12 || index < 0) return false;
+  size_t start = 0;
   if (ReadBig(d, 0, 4) == 0x74746366) { // "ttcf": a collection, its faces' offsets after 12 bytes
     if (index >= long(ReadBig(d, 8, 4)) || 12 + 4 * size_t(index + 1) > d.size()) return false;
-    offset = int(ReadBig(d, 12 + 4 * size_t(index), 4));
-  } else if (index == 0) {
-    offset = 0;
-  } else {
+    start = ReadBig(d, 12 + 4 * size_t(index), 4);
+  } else if (index != 0) {
     return false;
   }
-  const size_t start = size_t(offset);
   if (start + 12 > d.size()) return false;
+  offset = int(start); // below 64 MB, the largest file read
   const size_t tables = ReadBig(d, start + 4, 2);
   if (start + 12 + 16 * tables > d.size()) return false;
   for (size_t t = 0; t < tables; ++t) {
     const size_t record = start + 12 + 16 * t;
     if (uint64_t(ReadBig(d, record + 8, 4)) + ReadBig(d, record + 12, 4) > d.size()) return false;
   }
-  return stbtt_GetFontOffsetForIndex(d.data(), int(index)) == offset;
+  if (stbtt_GetFontOffsetForIndex(d.data(), int(index)) != offset) return false;
+  // The units per em, read below from the 'head' table, which stb_truetype does not check.
+  const uint32_t head =
+      stbtt__find_table(const_cast<unsigned char*>(d.data()), uint32_t(start), "head");
+  return head != 0 && size_t(head) + 20 <= d.size();
 }
 
 class StbFace final : public FontFace {
@@ -153,35 +166,40 @@ public:
 
   bool Render(const std::string& utf8, CoverageMask& out) override {
     const Placement p = Place(utf8, -1);
-    CoverageMask fill;
-    fill.width = p.Width();
-    fill.height = LineHeight(p);
-    fill.alpha.assign(size_t(fill.width) * size_t(fill.height), 0);
-    std::vector<unsigned char> glyph;
+    out.width = p.Width() + 2 * outline_;
+    out.height = LineHeight(p) + 2 * outline_;
+    out.alpha.assign(size_t(out.width) * size_t(out.height), 0);
     for (const Placed& g : p.glyphs) {
-      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      stbtt_GetGlyphBitmapBox(&info_, g.index, scale_, scale_, &x0, &y0, &x1, &y1);
-      const int w = x1 - x0, h = y1 - y0;
-      if (w <= 0 || h <= 0) continue; // a space
-      glyph.assign(size_t(w) * size_t(h), 0);
-      stbtt_MakeGlyphBitmap(&info_, glyph.data(), w, h, w, scale_, scale_, g.index);
+      const Drawn& drawn = Draw(*g.glyph);
       // Glyph boxes overlap ("ff", "Te"): keep the stronger coverage, as one shape would.
-      const int left = g.pen - p.minX + x0, top = ascent_ + y0;
-      for (int y = std::max(0, -top); y < h && top + y < fill.height; ++y)
-        for (int x = std::max(0, -left); x < w && left + x < fill.width; ++x) {
-          uint8_t& d = fill.alpha[size_t(top + y) * size_t(fill.width) + size_t(left + x)];
-          d = std::max(d, glyph[size_t(y) * size_t(w) + size_t(x)]);
+      const CoverageMask& m = drawn.mask;
+      const int left = outline_ + g.pen - p.minX + drawn.left;
+      const int top = outline_ + ascent_ + drawn.top;
+      for (int y = std::max(0, -top); y < m.height && top + y < out.height; ++y)
+        for (int x = std::max(0, -left); x < m.width && left + x < out.width; ++x) {
+          uint8_t& d = out.alpha[size_t(top + y) * size_t(out.width) + size_t(left + x)];
+          d = std::max(d, m.At(x, y));
         }
     }
-    if (bold_ > 0) fill = Dilate(fill, bold_, 0);
-    out = outline_ > 0 ? Dilate(fill, float(outline_), outline_) : std::move(fill);
     return true;
   }
 
 private:
+  /// A glyph as this face draws it: its coverage, thickened and outlined, placed from the pen
+  /// and the baseline.
+  struct Drawn {
+    int left = 0, top = 0;
+    CoverageMask mask;
+  };
+  struct Glyph {
+    int index = 0;                      // in the font; 0 = the font's box for a missing glyph
+    int advance = 0;                    // whole px
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // ink box from the pen and the baseline, y down
+    std::optional<Drawn> drawn;         // made on first draw
+  };
   struct Placed {
-    int index; // glyph
-    int pen;   // advance so far, px
+    Glyph* glyph;
+    int pen; // advance so far, px
   };
   struct Placement {
     std::vector<Placed> glyphs;
@@ -193,24 +211,58 @@ private:
   /// The line box, deeper where ink hangs below it ('|' at some sizes), as SDL_ttf's.
   int LineHeight(const Placement& p) const { return std::max(height_, ascent_ + p.below); }
 
+  /// What the face knows of a code point, looked up once. Labels redraw the same few glyphs
+  /// (a score counting up), so each is rasterized and grown only the first time.
+  Glyph& Find(char32_t cp) {
+    auto [it, fresh] = glyphs_.try_emplace(cp);
+    Glyph& g = it->second;
+    if (!fresh) return g;
+    g.index = stbtt_FindGlyphIndex(&info_, int(cp));
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info_, g.index, &advance, &bearing);
+    g.advance = RoundPixels(MulFix(advance, fixedScale_));
+    stbtt_GetGlyphBitmapBox(&info_, g.index, scale_, scale_, &g.x0, &g.y0, &g.x1, &g.y1);
+    return g;
+  }
+
+  const Drawn& Draw(Glyph& g) {
+    if (g.drawn) return *g.drawn;
+    Drawn& d = g.drawn.emplace();
+    d.left = g.x0, d.top = g.y0;
+    d.mask.width = std::max(0, g.x1 - g.x0);
+    d.mask.height = std::max(0, g.y1 - g.y0);
+    d.mask.alpha.assign(size_t(d.mask.width) * size_t(d.mask.height), 0);
+    if (d.mask.alpha.empty()) return d; // a space
+    stbtt_MakeGlyphBitmap(&info_, d.mask.alpha.data(), d.mask.width, d.mask.height, d.mask.width,
+                          scale_, scale_, g.index);
+    // Room for everything the growing reaches; the line's box cuts it where SDL_ttf's does.
+    for (float grow : {bold_, float(outline_)}) {
+      if (grow <= 0) continue;
+      const int pad = int(std::ceil(grow)) + 1;
+      d.mask = Dilate(d.mask, grow, pad);
+      d.left -= pad, d.top -= pad;
+    }
+    return d;
+  }
+
   /// Lays the glyphs on whole pixels; with maxWidth >= 0, stops before the first that would
   /// end past it.
-  Placement Place(const std::string& utf8, int maxWidth) const {
+  Placement Place(const std::string& utf8, int maxWidth) {
+    // Glyphs are held by pointer below (an unordered_map keeps them in place as it grows): the
+    // cache is only emptied before a line, never in it.
+    if (glyphs_.size() + utf8.size() >= MaxCachedGlyphs) glyphs_.clear();
     Placement p;
     int pen = 0;
     for (size_t i = 0; i < utf8.size();) {
-      const int index = stbtt_FindGlyphIndex(&info_, int(utf8::Decode(utf8, i)));
-      int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-      stbtt_GetGlyphHMetrics(&info_, index, &advance, &bearing);
-      stbtt_GetGlyphBitmapBox(&info_, index, scale_, scale_, &x0, &y0, &x1, &y1);
-      const int next = pen + RoundPixels(MulFix(advance, fixedScale_));
-      const bool ink = x1 > x0;
-      const int minX = ink ? std::min(p.minX, pen + x0) : p.minX;
-      const int maxX = std::max({p.maxX, next, ink ? pen + x1 : 0});
+      Glyph& g = Find(utf8::Decode(utf8, i));
+      const int next = pen + g.advance;
+      const bool ink = g.x1 > g.x0;
+      const int minX = ink ? std::min(p.minX, pen + g.x0) : p.minX;
+      const int maxX = std::max({p.maxX, next, ink ? pen + g.x1 : 0});
       if (maxWidth >= 0 && maxX - minX > maxWidth) break;
-      p.glyphs.push_back({index, pen});
+      p.glyphs.push_back({&g, pen});
       p.minX = minX, p.maxX = maxX;
-      if (ink) p.below = std::max(p.below, y1);
+      if (ink) p.below = std::max(p.below, g.y1);
       pen = next;
     }
     return p;
@@ -223,6 +275,7 @@ private:
   int ascent_ = 0, height_ = 0, lineSkip_ = 0;
   int outline_ = 0;
   float bold_ = 0; // px added on every side of each stroke
+  std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
 class StbBackend final : public FontBackend {

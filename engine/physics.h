@@ -27,6 +27,7 @@ class Rigidbody2D;
 using PhysicsHandle = std::uintptr_t;
 
 enum class BodyType { Dynamic, Kinematic, Static };
+enum class ForceMode2D { Force, Impulse };
 
 /// One body as the back end holds it, in metres and radians (for hashing a world).
 struct PhysicsBodyState {
@@ -37,7 +38,6 @@ struct PhysicsBodyState {
   bool awake = false;
   bool enabled = false;
 };
-enum class ForceMode2D { Force, Impulse };
 
 struct PhysicsMaterial2D {
   float friction = 0.4f;

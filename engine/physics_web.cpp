@@ -309,7 +309,6 @@ PhysicsHandle Fixture(PhysicsHandle body, int kind, Vec2 a, Vec2 b, const Fixtur
 
 } // namespace
 
-
 void ResetWorld(Vec2 gravity) { hh_b2_reset_world(gravity.x, gravity.y); }
 void SetGravity(Vec2 gravity) { hh_b2_set_gravity(gravity.x, gravity.y); }
 
@@ -341,8 +340,12 @@ std::vector<PhysicsBodyState> Bodies() {
   std::vector<PhysicsBodyState> out;
   for (size_t i = 0; i < raw.size(); i += 7) {
     const int flags = int(raw[i + 6]);
-    out.push_back({{raw[i], raw[i + 1]}, raw[i + 2], {raw[i + 3], raw[i + 4]}, raw[i + 5],
-                   (flags & 1) != 0, (flags & 2) != 0});
+    out.push_back({{raw[i], raw[i + 1]},
+                   raw[i + 2],
+                   {raw[i + 3], raw[i + 4]},
+                   raw[i + 5],
+                   (flags & 1) != 0,
+                   (flags & 2) != 0});
   }
   return out;
 }
@@ -410,8 +413,8 @@ PhysicsHandle AddCircle(PhysicsHandle body, const FixtureSpec& spec, Vec2 center
   return Fixture(body, 0, center, {radius, 0}, spec);
 }
 
-PhysicsHandle AddBox(PhysicsHandle body, const FixtureSpec& spec, float halfWidth,
-                     float halfHeight, Vec2 center) {
+PhysicsHandle AddBox(PhysicsHandle body, const FixtureSpec& spec, float halfWidth, float halfHeight,
+                     Vec2 center) {
   return Fixture(body, 1, {halfWidth, halfHeight}, center, spec);
 }
 

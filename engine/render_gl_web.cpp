@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <emscripten/html5.h>
 #include <memory>
 #include <string>
@@ -70,6 +71,14 @@ GLuint Compile(GLenum kind, const char* source) {
 bool AllFinite(const Vertex* v, int n) {
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return false;
+  return true;
+}
+
+// WebGL refuses a whole draw that names a vertex it was not given, and batches share draws; a
+// bad shape is left out on its own, as SDL's renderer refuses it on the desktop.
+bool IndicesInRange(const int* idx, int ni, int nv) {
+  for (int i = 0; i < ni; ++i)
+    if (idx[i] < 0 || idx[i] >= nv) return false;
   return true;
 }
 
@@ -138,7 +147,6 @@ public:
   void Begin(Color32 c) override {
     drawCalls_ = 0;
     ++frame_;
-    boundTexture_ = 0;
     int ow = w_, oh = h_;
     emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &ow, &oh);
     outW_ = ow, outH_ = oh;
@@ -157,27 +165,29 @@ public:
     glClear(GL_COLOR_BUFFER_BIT);
   }
 
+  // Batches are gathered over the frame and drawn at its end from one upload of all their
+  // vertices and indices: each call into WebGL crosses into JavaScript and is checked there.
   void Draw(const Texture* texture, const Vertex* v, int nv, const int* idx, int ni) override {
-    if (nv <= 0 || ni <= 0 || !AllFinite(v, nv)) return;
+    if (nv <= 0 || ni <= 0 || !AllFinite(v, nv) || !IndicesInRange(idx, ni, nv)) return;
     GLuint t = white_;
     if (texture) {
       const Cached* c = Upload(*texture);
       if (!c) return; // a picture without pixels draws nothing, as on the desktop
       t = c->handle;
     }
-    if (t != boundTexture_) {
-      glBindTexture(GL_TEXTURE_2D, t);
-      boundTexture_ = t;
-    }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nv) * GLsizeiptr(sizeof(Vertex)), v, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ni) * GLsizeiptr(sizeof(int)), idx,
-                 GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, ni, GL_UNSIGNED_INT, nullptr);
+    const auto base = uint32_t(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + nv);
+    if (batches_.empty() || batches_.back().texture != t)
+      batches_.push_back({t, uint32_t(indices_.size()), 0});
+    for (int i = 0; i < ni; ++i)
+      indices_.push_back(base + uint32_t(idx[i]));
+    batches_.back().count += uint32_t(ni);
     ++drawCalls_;
   }
 
   // The browser shows the canvas once the frame's code returns; nothing to present here.
   void End() override {
+    Flush();
     if (frame_ % SweepEveryFrames != 0) return;
     // Textures whose picture is gone (old text pictures, a left scene) are let go; so are those
     // not drawn for a while that could be uploaded again.
@@ -213,6 +223,29 @@ public:
   void SetReleasePixels(bool release) override { releasePixels_ = release; }
 
 private:
+  struct Batch {
+    GLuint texture;
+    uint32_t first, count; // indices
+  };
+
+  void Flush() {
+    if (!batches_.empty()) {
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                   GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)),
+                   indices_.data(), GL_STREAM_DRAW);
+      GLuint bound = 0;
+      for (const Batch& b : batches_) {
+        if (b.texture != bound) glBindTexture(GL_TEXTURE_2D, bound = b.texture);
+        glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(uintptr_t(b.first) * sizeof(uint32_t)));
+      }
+    }
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+  }
+
   struct Cached {
     GLuint handle;
     long long lastFrame;
@@ -224,7 +257,6 @@ private:
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    boundTexture_ = t;
     // Linear filtering and clamped edges, as SDL's renderer sets them.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -257,7 +289,10 @@ private:
 
   int w_, h_;
   int outW_ = 0, outH_ = 0; // the canvas's drawing buffer this frame
-  GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0, boundTexture_ = 0;
+  GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+  std::vector<Vertex> vertices_; // this frame's batches, drawn at its end
+  std::vector<uint32_t> indices_;
+  std::vector<Batch> batches_;
   GLint maxTexture_ = 2048;
   int drawCalls_ = 0;
   bool releasePixels_ = false;

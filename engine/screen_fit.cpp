@@ -31,6 +31,16 @@ Vec2 OutputToLogical(const ScreenFit& fit, Vec2 p) {
   return {(p.x - float(fit.x)) / fit.scale, (p.y - float(fit.y)) / fit.scale};
 }
 
+CanvasFit FitCanvas(double cssW, double cssH, int outW, int outH, int logW, int logH) {
+  CanvasFit c{FitLogicalScreen(outW, outH, logW, logH)};
+  // A canvas not laid out yet has no CSS size: its pixels stand for themselves.
+  if (cssW > 0 && cssH > 0 && std::isfinite(cssW) && std::isfinite(cssH)) {
+    c.outputPerCssX = float(double(outW) / cssW);
+    c.outputPerCssY = float(double(outH) / cssH);
+  }
+  return c;
+}
+
 void CanvasPixelSize(double cssW, double cssH, double ratio, int maxSide, int& w, int& h) {
   if (!std::isfinite(ratio) || ratio <= 0) ratio = 1;
   auto side = [&](double css) {

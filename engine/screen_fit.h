@@ -16,6 +16,18 @@ struct ScreenFit {
 ScreenFit FitLogicalScreen(int outputWidth, int outputHeight, int logicalWidth, int logicalHeight);
 /// An output point in logical pixels (origin top-left); beyond the logical edges in the bars.
 Vec2 OutputToLogical(const ScreenFit& fit, Vec2 output);
+/// A page's canvas laid out at cssWidth x cssHeight with outputWidth x outputHeight pixels,
+/// showing a logical screen: where the picture goes, and where a pointer at a CSS position
+/// (origin top-left) lands in it.
+struct CanvasFit {
+  ScreenFit fit;
+  float outputPerCssX = 1.0f, outputPerCssY = 1.0f;
+  Vec2 ToLogical(Vec2 css) const {
+    return OutputToLogical(fit, {css.x * outputPerCssX, css.y * outputPerCssY});
+  }
+};
+CanvasFit FitCanvas(double cssWidth, double cssHeight, int outputWidth, int outputHeight,
+                    int logicalWidth, int logicalHeight);
 /// The size in whole pixels of a canvas shown at cssWidth x cssHeight on a screen with this many
 /// device pixels per CSS pixel (at least 1 x 1, at most maxSide a side).
 void CanvasPixelSize(double cssWidth, double cssHeight, double pixelRatio, int maxSide, int& width,

@@ -126,7 +126,7 @@ constexpr int MaxTypedBytes = 4096;
 
 struct PendingEvent {
   enum Kind { Down, Up, Move, Key, Text } kind;
-  float cssX = 0, cssY = 0; // pointer events: canvas CSS pixels, origin top-left
+  float cssX = 0, cssY = 0; // pointer events: CSS pixels of the page (the canvas fills it)
   KeyCode key = KeyCode::Count;
   std::string text;
 };
@@ -165,7 +165,7 @@ struct Window::Impl {
   ~Impl() {
     // The callbacks hold this object; none may outlive it.
     emscripten_set_mousedown_callback(Canvas, nullptr, false, nullptr);
-    emscripten_set_mouseup_callback(Canvas, nullptr, false, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
     emscripten_set_mousemove_callback(Canvas, nullptr, false, nullptr);
     emscripten_set_touchstart_callback(Canvas, nullptr, false, nullptr);
     emscripten_set_touchmove_callback(Canvas, nullptr, false, nullptr);
@@ -183,7 +183,7 @@ struct Window::Impl {
 
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto& w = *static_cast<Impl*>(self);
-    const float x = float(e->targetX), y = float(e->targetY);
+    const float x = float(e->clientX), y = float(e->clientY);
     switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button != 0) return EM_FALSE;
@@ -208,7 +208,7 @@ struct Window::Impl {
     for (int i = 0; i < e->numTouches; ++i) {
       const EmscriptenTouchPoint& t = e->touches[i];
       if (!t.isChanged) continue;
-      const float x = float(t.targetX), y = float(t.targetY);
+      const float x = float(t.clientX), y = float(t.clientY);
       if (type == EMSCRIPTEN_EVENT_TOUCHSTART && w.primaryTouch < 0) {
         w.primaryTouch = t.identifier;
         w.Pointer(PendingEvent::Down, x, y);
@@ -315,7 +315,10 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   impl->device->SetReleasePixels(true);
   Impl* self = impl.get();
   emscripten_set_mousedown_callback(Canvas, self, false, &Impl::OnMouse);
-  emscripten_set_mouseup_callback(Canvas, self, false, &Impl::OnMouse);
+  // A press that ends outside the page still ends: the window hears every release. The canvas
+  // sits at the page's origin, so positions in the page (client coordinates) are the
+  // canvas's.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, false, &Impl::OnMouse);
   emscripten_set_mousemove_callback(Canvas, self, false, &Impl::OnMouse);
   emscripten_set_touchstart_callback(Canvas, self, false, &Impl::OnTouch);
   emscripten_set_touchmove_callback(Canvas, self, false, &Impl::OnTouch);
@@ -335,11 +338,9 @@ bool Window::PumpEvents() {
   SizeCanvasToPage(cssW, cssH);
   int outW = 1, outH = 1;
   emscripten_get_canvas_element_size(Canvas, &outW, &outH);
-  const ScreenFit fit = FitLogicalScreen(outW, outH, w.logicalW, w.logicalH);
-  const float toOutputX = cssW > 0 ? float(outW / cssW) : 1.0f;
-  const float toOutputY = cssH > 0 ? float(outH / cssH) : 1.0f;
+  const CanvasFit fit = FitCanvas(cssW, cssH, outW, outH, w.logicalW, w.logicalH);
   for (const PendingEvent& e : w.pending) {
-    const Vec2 p = OutputToLogical(fit, {e.cssX * toOutputX, e.cssY * toOutputY});
+    const Vec2 p = fit.ToLogical({e.cssX, e.cssY});
     switch (e.kind) {
     case PendingEvent::Down:
       Input::InjectPointerDown(p.x, p.y);

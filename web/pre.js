@@ -7,9 +7,12 @@ Module.preRun.push(function () {
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('hoophop-data');
   FS.syncfs(true, function (err) {
-    // A store that cannot be read starts the game as a new player would, as a missing save does
-    // on the desktop; the game itself checks what it reads.
-    if (err) console.error('hoophop: the saved data could not be read from the browser: ' + err);
+    // A store that cannot be read is never written over: the game plays with its progress not
+    // kept, and tells the player so, as the desktop does with a save it cannot read.
+    if (err) {
+      Module.hoophopStoreFailed = true;
+      console.error('hoophop: the saved data could not be read from the browser: ' + err);
+    }
     removeRunDependency('hoophop-data');
   });
 });
@@ -18,6 +21,7 @@ Module.preRun.push(function () {
   // One copy at a time: files written while one runs are copied by one more run after it.
   var running = false, again = false;
   Module.hoophopPersist = function () {
+    if (Module.hoophopStoreFailed) return;
     if (running) {
       again = true;
       return;

@@ -1,6 +1,7 @@
 // The browser draws text with stb_truetype; the desktop with SDL_ttf. These hold the first
 // against the second, face by face and through the whole text picture, so the web build's
 // labels keep the desktop's sizes and look.
+#include "content/pictures.h"
 #include "engine/font_backend.h"
 #include "engine/log.h"
 #include "engine/text_raster.h"
@@ -213,8 +214,9 @@ TEST_F(StbFontTest, MissingGlyphsFallBackInsteadOfFailing) {
     EXPECT_EQ(w, wLatin + wCjk + 2 * 3);
     EXPECT_FALSE(engine::RasterizeText("김민준", style).Empty());
   }
-  // No font has these (the browser packs no CJK font at all): they draw as the first font's
-  // box for a missing glyph, and the text round them is kept.
+  // No font has these: they draw as the first font's box for a missing glyph, and the text
+  // round them is kept. (The browser packs no CJK font at all, so kana and Hangul draw so there:
+  // TextLayoutTest.MissingFontsDegradeWithOneLogLine has only DejaVu.)
   for (const char* text : {"\xF4\x8F\xBF\xBD",
                            "A\xF4\x8F\xBF\xBD"
                            "B",
@@ -227,26 +229,12 @@ TEST_F(StbFontTest, MissingGlyphsFallBackInsteadOfFailing) {
       ink += img.rgba[i];
     EXPECT_GT(ink, 0);
   }
-
-  // Only the Latin fonts, as in the browser: a Japanese name still draws, as boxes.
-  char pattern[] = "/tmp/hoophop-webfonts-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
-  struct Restore {
-    fs::path dir;
-    ~Restore() {
-      unsetenv("HOOPHOP_FONT_DIR");
-      engine::ResetTextFonts();
-      fs::remove_all(dir);
-    }
-  } restore{dir};
-  fs::create_symlink(DejaVuBold, dir / "DejaVuSans-Bold.ttf");
-  fs::create_symlink(DejaVu, dir / "DejaVuSans.ttf");
-  setenv("HOOPHOP_FONT_DIR", dir.c_str(), 1);
-  engine::ResetTextFonts();
-  const engine::Image boxes = engine::RasterizeText("さくら", style);
-  EXPECT_FALSE(boxes.Empty());
-  EXPECT_TRUE(engine::Debug::Contains("no CJK font"));
+  int withBox = 0, without = 0, h = 0;
+  engine::MeasureText("A\xF4\x8F\xBF\xBD"
+                      "B",
+                      style, withBox, h);
+  engine::MeasureText("AB", style, without, h);
+  EXPECT_GT(withBox, without);
 }
 
 TEST_F(StbFontTest, WordsInPicturesCoverAlike) {
@@ -268,6 +256,25 @@ TEST_F(StbFontTest, WordsInPicturesCoverAlike) {
     } else {
       EXPECT_EQ(Sum(stb.outline), 0);
     }
+  }
+}
+
+// The browser's pictures: the same size as the desktop's, and where words are painted in, the
+// same picture but for the glyphs' edges.
+TEST_F(StbFontTest, EveryPictureLooksTheSameOnEitherLibrary) {
+  for (const std::string& name : content::PictureNames()) {
+    SCOPED_TRACE(name);
+    engine::UseFontBackend(engine::SdlTtfFonts());
+    const engine::Image sdl = content::MakePicture(name);
+    engine::UseFontBackend(engine::StbFonts());
+    const engine::Image stb = content::MakePicture(name);
+    ASSERT_EQ(stb.width, sdl.width);
+    ASSERT_EQ(stb.height, sdl.height);
+    long diff = 0;
+    for (size_t i = 0; i < sdl.rgba.size(); ++i)
+      diff += std::abs(int(stb.rgba[i]) - int(sdl.rgba[i]));
+    // Measured: at most 1.5 (a long word placed a pixel apart); a word left out costs 9 or more.
+    EXPECT_LT(double(diff) / double(sdl.rgba.size()), 2.5) << "levels per channel, on average";
   }
 }
 

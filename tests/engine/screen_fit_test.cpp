@@ -135,3 +135,26 @@ TEST(ScreenFit, ADenseScreenGetsASmallerLogicalScreenOfTheSameShape) {
     EXPECT_EQ(h, c.wantH) << c.w << "x" << c.h;
   }
 }
+
+TEST(ScreenFit, APointerOnThePageLandsWhereThePictureShowsIt) {
+  struct Case {
+    const char* what;
+    double cssW, cssH;
+    int outW, outH, logW, logH;
+    Vec2 css, logical;
+  };
+  // On the wide page the bars are whole pixels, 437 on the left and 438 on the right.
+  for (const Case& c : std::initializer_list<Case>{
+           {"one to one", 540, 960, 540, 960, 540, 960, {10, 950}, {10, 950}},
+           {"twice as dense", 540, 960, 1080, 1920, 540, 960, {270, 480}, {270, 480}},
+           {"wide page, picture", 1280, 720, 1280, 720, 405, 720, {640, 360}, {203, 360}},
+           {"wide page, left bar", 1280, 720, 1280, 720, 405, 720, {100, 360}, {-337, 360}},
+           {"phone, bars above", 393, 852, 1179, 2556, 1080, 1920, {196, 426}, {538.63f, 960}},
+           {"page zoomed out", 1080, 1920, 540, 960, 540, 960, {540, 960}, {270, 480}},
+           {"not laid out yet", 0, 0, 540, 960, 540, 960, {20, 30}, {20, 30}},
+       }) {
+    const Vec2 p = FitCanvas(c.cssW, c.cssH, c.outW, c.outH, c.logW, c.logH).ToLogical(c.css);
+    EXPECT_NEAR(p.x, c.logical.x, 0.01) << c.what;
+    EXPECT_NEAR(p.y, c.logical.y, 0.01) << c.what;
+  }
+}

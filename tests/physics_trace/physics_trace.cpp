@@ -97,6 +97,17 @@ std::string Script::Step() {
   Physics2D::Step(Time::fixedDeltaTime);
   if (step_ == SensorGoneAt) GameObject::Destroy(GameObject::FindByName("ring"));
   if (step_ == HopAt) drop->SetVelocity({0.5f, 2});
+  if (step_ == GhostOffAt) ghost->gameObject()->SetActive(false);
+  if (step_ == GhostOnAt) {
+    ghost->transform().SetPosition({-1, 0.5f, 0});
+    ghost->gameObject()->SetActive(true);
+  }
+  if (step_ == GhostKinematicAt) ghost->bodyType = BodyType::Kinematic;
+  if (step_ == GhostDynamicAt) {
+    ghost->bodyType = BodyType::Dynamic;
+    ghost->AddForce({20, 0});
+    ghost->AddForce({0, 1}, ForceMode2D::Impulse);
+  }
   World::FlushDestroyed();
 
   std::string out;

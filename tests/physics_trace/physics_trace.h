@@ -1,8 +1,9 @@
 // A short scripted physics scene run the same way by every physics back end: a ball dropped
 // through a sensor onto a floor, where it bounces, is hopped and comes to rest; a soft ball
-// that lands too slowly to bounce; a ball on a layer the floor ignores; and a kinematic paddle
-// carried by a moving parent. Each step's bodies and contacts print as exact hex floats, so the
-// desktop's and the browser's runs can be compared line by line.
+// that lands too slowly to bounce; a ball on a layer the floor ignores, switched off and on and
+// made kinematic for a while; and a kinematic paddle carried by a moving parent. Each step's bodies
+// and contacts print as exact hex floats, so the desktop's and the browser's runs can be compared
+// line by line.
 #pragma once
 
 #include "engine/physics.h"
@@ -17,6 +18,9 @@ public:
   static constexpr int Steps = 240;
   static constexpr int SensorGoneAt = 60; // the sensor is destroyed after this step
   static constexpr int HopAt = 120;       // the dropped ball is hopped after this step
+  // The ghost ball is switched off and on, made kinematic and dynamic again and pushed.
+  static constexpr int GhostOffAt = 100, GhostOnAt = 110, GhostKinematicAt = 130,
+                       GhostDynamicAt = 150;
   static constexpr engine::Vec2 PaddleOffset{0.1f, 0};
 
   Script();  // builds the scene in an empty world

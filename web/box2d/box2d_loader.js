@@ -9,7 +9,11 @@ Module["preRun"].push(function () {
     Module["hhBox2D"] = box2d;
     removeRunDependency("box2d");
   }
+  // The game cannot start without its physics: the page says so and reads as finished, so a
+  // test waiting for it stops at once.
   function failed(error) {
+    Module["hoophopExitCode"] = 1;
+    Module["hoophopDone"] = true;
     abort("Box2D could not be loaded: " + error);
   }
   if (typeof process === "object" && process.versions && process.versions.node) {
