@@ -1,6 +1,7 @@
-// The web build in a real headless chromium: the page shows its first frame, a player clicks
-// through the lobby into a single game that the bot plays to its game-over panel, a reload finds
-// the save kept, and the lobby and the game scene look as the desktop draws them at 540x960 and
+// The web build in a real headless chromium: the page shows its first frame; a new player clicks
+// through the lobby into a single game, hops with a touch screen and meets the game-over panel;
+// the desktop's scripted game, played by the bot on the page, ends as on the desktop; reloads find
+// the saves kept; and the lobby and the game scene look as the desktop draws them at 540x960 and
 // 768x1024. Prints the figures worth keeping: page load to first frame, frame times, download.
 //
 // Run: node browser_test.mjs --web build-web --desktop build/hoophop [--out DIR]
@@ -14,7 +15,7 @@ import { after, before, describe, test } from 'node:test';
 import { parseArgs } from 'node:util';
 import { launchChromium } from './chromium.mjs';
 import { comparePictures } from './picture_compare.mjs';
-import { GameScript, GameSize, Options, Scenes, SettleSeconds, Sizes, Taps, desktopGame, desktopShot } from './scenes.mjs';
+import { BallRest, GameScript, GameSize, Options, Scenes, SettleSeconds, Sizes, Taps, desktopGame, desktopShot } from './scenes.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const { values: args } = parseArgs({ options: { web: { type: 'string' }, desktop: { type: 'string' }, out: { type: 'string' } } });
@@ -29,12 +30,17 @@ const desktopBin = resolve(args.desktop);
 // game lasts a minute or two.
 const FirstFrameTimeout = 60;
 const SceneChangeTimeout = 15;
-const GameOverTimeout = 300;
+const GameOverTimeout = 120;
 const ScriptTimeout = 300;
 const PersistTimeout = 5;
 const SummaryTimeout = 30;
 // Seconds the reloaded page runs before it prints its summary and stops.
 const ReloadSeconds = 3;
+
+const LobbyScene = Scenes.find((s) => s.name === 'lobby');
+const GameScene = Scenes.find((s) => s.name === 'game');
+// Taps on the court in the game that the touch screen makes.
+const CourtTaps = 3;
 
 const sleep = (seconds) => new Promise((done) => setTimeout(done, seconds * 1000));
 
@@ -63,11 +69,11 @@ function pageUrl(base, size, extra) {
 
 // One player's browser tab: its own storage (a browser context), the viewport of the screen size.
 class GameTab {
-  static async open(browser, size) {
+  static async open(browser, size, { touch = false } = {}) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     const [width, height] = size.split('x').map(Number);
-    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: false });
     await page.evaluateOnNewDocument(probe);
     const tab = new GameTab(context, page, size);
     page.on('console', (m) => tab.console.push({ type: m.type(), text: m.text() }));
@@ -93,16 +99,31 @@ class GameTab {
     return { canvas, box: await canvas.boundingBox() };
   }
 
-  // A mouse click where a player would tap, given in screen pixels of the game's logical screen.
-  async tap([x, y]) {
+  // Page coordinates of a point given in screen pixels of the game's logical screen.
+  async pagePoint([x, y]) {
     const { box } = await this.canvasBox();
     const [width, height] = this.size.split('x').map(Number);
-    await this.page.mouse.click(box.x + (x * box.width) / width, box.y + (y * box.height) / height, { delay: 60 });
+    return [box.x + (x * box.width) / width, box.y + (y * box.height) / height];
   }
 
-  async screenshot() {
+  async click(point) {
+    const [x, y] = await this.pagePoint(point);
+    await this.page.mouse.click(x, y, { delay: 60 });
+  }
+
+  async touch(point) {
+    const [x, y] = await this.pagePoint(point);
+    await this.page.touchscreen.tap(x, y);
+  }
+
+  // The canvas as the player sees it, or only the part `rect` (x, y, width, height in screen
+  // pixels of the game's logical screen).
+  async screenshot(rect = null) {
     const { canvas } = await this.canvasBox();
-    return Buffer.from(await canvas.screenshot({ type: 'png' }));
+    if (!rect) return Buffer.from(await canvas.screenshot({ type: 'png' }));
+    const [x, y] = await this.pagePoint(rect);
+    const [x2, y2] = await this.pagePoint([rect[0] + rect[2], rect[1] + rect[3]]);
+    return Buffer.from(await this.page.screenshot({ type: 'png', clip: { x, y, width: x2 - x, height: y2 - y } }));
   }
 
   async summary() {
@@ -184,12 +205,12 @@ after(async () => {
   for (const [k, v] of Object.entries(figures)) console.log(`  ${k}: ${typeof v === 'string' ? v : JSON.stringify(v)}`);
 });
 
-async function compareWithDesktop(tab, scene, t) {
+async function compareWithDesktop(tab, scene, t, shotName = scene.name) {
   const web = await tab.screenshot();
-  await keep(`web-${scene.name}-${tab.size}.png`, web);
+  await keep(`web-${shotName}-${tab.size}.png`, web);
   await desktop.ready;
   const r = await comparePictures(tab.page, desktop[`${scene.name}@${tab.size}`], web);
-  figures[`${scene.name} at ${tab.size} against the desktop`] = r.reason;
+  figures[`${shotName} at ${tab.size} against the desktop`] = r.reason;
   t.diagnostic(r.reason);
   assert.ok(r.similar, `${scene.name} at ${tab.size} does not look like the desktop's: ${r.reason}`);
 }
@@ -202,20 +223,20 @@ function assertNoPageErrors(tab) {
   assert.deepEqual(logged, [], 'the engine logged errors');
 }
 
-describe('a new player at 540x960', { concurrency: false }, () => {
+describe('a new player at 540x960, with a mouse and a touch screen', { concurrency: false }, () => {
   const size = '540x960';
   let tab;
   let whistlesAtGameOver;
 
   before(async () => {
-    tab = await GameTab.open(chromium.browser, size);
+    tab = await GameTab.open(chromium.browser, size, { touch: true });
   });
   after(async () => tab?.close());
 
   test('the page draws its first frame', async (t) => {
     server.resetBytes();
     // fixed=1: every frame is 1/60 s of game time, as on the headless desktop
-    const ms = await tab.load(pageUrl(server.url, size, { autoplay: '1', fixed: '1' }));
+    const ms = await tab.load(pageUrl(server.url, size, { fixed: '1' }));
     figures['page load to first frame'] = `${ms.toFixed(0)} ms`;
     figures['download (bytes served up to the first frame)'] = `${server.bytesSent()} bytes (${(server.bytesSent() / 1048576).toFixed(2)} MiB)`;
     t.diagnostic(`first frame after ${ms.toFixed(0)} ms, ${server.bytesSent()} bytes served`);
@@ -225,73 +246,89 @@ describe('a new player at 540x960', { concurrency: false }, () => {
     assertNoPageErrors(tab);
   });
 
-  test('the lobby, once the note for parents is closed, looks like the desktop\'s', async (t) => {
+  test('the lobby, once the note for parents is clicked away, looks like the desktop\'s', async (t) => {
     await sleep(SettleSeconds);
-    await tab.tap(Taps[size].noticeOk);
+    await tab.click(Taps[size].noticeOk);
     await sleep(SettleSeconds);
-    await compareWithDesktop(tab, Scenes.find((s) => s.name === 'lobby'), t);
+    await compareWithDesktop(tab, LobbyScene, t);
   });
 
-  test('PLAY starts a single game that the bot plays to its game-over panel', async (t) => {
-    await tab.tap(Taps[size].play);
+  test('a click on PLAY starts a single game; taps hop; the clock ends it at the game-over panel', async (t) => {
+    await tab.click(Taps[size].play);
     await tab.waitForSummary((s) => s.scene === 'main', SceneChangeTimeout, 'the game scene did not start');
-    await tab.page.evaluate(() => { window.hoophopProbe.recording = true; });
+    await sleep(SettleSeconds);
+    const resting = await tab.screenshot(BallRest);
+    for (let i = 0; i < CourtTaps; i++) {
+      await tab.touch(Taps[size].court);
+      await sleep(0.3);
+    }
+    // the ball has left the spot where it rested
+    const moved = await comparePictures(tab.page, resting, await tab.screenshot(BallRest));
+    t.diagnostic(`where the ball rested, after the taps: ${moved.reason}`);
+    assert.equal(moved.similar, false, `the taps did not move the ball: ${moved.reason}`);
     const s = await tab.waitForSummary((s) => s.isGameOver, GameOverTimeout, 'the game did not end');
-    const intervals = await tab.page.evaluate(() => {
-      window.hoophopProbe.recording = false;
-      return window.hoophopProbe.intervals;
-    });
     await sleep(SettleSeconds);
     await keep(`web-gameover-${size}.png`, await tab.screenshot());
     whistlesAtGameOver = s.whistles;
-    const sorted = [...intervals].sort((a, b) => a - b);
-    figures['frame time in the game at 540x960 (between browser frames)'] =
-      `p50 ${percentile(sorted, 0.5).toFixed(1)} ms, p99 ${percentile(sorted, 0.99).toFixed(1)} ms over ${sorted.length} frames`;
-    figures['the game loop\'s own CPU time per frame (summary frameCpuUs)'] = s.frameCpuUs;
-    figures['web game summary'] = s;
-    t.diagnostic(`score ${s.score}, whistles ${s.whistles}, ${sorted.length} frames`);
-    assert.equal(s.scene, 'main');
     assertNoPageErrors(tab);
   });
 
-  test('a reload finds the whistles of that game kept', async () => {
+  test('a reload remembers the note and keeps the whistles', async (t) => {
     assert.ok(whistlesAtGameOver !== undefined, 'no game was played');
-    // a game without a single pickup would leave nothing to find
-    assert.ok(whistlesAtGameOver > 0, 'the game collected no whistles, so the reload would prove nothing');
     // the page copies each save into the browser's store as it is written; reload as soon as
     // that copy is done, as a player closing the tab at once would
     await tab.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
     await tab.load(pageUrl(server.url, size, { seconds: String(ReloadSeconds), summary: '1' }));
+    await sleep(SettleSeconds);
+    // no note for parents this time: the lobby looks as it did after the note was closed
+    await compareWithDesktop(tab, LobbyScene, t, 'lobby-reloaded');
     const s = await tab.consoleSummary(ReloadSeconds + SummaryTimeout);
-    figures['summary on the console after the reload'] = s;
     assert.equal(s.scene, 'lobby');
     assert.equal(s.whistles, whistlesAtGameOver);
     assertNoPageErrors(tab);
   });
-
 });
 
 describe('the desktop\'s scripted game, played by the page', { concurrency: false }, () => {
   let tab;
+  let web;
   before(async () => {
     tab = await GameTab.open(chromium.browser, GameSize);
   });
   after(async () => tab?.close());
 
-  test('ends at the game-over panel, with the summary on the console', async () => {
+  test('the bot plays it to the game-over panel, and the summary is on the console', async () => {
     await tab.load(pageUrl(server.url, GameSize, { autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
+    await tab.page.evaluate(() => { window.hoophopProbe.recording = true; });
     await tab.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+    const intervals = await tab.page.evaluate(() => window.hoophopProbe.intervals);
     const code = await tab.page.evaluate(() => Module.hoophopExitCode);
-    const web = await tab.consoleSummary(SummaryTimeout);
+    web = await tab.consoleSummary(SummaryTimeout);
     await desktop.ready;
+    const sorted = [...intervals].sort((a, b) => a - b);
+    figures[`frame time at ${GameSize} (between the browser's frames, whole scripted game)`] =
+      `p50 ${percentile(sorted, 0.5).toFixed(1)} ms, p99 ${percentile(sorted, 0.99).toFixed(1)} ms over ${sorted.length} frames`;
     figures['seeded scripted game, web'] = web;
     figures['seeded scripted game, desktop (headless)'] = desktop.game;
     const differ = ['frames', 'score', 'whistles', 'isGameOver'].filter((k) => web[k] !== desktop.game[k]);
-    figures['seeded scripted game, web against desktop'] = differ.length ? `differ in ${differ.join(', ')}` : 'same frames, score, whistles';
+    figures['seeded scripted game, web against desktop'] = differ.length ? `differ in ${differ.join(', ')}` : 'same frames, score and whistles';
     // the script's own expectations (the game scene, then the game-over panel) decide the code
     assert.equal(code, 0, `the script failed on the page: ${tab.console.filter((m) => m.type === 'error').map((m) => m.text).join(' | ')}`);
     assert.equal(web.isGameOver, true);
     assert.equal(desktop.game.isGameOver, true);
+    assertNoPageErrors(tab);
+  });
+
+  test('a reload finds the whistles of that game kept', async () => {
+    assert.ok(web, 'no game was played');
+    // a game without a single pickup would leave nothing to find
+    assert.ok(web.whistles > 0, 'the game collected no whistles, so the reload would prove nothing');
+    await tab.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
+    await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+    const s = await tab.consoleSummary(ReloadSeconds + SummaryTimeout);
+    figures['summary on the console after the reload'] = s;
+    assert.equal(s.scene, 'lobby');
+    assert.equal(s.whistles, web.whistles);
     assertNoPageErrors(tab);
   });
 });
@@ -307,7 +344,7 @@ for (const size of Sizes) {
     test('looks like the desktop\'s', async (t) => {
       await tab.load(pageUrl(server.url, size, { start: 'game' }));
       await sleep(SettleSeconds);
-      await compareWithDesktop(tab, Scenes.find((s) => s.name === 'game'), t);
+      await compareWithDesktop(tab, GameScene, t);
       assertNoPageErrors(tab);
     });
   });
@@ -324,9 +361,9 @@ describe('the lobby at 768x1024', { concurrency: false }, () => {
   test('looks like the desktop\'s', async (t) => {
     await tab.load(pageUrl(server.url, size, {}));
     await sleep(SettleSeconds);
-    await tab.tap(Taps[size].noticeOk);
+    await tab.click(Taps[size].noticeOk);
     await sleep(SettleSeconds);
-    await compareWithDesktop(tab, Scenes.find((s) => s.name === 'lobby'), t);
+    await compareWithDesktop(tab, LobbyScene, t);
     assertNoPageErrors(tab);
   });
 });

@@ -12,11 +12,15 @@ export const Options = { seed: '6', date: '2026-12-24', ads: 'off' };
 export const Sizes = ['540x960', '768x1024'];
 
 // Where a player taps, in screen pixels from the top-left: the OK of the note for parents that a
-// new player sees first, and the lobby's PLAY button.
+// new player sees first, the lobby's PLAY button, and a spot on the court (a hop) in the game.
 export const Taps = {
-  '540x960': { noticeOk: [270, 642], play: [270, 570] },
-  '768x1024': { noticeOk: [384, 742], play: [384, 610] },
+  '540x960': { noticeOk: [270, 642], play: [270, 570], court: [270, 600] },
+  '768x1024': { noticeOk: [384, 742], play: [384, 610], court: [384, 640] },
 };
+
+// Where the player's ball rests on the floor when a single game starts at 540x960: x, y, width,
+// height in screen pixels from the top-left.
+export const BallRest = [230, 765, 80, 80];
 
 // Seconds to let a scene settle before it is shot.
 export const SettleSeconds = 1;
