@@ -1,6 +1,7 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
+#include "app/back_ends.h"
 #include "app/frame_stats.h"
 #include "app/scenario.h"
 #include "challenge/challenge_manage.h"
@@ -52,7 +53,13 @@ namespace {
 
 double ThreadCpuMicros() {
   timespec ts{};
+#ifdef __EMSCRIPTEN__
+  // A page has no clock of its thread's own time; it runs on one thread, and the frame's wall
+  // time is the nearest measure.
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+#else
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+#endif
   return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
@@ -232,7 +239,7 @@ void Boot(const Options& o) {
   config.seed = o.seed ? o.seed : uint64_t(std::time(nullptr));
   Engine::Boot(config);
   if (!o.dataDir.empty()) Storage::SetDataDir(o.dataDir);
-  Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
+  if (o.logFile) Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
   if (!o.nameService.empty()) NameService::address = o.nameService;
@@ -255,112 +262,159 @@ void Boot(const Options& o) {
   if (o.startScene >= 0) SceneManager::ActivateNow(o.startScene);
 }
 
-int Run(const Options& o) {
-  if (int status = PrepareDataDir(o); status >= 0) return status;
-  std::unique_ptr<platform::Window> window;
-  if (!o.headless) {
-    window = platform::Window::Open(o.width, o.height);
-    if (!window) Debug::LogWarning("No window could open; running headless");
-  }
-  if (window) Audio::SetBackend(CreateMixerAudio());
-  platform::DesktopHost::Install({o.adsOn, o.dataDir});
-  Boot(o);
+namespace {
 
+// One run of the game, from Start to Finish.
+struct RunState {
+  Options o;
+  std::unique_ptr<platform::Window> window;
+  platform::Script script;
+  std::unique_ptr<ScenarioPlayer> autoplay;
+  FrameStats cpu;
   int exitCode = 0;
   bool running = true, closedByPlayer = false;
-  platform::Script script;
+  std::chrono::steady_clock::time_point last;
+};
+std::unique_ptr<RunState> run;
+
+constexpr float HeadlessStepSeconds = 1.0f / 60.0f;
+
+// Vsync does not always hold a window's loop to the display (SDL's software renderer has none,
+// and a busy X server lets frames through): without this a frame would start as soon as the
+// last one ended, burning a core and queueing frames faster than they are shown.
+void PaceFrame(const RunState& r) {
+  if (r.window && Device::targetFrameRate > 0)
+    std::this_thread::sleep_until(r.last +
+                                  std::chrono::microseconds(1'000'000 / Device::targetFrameRate));
+}
+
+nlohmann::json Summary(const FrameStats& cpu) {
+  GM* gm = GM::gm;
+  const std::string scene = SceneManager::ActiveSceneName();
+  const bool inGame = gm && scene == "main";
+  nlohmann::json j = {{"frames", Time::frameCount},
+                      {"scene", scene},
+                      {"score", inGame ? gm->score : 0},
+                      {"aiScore", inGame ? gm->aiScore : 0},
+                      {"isGameOver", GlobalVariable::isGameOver},
+                      {"isBattleOver", GlobalVariable::isBattleOver},
+                      {"result", inGame && GlobalVariable::isBattle ? gm->result : "none"},
+                      {"whistles", GlobalVariable::currentPlayer
+                                       ? GlobalVariable::currentPlayer->playerWhistle
+                                       : 0},
+                      {"frameCpuUs", CpuJson(cpu)}};
+  if (scene == "lobby") j["lobby"] = LobbyFacts();
+  if (ChallengeManage* cm = ChallengeManage::gm; cm && scene == "challenge") {
+    j["score"] = cm->score;
+    j["result"] = cm->result;
+    j["level"] = GlobalVariable::challengeCurrentIndex;
+    j["kind"] = ChallengeManage::KindName(cm->Row().challengeType);
+    j["baskets"] = cm->tempShootTimes;
+    j["perfects"] = cm->tempPerfectTimes;
+    j["pickups"] = cm->tempWhistle;
+    j["lives"] = cm->tempLife;
+  }
+  return j;
+}
+
+} // namespace
+
+int Run(const Options& o) {
+  if (int status = Start(o); status >= 0) return status;
+  while (Frame())
+    PaceFrame(*run);
+  return Finish();
+}
+
+int Start(const Options& o) {
+  if (int status = PrepareDataDir(o); status >= 0) return status;
+  run = std::make_unique<RunState>();
+  RunState& r = *run;
+  r.o = o;
+  if (!o.headless) {
+    r.window = platform::Window::Open(o.width, o.height);
+    if (!r.window) Debug::LogWarning("No window could open; running headless");
+  }
+  if (r.window) Audio::SetBackend(CreateDeviceAudio());
+  InstallHost({o.adsOn, o.dataDir});
+  Boot(o);
+
   if (!o.script.empty()) {
     std::string error;
-    if (!script.Load(o.script, error)) {
+    if (!r.script.Load(o.script, error)) {
       std::fprintf(stderr, "hoophop: %s\n", error.c_str());
-      exitCode = 2;
-      running = false; // and shut down as any run does: the sound warm-up may still be busy
+      r.exitCode = 2;
+      r.running = false; // and shut down as any run does: the sound warm-up may still be busy
     }
   }
-  ScenarioPlayer autoplay(Scenario{.autoplay = o.autoplay});
-  FrameStats cpu;
-  const float headlessStep = 1.0f / 60.0f;
-  auto last = std::chrono::steady_clock::now();
-  while (running) {
-    float dt = headlessStep;
-    if (window) dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - last).count();
-    Input::BeginFrame();
-    if (window && !window->PumpEvents()) {
-      closedByPlayer = true;
-      break;
-    }
-    if (!o.script.empty()) {
-      std::string message, shot;
-      const auto step = script.Tick(dt, message, shot);
-      if (!shot.empty() && !WriteScreenshot(shot, window.get()))
-        Debug::LogError("Cannot write the screenshot " + shot);
-      if (step == platform::Script::Step::Quit) running = false;
-      if (step == platform::Script::Step::ExpectFailed || step == platform::Script::Step::Error) {
-        std::fprintf(stderr, "hoophop: %s\n", message.c_str());
-        exitCode = step == platform::Script::Step::Error ? 2 : 1;
-        running = false;
-      }
-    }
-    // Headless frames outrun the clock; while a request is out they keep to real time, so a
-    // search plays out as in a window (its answer and its time-out are real-time things).
-    if (!window && Http::Running() > 0)
-      std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
-    last = std::chrono::steady_clock::now();
-    autoplay.BeforeFrame(dt);
-    const double t0 = ThreadCpuMicros();
-    Engine::Frame(dt);
-    if (window) window->Present();
-    cpu.Add(ThreadCpuMicros() - t0);
-    // Vsync does not always hold a window's loop to the display (SDL's software renderer has
-    // none, and a busy X server lets frames through): without this a frame would start as soon
-    // as the last one ended, burning a core and queueing frames faster than they are shown.
-    if (window && Device::targetFrameRate > 0)
-      std::this_thread::sleep_until(last +
-                                    std::chrono::microseconds(1'000'000 / Device::targetFrameRate));
-    if (o.seconds > 0 && Time::unscaledTime >= o.seconds - 1e-6) running = false;
-    // The exit dialog's "yes": a window gets SDL_QUIT, a headless run asks the host.
-    if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested())
-      running = false, closedByPlayer = true;
-  }
-  if (closedByPlayer) SaveOnClose();
+  r.autoplay = std::make_unique<ScenarioPlayer>(Scenario{.autoplay = o.autoplay});
+  r.last = std::chrono::steady_clock::now();
+  return -1;
+}
 
-  if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot, window.get())) {
-    std::fprintf(stderr, "hoophop: cannot write %s\n", o.screenshot.c_str());
-    if (exitCode == 0) exitCode = 1;
+bool Frame() {
+  RunState& r = *run;
+  if (!r.running) return false;
+  float dt = HeadlessStepSeconds;
+  if (r.window && !r.o.fixedStep)
+    dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - r.last).count();
+  Input::BeginFrame();
+  if (r.window && !r.window->PumpEvents()) {
+    r.closedByPlayer = true;
+    r.running = false;
+    return false;
   }
-  if (o.summary) {
-    GM* gm = GM::gm;
-    const std::string scene = SceneManager::ActiveSceneName();
-    const bool inGame = gm && scene == "main";
-    nlohmann::json j = {{"frames", Time::frameCount},
-                        {"scene", scene},
-                        {"score", inGame ? gm->score : 0},
-                        {"aiScore", inGame ? gm->aiScore : 0},
-                        {"isGameOver", GlobalVariable::isGameOver},
-                        {"isBattleOver", GlobalVariable::isBattleOver},
-                        {"result", inGame && GlobalVariable::isBattle ? gm->result : "none"},
-                        {"whistles", GlobalVariable::currentPlayer
-                                         ? GlobalVariable::currentPlayer->playerWhistle
-                                         : 0},
-                        {"frameCpuUs", CpuJson(cpu)}};
-    if (scene == "lobby") j["lobby"] = LobbyFacts();
-    if (ChallengeManage* cm = ChallengeManage::gm; cm && scene == "challenge") {
-      j["score"] = cm->score;
-      j["result"] = cm->result;
-      j["level"] = GlobalVariable::challengeCurrentIndex;
-      j["kind"] = ChallengeManage::KindName(cm->Row().challengeType);
-      j["baskets"] = cm->tempShootTimes;
-      j["perfects"] = cm->tempPerfectTimes;
-      j["pickups"] = cm->tempWhistle;
-      j["lives"] = cm->tempLife;
+  if (!r.o.script.empty()) {
+    std::string message, shot;
+    const auto step = r.script.Tick(dt, message, shot);
+    if (!shot.empty() && !WriteScreenshot(shot, r.window.get()))
+      Debug::LogError("Cannot write the screenshot " + shot);
+    if (step == platform::Script::Step::Quit) r.running = false;
+    if (step == platform::Script::Step::ExpectFailed || step == platform::Script::Step::Error) {
+      std::fprintf(stderr, "hoophop: %s\n", message.c_str());
+      r.exitCode = step == platform::Script::Step::Error ? 2 : 1;
+      r.running = false;
     }
+  }
+  // Headless frames outrun the clock; while a request is out they keep to real time, so a
+  // search plays out as in a window (its answer and its time-out are real-time things).
+  if (!r.window && Http::Running() > 0)
+    std::this_thread::sleep_until(r.last + std::chrono::microseconds(16667));
+  r.last = std::chrono::steady_clock::now();
+  r.autoplay->BeforeFrame(dt);
+  const double t0 = ThreadCpuMicros();
+  Engine::Frame(dt);
+  if (r.window) r.window->Present();
+  r.cpu.Add(ThreadCpuMicros() - t0);
+  if (r.o.seconds > 0 && Time::unscaledTime >= r.o.seconds - 1e-6) r.running = false;
+  // The exit dialog's "yes" ends the run at the end of this frame, with a window or without.
+  if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested())
+    r.running = false, r.closedByPlayer = true;
+  return r.running;
+}
+
+std::string SummaryText() { return run ? Summary(run->cpu).dump() : "{}"; }
+
+int Finish() {
+  RunState& r = *run;
+  if (r.closedByPlayer) SaveOnClose();
+
+  if (!r.o.screenshot.empty() && !WriteScreenshot(r.o.screenshot, r.window.get())) {
+    std::fprintf(stderr, "hoophop: cannot write %s\n", r.o.screenshot.c_str());
+    if (r.exitCode == 0) r.exitCode = 1;
+  }
+  if (r.o.summary) {
+    const std::string line = Summary(r.cpu).dump();
     std::fflush(stderr);
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
   }
   Clips::WaitForWarm();
   Engine::Shutdown();
-  window.reset();
+  r.window.reset();
+  const int exitCode = r.exitCode;
   Debug::Log("Hoop Hop exits with status " + std::to_string(exitCode));
+  run.reset();
   return exitCode;
 }
 

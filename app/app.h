@@ -18,13 +18,26 @@ struct Options {
   std::string script, screenshot, date, nameService, hostLog;
   bool adsOn = true, networkOn = true, networkSet = false;
   bool summary = false;
+  bool fixedStep = false; // every frame advances 1/60 s even in a window (the browser's tests)
+  bool logFile = true;    // keep a log file in the data folder (the browser logs to its console)
 };
 
 /// Reads the command line; -1 to go on, else the exit status (0 help, 2 bad options).
 int ParseOptions(int argc, char** argv, Options& options);
 /// Boots the engine and the game and activates the first scene (tests and benchmarks too).
 void Boot(const Options& options);
-/// Runs the game to its end and returns the exit status.
+/// Runs the game to its end and returns the exit status: Start, Frame until it returns false,
+/// Finish. A browser calls them itself, one frame per animation frame.
 int Run(const Options& options);
+/// Opens the window, installs the host and boots; -1 to go on with frames, else the exit status
+/// (the run is over and Finish must not be called).
+int Start(const Options& options);
+/// One frame: input, the script, the game, the picture. False once the run is over.
+bool Frame();
+/// Saves what a closed window leaves, writes the screenshot and the summary, shuts down; the
+/// exit status.
+int Finish();
+/// The summary's object (--summary) of this moment, as one line of JSON.
+std::string SummaryText();
 
 } // namespace app

@@ -10,7 +10,6 @@
 #include "shooting/gm.h"
 
 #include <algorithm>
-#include <box2d/box2d.h>
 #include <cstring>
 
 using namespace engine;
@@ -73,13 +72,13 @@ void ScenarioPlayer::Frame() {
 
 uint64_t WorldHash() {
   Hasher hash;
-  for (const b2Body* b = Physics2D::World()->GetBodyList(); b; b = b->GetNext()) {
-    hash.Add(b->GetPosition());
-    hash.Add(b->GetAngle());
-    hash.Add(b->GetLinearVelocity());
-    hash.Add(b->GetAngularVelocity());
-    hash.Add(b->IsAwake());
-    hash.Add(b->IsEnabled());
+  for (const PhysicsBodyState& b : Physics2D::Bodies()) {
+    hash.Add(b.position);
+    hash.Add(b.angle);
+    hash.Add(b.velocity);
+    hash.Add(b.angularVelocity);
+    hash.Add(b.awake);
+    hash.Add(b.enabled);
   }
   if (const GM* gm = GM::gm) {
     hash.Add(gm->score);

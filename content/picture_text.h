@@ -1,6 +1,5 @@
-// Bold words inside pictures (cheer badges, "OUT", "VS"), as coverage masks from DejaVu Sans
-// Bold through SDL2_ttf. Any thread: fonts are opened once per size and kept, and callers take
-// turns with them.
+// Bold words inside pictures (cheer badges, "OUT", "VS"), as coverage masks of DejaVu Sans Bold
+// from the engine's text. Any thread: the engine keeps the fonts, and callers take turns.
 #pragma once
 
 #include "content/raster.h"

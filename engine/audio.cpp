@@ -2,9 +2,11 @@
 
 #include "engine/guard.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 #include "engine/time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -29,6 +31,9 @@ struct ClipRegistry {
   std::set<std::string, std::less<>> reported;
   std::map<const AudioClip*, ClipEntry*> byClip;
   std::thread worker;
+  // No threads: the clips still to make on the main thread, in order, by WarmStep.
+  std::vector<std::pair<const std::string*, ClipEntry*>> pending;
+  bool Warming() const { return worker.joinable() || !pending.empty(); }
   ~ClipRegistry() {
     if (worker.joinable()) worker.join();
   }
@@ -53,7 +58,7 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
 AudioBackend& Audio::Backend() { return *BackendSlot(); }
 
 void Clips::Register(const std::string& name, Factory factory) {
-  if (clips.worker.joinable()) {
+  if (clips.Warming()) {
     Debug::LogError("Clips::Register after warming started: " + name);
     return;
   }
@@ -82,14 +87,32 @@ void Clips::WarmAsync() {
   static bool started = false; // once per process: clips outlive every boot
   if (started) return;
   started = true;
+  if (!Threads::Available()) {
+    for (auto& [name, e] : clips.entries)
+      clips.pending.emplace_back(&name, &e);
+    std::reverse(clips.pending.begin(), clips.pending.end()); // taken from the back
+    return;
+  }
   clips.worker = std::thread([] {
     for (auto& [name, e] : clips.entries)
       Build(e, name);
   });
 }
 
+void Clips::WarmStep(double budgetSeconds) {
+  if (clips.pending.empty()) return;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
+  do { // one clip at least, so warming always ends
+    auto [name, e] = clips.pending.back();
+    clips.pending.pop_back();
+    Build(*e, *name);
+  } while (!clips.pending.empty() && std::chrono::steady_clock::now() < deadline);
+}
+
 void Clips::WaitForWarm() {
   if (clips.worker.joinable()) clips.worker.join();
+  clips.pending.clear(); // what is left is made when first played
 }
 
 void AudioSource::Play() {

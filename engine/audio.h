@@ -33,6 +33,9 @@ public:
   static void Ensure(const AudioClip* clip);
   /// Starts building every registered clip on a worker thread; Get waits for one in progress.
   static void WarmAsync();
+  /// Where no thread can be started, WarmAsync only lines the clips up: this builds some of them
+  /// on the calling thread, for about this long (at least one). Does nothing otherwise.
+  static void WarmStep(double budgetSeconds);
   static void WaitForWarm();
 };
 

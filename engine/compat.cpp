@@ -43,7 +43,8 @@ template <class F> void ShortestDigits(F value, uint64_t& digits, int& unitExpon
       if (candidate == 0 || !ReadsBackAs<F>(candidate, unit, value)) continue;
       digits = candidate;
       unitExponent = unit;
-      while (digits % 10 == 0) digits /= 10, ++unitExponent;
+      while (digits % 10 == 0)
+        digits /= 10, ++unitExponent;
       return;
     }
   }
@@ -53,7 +54,8 @@ template <class F> void ShortestDigits(F value, uint64_t& digits, int& unitExpon
 }
 
 std::to_chars_result Put(char* first, char* last, const std::string& text) {
-  if (last - first < static_cast<std::ptrdiff_t>(text.size())) return {last, std::errc::value_too_large};
+  if (last - first < static_cast<std::ptrdiff_t>(text.size()))
+    return {last, std::errc::value_too_large};
   std::memcpy(first, text.data(), text.size());
   return {first + text.size(), std::errc()};
 }
@@ -107,24 +109,28 @@ size_t PatternLength(const char* first, const char* last) {
     const char* q = p;
     if (q != last && *q == '(') {
       ++q;
-      while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_')) ++q;
+      while (q != last && (std::isalnum(static_cast<unsigned char>(*q)) || *q == '_'))
+        ++q;
       if (q != last && *q == ')') p = q + 1;
     }
     return size_t(p - first);
   }
   auto isDigit = [&](const char* c) { return c != last && *c >= '0' && *c <= '9'; };
   size_t mantissaDigits = 0;
-  while (isDigit(p)) ++p, ++mantissaDigits;
+  while (isDigit(p))
+    ++p, ++mantissaDigits;
   if (p != last && *p == '.') {
     ++p;
-    while (isDigit(p)) ++p, ++mantissaDigits;
+    while (isDigit(p))
+      ++p, ++mantissaDigits;
   }
   if (mantissaDigits == 0) return 0;
   if (p != last && (*p == 'e' || *p == 'E')) {
     const char* q = p + 1;
     if (q != last && (*q == '+' || *q == '-')) ++q;
     if (isDigit(q)) {
-      while (isDigit(q)) ++q;
+      while (isDigit(q))
+        ++q;
       p = q;
     }
   }
@@ -141,7 +147,8 @@ template <class F> std::from_chars_result Decimal(const char* first, const char*
   const F read = std::is_same_v<F, float> ? F(std::strtof(text.c_str(), &end))
                                           : F(std::strtod(text.c_str(), &end));
   const char* stop = first + (end - text.c_str());
-  if (errno == ERANGE && (std::isinf(read) || read == 0)) return {stop, std::errc::result_out_of_range};
+  if (errno == ERANGE && (std::isinf(read) || read == 0))
+    return {stop, std::errc::result_out_of_range};
   value = read;
   return {stop, std::errc()};
 }

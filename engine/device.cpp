@@ -1,6 +1,7 @@
 #include "engine/device.h"
 
-#include <SDL.h>
+#include "engine/system.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -31,13 +32,7 @@ bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 void Device::Vibrate() {
   ++d.vibrations;
   d.shake = ShakeSeconds;
-  // A connected gamepad rumbles too; without one (or without the subsystem) this is a no-op.
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-      if (SDL_IsGameController(i))
-        if (SDL_GameController* pad =
-                SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)))
-          SDL_GameControllerRumble(pad, 0x6000, 0x6000, 150);
+  system::RumbleGamepads(); // a connected gamepad rumbles too
 }
 
 int Device::VibrateCount() { return d.vibrations; }
@@ -74,7 +69,7 @@ bool Device::SetDate(const std::string& text) {
 
 void Device::ClearDate() { d.overrideDay = 0; }
 
-std::string Device::Platform() { return SDL_GetPlatform(); }
+std::string Device::Platform() { return system::PlatformName(); }
 
 void Device::ResetForTests() { d = DeviceState{}; }
 

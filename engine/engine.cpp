@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 #include "engine/texture.h"
+#include "engine/threads.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -59,6 +60,10 @@ void Engine::Frame(float realDeltaTime) {
 
   Audio::Backend().Advance(real);
   Device::AdvanceShake(real);
+
+  // Without worker threads the pictures and sounds made ahead are made here, a few a frame.
+  Sprites::WarmStep(Threads::WarmBudgetSeconds);
+  Clips::WarmStep(Threads::WarmBudgetSeconds);
 }
 
 void Engine::Shutdown() {

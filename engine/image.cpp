@@ -1,10 +1,9 @@
-// PNG output for screenshots and content previews, through SDL_image.
+// PNG output for screenshots and content previews; the encoder is the platform's.
 #include "engine/image.h"
 
+#include "engine/image_backend.h"
 #include "engine/log.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <cstdio>
 
 namespace engine {
@@ -23,21 +22,12 @@ bool WritePng(const Image& image, const std::string& path) {
                       std::to_string(image.rgba.size()) + " bytes, not width*height*4");
     return false;
   }
-  // SDL only reads from the pixels while saving; the surface borrows them.
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    Debug::LogWarning("WritePng: " + path + ": " + SDL_GetError());
-    return false;
-  }
   // Written beside the target and renamed over it, so a tool watching the file never reads
   // half a picture and a failed write leaves the old one alone.
   const std::string partial = path + ".part";
-  bool ok = IMG_SavePNG(surface, partial.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  if (!ok) {
-    Debug::LogWarning("WritePng: cannot write " + path + ": " + IMG_GetError());
+  std::string error;
+  if (!SavePngFile(image, partial, error)) {
+    Debug::LogWarning("WritePng: cannot write " + path + ": " + error);
     std::remove(partial.c_str());
     return false;
   }

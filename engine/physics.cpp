@@ -2,22 +2,25 @@
 
 #include "engine/guard.h"
 #include "engine/log.h"
+#include "engine/physics_backend.h"
 #include "engine/time.h"
 
 #include <algorithm>
-#include <box2d/box2d.h>
 #include <cmath>
 #include <memory>
 
 namespace engine {
+
+namespace B = physics_backend;
+
 namespace {
 
 constexpr float S = Physics2D::MetresPerUnit;
 constexpr float RadToDeg = 180.0f / 3.14159265358979f;
 constexpr float DegToRad = 3.14159265358979f / 180.0f;
 
-b2Vec2 ToB2(Vec2 v) { return {v.x * S, v.y * S}; }
-Vec2 FromB2(b2Vec2 v) { return {v.x / S, v.y / S}; }
+Vec2 ToB2(Vec2 v) { return {v.x * S, v.y * S}; }
+Vec2 FromB2(Vec2 v) { return {v.x / S, v.y / S}; }
 
 struct PendingContact {
   Collider2D* a;
@@ -28,66 +31,24 @@ struct PendingContact {
   Vec2 velA, velB;
 };
 
-class Filter : public b2ContactFilter {
-public:
-  uint32_t ignore[32] = {}; // bit j of ignore[i]: layers i and j pass through each other
-  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-    auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
-    auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
-    if (ca && cb) {
-      const int la = ca->gameObject()->layer & 31, lb = cb->gameObject()->layer & 31;
-      if (ignore[la] & (1u << lb)) return false;
-    }
-    return b2ContactFilter::ShouldCollide(fa, fb);
-  }
-};
-
-class Listener : public b2ContactListener {
-public:
-  std::vector<PendingContact>* out = nullptr;
-  void BeginContact(b2Contact* contact) override {
-    auto* a = reinterpret_cast<Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
-    auto* b = reinterpret_cast<Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
-    if (!a || !b) return;
-    PendingContact p{a,
-                     b,
-                     a->WeakSelf(),
-                     b->WeakSelf(),
-                     contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(),
-                     {},
-                     {},
-                     {},
-                     {}};
-    if (!p.sensor) {
-      b2WorldManifold m;
-      contact->GetWorldManifold(&m);
-      p.point = FromB2(m.points[0]);
-      p.normal = {m.normal.x, m.normal.y};
-    }
-    p.velA = FromB2(contact->GetFixtureA()->GetBody()->GetLinearVelocity());
-    p.velB = FromB2(contact->GetFixtureB()->GetBody()->GetLinearVelocity());
-    out->push_back(std::move(p));
-  }
-};
+// Bit j of ignore[i]: layers i and j pass through each other.
+uint32_t ignoredLayers[32] = {};
 
 struct PhysicsState {
-  std::unique_ptr<b2World> world;
-  Filter filter;
-  Listener listener;
+  bool worldMade = false;
   std::vector<Rigidbody2D*> bodies;
   std::vector<Collider2D*> colliders;
   std::vector<PendingContact> contacts;
+  std::vector<B::BeginContact> began; // kept to reuse its storage step after step
   float accumulator = 0;
   Vec2 gravity{0, -9.81f};
 };
 
 PhysicsState& P() {
   static PhysicsState p;
-  if (!p.world) {
-    p.world = std::make_unique<b2World>(ToB2(p.gravity));
-    p.world->SetContactFilter(&p.filter);
-    p.listener.out = &p.contacts;
-    p.world->SetContactListener(&p.listener);
+  if (!p.worldMade) {
+    B::ResetWorld(ToB2(p.gravity));
+    p.worldMade = true;
   }
   return p;
 }
@@ -96,62 +57,50 @@ bool Simulated(const Component* c) {
   return c->enabled() && !c->IsDestroyed() && c->gameObject()->activeInHierarchy();
 }
 
-b2BodyType ToB2Type(BodyType t) {
-  switch (t) {
-  case BodyType::Dynamic:
-    return b2_dynamicBody;
-  case BodyType::Kinematic:
-    return b2_kinematicBody;
-  case BodyType::Static:
-    return b2_staticBody;
-  }
-  return b2_staticBody;
-}
-
-b2Body* MakeBody(b2BodyType type, const Transform& t) {
-  b2BodyDef def;
-  def.type = type;
+PhysicsHandle MakeBody(BodyType type, const Transform& t) {
   const Vec3 p = t.position();
-  def.position = ToB2(p.xy());
-  def.angle = t.rotation() * DegToRad;
-  return P().world->CreateBody(&def);
+  return B::CreateBody(type, ToB2(p.xy()), t.rotation() * DegToRad);
 }
 
-void ApplyMass(Rigidbody2D* rb, b2Body* body, float mass) {
-  if (body->GetType() != b2_dynamicBody) return;
-  body->ResetMassData();
-  b2MassData md;
-  body->GetMassData(&md);
+void ApplyMass(PhysicsHandle body, float mass) {
+  if (B::GetType(body) != BodyType::Dynamic) return;
+  B::MassData md = B::ResetMass(body);
   const float ratio = md.mass > 0 ? mass / md.mass : 1.0f;
   md.mass = std::max(mass, 1e-4f);
-  md.I *= ratio;
-  if (md.I <= 0) md.I = md.mass * 0.01f;
-  body->SetMassData(&md);
-  (void)rb;
+  md.inertia *= ratio;
+  if (md.inertia <= 0) md.inertia = md.mass * 0.01f;
+  B::SetMass(body, md);
 }
 
 // A body type set by game code reaches Box2D here; a body made dynamic again gets back the
 // mass it was given (Box2D would take one from the shapes' density).
-void SyncType(Rigidbody2D* rb, b2Body* body, BodyType type, float mass, bool bullet) {
-  if (body->GetType() == ToB2Type(type)) return;
-  body->SetType(ToB2Type(type));
-  body->SetBullet(bullet && type == BodyType::Dynamic);
-  ApplyMass(rb, body, mass);
+void SyncType(PhysicsHandle body, BodyType type, float mass, bool bullet) {
+  if (B::GetType(body) == type) return;
+  B::SetType(body, type);
+  B::SetBullet(body, bullet && type == BodyType::Dynamic);
+  ApplyMass(body, mass);
 }
 
-b2FixtureDef FixtureDef(const Collider2D& c, const b2Shape* shape) {
-  b2FixtureDef def;
-  def.shape = shape;
-  def.isSensor = c.isTrigger;
-  def.friction = c.material.friction;
-  def.restitution = c.material.bounciness;
-  if (c.material.bounceThreshold > 0) def.restitutionThreshold = c.material.bounceThreshold * S;
-  def.density = 1.0f;
-  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-  return def;
+B::FixtureSpec Spec(const Collider2D& c) {
+  B::FixtureSpec spec;
+  spec.owner = &c;
+  spec.sensor = c.isTrigger;
+  spec.friction = c.material.friction;
+  spec.restitution = c.material.bounciness;
+  if (c.material.bounceThreshold > 0) spec.restitutionThreshold = c.material.bounceThreshold * S;
+  spec.density = 1.0f;
+  return spec;
 }
 
 } // namespace
+
+bool physics_backend::ShouldCollide(const void* ownerA, const void* ownerB) {
+  const auto* ca = static_cast<const Collider2D*>(ownerA);
+  const auto* cb = static_cast<const Collider2D*>(ownerB);
+  if (!ca || !cb) return true;
+  const int la = ca->gameObject()->layer & 31, lb = cb->gameObject()->layer & 31;
+  return !(ignoredLayers[la] & (1u << lb));
+}
 
 // ---------------------------------------------------------------- Rigidbody2D
 
@@ -167,14 +116,14 @@ void Rigidbody2D::OnDestroy() {
         c->built_ = false;
         c->rigidbody_ = nullptr;
       }
-    p.world->DestroyBody(body_);
-    body_ = nullptr;
+    B::DestroyBody(body_);
+    body_ = 0;
   }
 }
 
 Vec2 Rigidbody2D::velocity() const {
   if (!body_) return hasPendingVelocity_ ? pendingVelocity_ : Vec2{};
-  return FromB2(body_->GetLinearVelocity());
+  return FromB2(B::Velocity(body_));
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
@@ -183,16 +132,16 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
     hasPendingVelocity_ = true;
     return;
   }
-  body_->SetLinearVelocity(ToB2(v));
-  if (v.x != 0 || v.y != 0) body_->SetAwake(true);
+  B::SetVelocity(body_, ToB2(v));
+  if (v.x != 0 || v.y != 0) B::SetAwake(body_, true);
 }
 
 float Rigidbody2D::angularVelocity() const {
-  return body_ ? body_->GetAngularVelocity() * RadToDeg : 0;
+  return body_ ? B::AngularVelocity(body_) * RadToDeg : 0;
 }
 
 void Rigidbody2D::SetAngularVelocity(float d) {
-  if (body_) body_->SetAngularVelocity(d * DegToRad);
+  if (body_) B::SetAngularVelocity(body_, d * DegToRad);
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
@@ -201,22 +150,22 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     return;
   }
   // A body just made dynamic takes the force in the same frame (Box2D ignores forces on others).
-  SyncType(this, body_, bodyType, mass, continuous);
+  SyncType(body_, bodyType, mass, continuous);
   // A force in kg·unit/s² is S times as many newtons, so the acceleration in m/s² scales alike.
   if (mode == ForceMode2D::Force)
-    body_->ApplyForceToCenter(ToB2(force), true);
+    B::ApplyForce(body_, ToB2(force));
   else
-    body_->ApplyLinearImpulseToCenter(ToB2(force), true);
+    B::ApplyImpulse(body_, ToB2(force));
 }
 
-bool Rigidbody2D::IsSleeping() const { return body_ && !body_->IsAwake(); }
+bool Rigidbody2D::IsSleeping() const { return body_ && !B::IsAwake(body_); }
 
 void Rigidbody2D::WakeUp() {
-  if (body_) body_->SetAwake(true);
+  if (body_) B::SetAwake(body_, true);
 }
 
 Vec2 Rigidbody2D::position() const {
-  return body_ ? FromB2(body_->GetPosition()) : transform().position().xy();
+  return body_ ? FromB2(B::Position(body_)) : transform().position().xy();
 }
 
 // ---------------------------------------------------------------- Colliders
@@ -224,43 +173,39 @@ Vec2 Rigidbody2D::position() const {
 void Collider2D::Awake() { P().colliders.push_back(this); }
 
 void Collider2D::OnDestroy() {
-  auto& p = P();
-  std::erase(p.colliders, this);
+  std::erase(P().colliders, this);
+  DropFixtures();
+}
+
+void Collider2D::DropFixtures() {
   if (ownBody_) {
-    p.world->DestroyBody(ownBody_);
-    ownBody_ = nullptr;
+    B::DestroyBody(ownBody_);
+    ownBody_ = 0;
   } else if (rigidbody_ && rigidbody_->body_) {
-    for (b2Fixture* f : fixtures_)
-      rigidbody_->body_->DestroyFixture(f);
+    for (PhysicsHandle f : fixtures_)
+      B::DestroyFixture(rigidbody_->body_, f);
   }
   fixtures_.clear();
 }
 
-void CircleCollider2D::BuildFixtures(b2Body* body, Vec2 scale) {
-  b2CircleShape shape;
-  shape.m_radius = radius * std::max(std::abs(scale.x), std::abs(scale.y)) * S;
-  shape.m_p = {offset.x * scale.x * S, offset.y * scale.y * S};
-  const b2FixtureDef def = FixtureDef(*this, &shape);
-  fixtures_.push_back(body->CreateFixture(&def));
+void CircleCollider2D::BuildFixtures(PhysicsHandle body, Vec2 scale) {
+  const float r = radius * std::max(std::abs(scale.x), std::abs(scale.y)) * S;
+  fixtures_.push_back(
+      B::AddCircle(body, Spec(*this), {offset.x * scale.x * S, offset.y * scale.y * S}, r));
 }
 
-void BoxCollider2D::BuildFixtures(b2Body* body, Vec2 scale) {
-  b2PolygonShape shape;
+void BoxCollider2D::BuildFixtures(PhysicsHandle body, Vec2 scale) {
   const float hx = std::max(0.001f, std::abs(size.x * scale.x) * 0.5f * S);
   const float hy = std::max(0.001f, std::abs(size.y * scale.y) * 0.5f * S);
-  shape.SetAsBox(hx, hy, {offset.x * scale.x * S, offset.y * scale.y * S}, 0);
-  const b2FixtureDef def = FixtureDef(*this, &shape);
-  fixtures_.push_back(body->CreateFixture(&def));
+  fixtures_.push_back(
+      B::AddBox(body, Spec(*this), hx, hy, {offset.x * scale.x * S, offset.y * scale.y * S}));
 }
 
-void EdgeCollider2D::BuildFixtures(b2Body* body, Vec2 scale) {
+void EdgeCollider2D::BuildFixtures(PhysicsHandle body, Vec2 scale) {
   for (size_t i = 1; i < points.size(); ++i) {
-    b2EdgeShape shape;
     const Vec2 a = points[i - 1] + offset, b = points[i] + offset;
-    shape.SetTwoSided({a.x * scale.x * S, a.y * scale.y * S},
-                      {b.x * scale.x * S, b.y * scale.y * S});
-    const b2FixtureDef def = FixtureDef(*this, &shape);
-    fixtures_.push_back(body->CreateFixture(&def));
+    fixtures_.push_back(B::AddEdge(body, Spec(*this), {a.x * scale.x * S, a.y * scale.y * S},
+                                   {b.x * scale.x * S, b.y * scale.y * S}));
   }
 }
 
@@ -271,26 +216,25 @@ void Physics2D::SyncBeforeStep() {
   for (Rigidbody2D* rb : p.bodies) {
     const bool sim = Simulated(rb);
     if (!rb->body_) {
-      rb->body_ = MakeBody(ToB2Type(rb->bodyType), rb->transform());
-      rb->body_->SetBullet(rb->continuous && rb->bodyType == BodyType::Dynamic);
-      rb->body_->SetLinearDamping(rb->linearDrag);
-      rb->body_->SetAngularDamping(rb->angularDrag);
-      rb->body_->SetGravityScale(rb->gravityScale);
-      rb->body_->SetFixedRotation(rb->freezeRotation);
-      if (rb->hasPendingVelocity_) rb->body_->SetLinearVelocity(ToB2(rb->pendingVelocity_));
+      rb->body_ = MakeBody(rb->bodyType, rb->transform());
+      B::SetBullet(rb->body_, rb->continuous && rb->bodyType == BodyType::Dynamic);
+      B::SetDamping(rb->body_, rb->linearDrag, rb->angularDrag);
+      B::SetGravityScale(rb->body_, rb->gravityScale);
+      B::SetFixedRotation(rb->body_, rb->freezeRotation);
+      if (rb->hasPendingVelocity_) B::SetVelocity(rb->body_, ToB2(rb->pendingVelocity_));
       rb->hasPendingVelocity_ = false;
       rb->syncedVersion_ = rb->transform().version();
     }
-    b2Body* body = rb->body_;
-    SyncType(rb, body, rb->bodyType, rb->mass, rb->continuous);
-    body->SetGravityScale(rb->gravityScale);
-    if (body->IsEnabled() != sim) body->SetEnabled(sim);
+    const PhysicsHandle body = rb->body_;
+    SyncType(body, rb->bodyType, rb->mass, rb->continuous);
+    B::SetGravityScale(body, rb->gravityScale);
+    if (B::IsEnabled(body) != sim) B::SetEnabled(body, sim);
     // Kinematic bodies follow their object (and its parents) every step; others only when
     // something outside physics moved them.
     if (rb->bodyType == BodyType::Kinematic || rb->transform().version() != rb->syncedVersion_ ||
         (sim && !rb->wasSimulated_)) {
-      body->SetTransform(ToB2(rb->transform().position().xy()),
-                         rb->transform().rotation() * DegToRad);
+      B::SetTransform(body, ToB2(rb->transform().position().xy()),
+                      rb->transform().rotation() * DegToRad);
       rb->syncedVersion_ = rb->transform().version();
     }
     rb->wasSimulated_ = sim;
@@ -312,21 +256,14 @@ void Physics2D::SyncBeforeStep() {
     // Rebuild when the owner changed, the scale changed or the collider was switched.
     const bool ownerChanged = rb != c->rigidbody_ || (!rb && !c->ownBody_);
     if (c->built_ && (ownerChanged || !(scale == c->builtScale_) || !wantFixtures)) {
-      if (c->ownBody_) {
-        p.world->DestroyBody(c->ownBody_);
-        c->ownBody_ = nullptr;
-      } else if (c->rigidbody_ && c->rigidbody_->body_) {
-        for (b2Fixture* f : c->fixtures_)
-          c->rigidbody_->body_->DestroyFixture(f);
-      }
-      c->fixtures_.clear();
+      c->DropFixtures();
       c->built_ = false;
     }
     if (!c->built_ && wantFixtures) {
       c->rigidbody_ = rb;
-      b2Body* body = rb ? rb->body_ : nullptr;
+      PhysicsHandle body = rb ? rb->body_ : 0;
       if (!body) {
-        c->ownBody_ = MakeBody(b2_staticBody, c->transform());
+        c->ownBody_ = MakeBody(BodyType::Static, c->transform());
         body = c->ownBody_;
         c->syncedPos_ = c->transform().position().xy();
         c->syncedRot_ = c->transform().rotation();
@@ -334,14 +271,14 @@ void Physics2D::SyncBeforeStep() {
       c->BuildFixtures(body, scale);
       c->builtScale_ = scale;
       c->built_ = true;
-      if (rb) ApplyMass(rb, body, rb->mass);
+      if (rb) ApplyMass(body, rb->mass);
     }
     // A static collider of its own follows its object when the object (or a parent) moves.
     if (c->built_ && c->ownBody_) {
       const Vec2 pos = c->transform().position().xy();
       const float rot = c->transform().rotation();
       if (!(pos == c->syncedPos_) || rot != c->syncedRot_) {
-        c->ownBody_->SetTransform(ToB2(pos), rot * DegToRad);
+        B::SetTransform(c->ownBody_, ToB2(pos), rot * DegToRad);
         c->syncedPos_ = pos;
         c->syncedRot_ = rot;
       }
@@ -351,9 +288,8 @@ void Physics2D::SyncBeforeStep() {
 
 void Physics2D::SyncAfterStep() {
   for (Rigidbody2D* rb : P().bodies) {
-    if (!rb->body_ || !rb->body_->IsEnabled() || rb->bodyType != BodyType::Dynamic) continue;
-    rb->transform().SetFromPhysics(FromB2(rb->body_->GetPosition()),
-                                   rb->body_->GetAngle() * RadToDeg);
+    if (!rb->body_ || !B::IsEnabled(rb->body_) || rb->bodyType != BodyType::Dynamic) continue;
+    rb->transform().SetFromPhysics(FromB2(B::Position(rb->body_)), B::Angle(rb->body_) * RadToDeg);
   }
 }
 
@@ -398,11 +334,20 @@ void Physics2D::Step(float dt) {
   SyncBeforeStep();
   for (Rigidbody2D* rb : p.bodies)
     if (rb->body_) {
-      rb->prevPos_ = FromB2(rb->body_->GetPosition());
-      rb->prevAngle_ = rb->body_->GetAngle();
+      rb->prevPos_ = FromB2(B::Position(rb->body_));
+      rb->prevAngle_ = B::Angle(rb->body_);
       rb->hasPrev_ = true;
     }
-  p.world->Step(dt, 8, 3);
+  p.began.clear();
+  B::Step(dt, p.began);
+  // Nothing of the game ran during the step, so every collider named is still alive here.
+  for (const B::BeginContact& bc : p.began) {
+    auto* a = static_cast<Collider2D*>(const_cast<void*>(bc.ownerA));
+    auto* b = static_cast<Collider2D*>(const_cast<void*>(bc.ownerB));
+    if (!a || !b) continue;
+    p.contacts.push_back({a, b, a->WeakSelf(), b->WeakSelf(), bc.sensor, FromB2(bc.point),
+                          bc.normal, FromB2(bc.velocityA), FromB2(bc.velocityB)});
+  }
   SyncAfterStep();
   DispatchContacts();
 }
@@ -424,34 +369,33 @@ int Physics2D::Simulate(float scaledDeltaTime) {
 
 void Physics2D::SetGravity(Vec2 g) {
   P().gravity = g;
-  P().world->SetGravity(ToB2(g));
+  B::SetGravity(ToB2(g));
 }
 
 Vec2 Physics2D::Gravity() { return P().gravity; }
 
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
-  auto& f = P().filter;
   a &= 31;
   b &= 31;
   if (ignore) {
-    f.ignore[a] |= 1u << b;
-    f.ignore[b] |= 1u << a;
+    ignoredLayers[a] |= 1u << b;
+    ignoredLayers[b] |= 1u << a;
   } else {
-    f.ignore[a] &= ~(1u << b);
-    f.ignore[b] &= ~(1u << a);
+    ignoredLayers[a] &= ~(1u << b);
+    ignoredLayers[b] &= ~(1u << a);
   }
 }
 
 bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
-  return P().filter.ignore[a & 31] & (1u << (b & 31));
+  return ignoredLayers[a & 31] & (1u << (b & 31));
 }
 
 void Physics2D::Reset() {
   auto& p = P();
   for (Rigidbody2D* rb : p.bodies)
-    rb->body_ = nullptr;
+    rb->body_ = 0;
   for (Collider2D* c : p.colliders) {
-    c->ownBody_ = nullptr;
+    c->ownBody_ = 0;
     c->fixtures_.clear();
     c->built_ = false;
   }
@@ -459,10 +403,8 @@ void Physics2D::Reset() {
   p.colliders.clear();
   p.contacts.clear();
   p.accumulator = 0;
-  p.world = std::make_unique<b2World>(ToB2(p.gravity));
-  p.world->SetContactFilter(&p.filter);
-  p.world->SetContactListener(&p.listener);
-  for (auto& mask : p.filter.ignore)
+  B::ResetWorld(ToB2(p.gravity));
+  for (auto& mask : ignoredLayers)
     mask = 0;
 }
 
@@ -475,10 +417,10 @@ struct Shown {
 };
 std::vector<Shown> shown;
 
-bool Interpolates(const Rigidbody2D* rb, const b2Body* body, unsigned version, unsigned synced,
+bool Interpolates(const Rigidbody2D* rb, PhysicsHandle body, unsigned version, unsigned synced,
                   bool hasPrev) {
-  return body && hasPrev && rb->bodyType == BodyType::Dynamic && body->IsEnabled() &&
-         body->IsAwake() &&
+  return body && hasPrev && rb->bodyType == BodyType::Dynamic && B::IsEnabled(body) &&
+         B::IsAwake(body) &&
          version == synced; // moved by game code since the step: show it where it was put
 }
 } // namespace
@@ -490,8 +432,8 @@ void Physics2D::BeginInterpolatedView() {
   for (Rigidbody2D* rb : p.bodies) {
     if (!Interpolates(rb, rb->body_, rb->transform().version(), rb->syncedVersion_, rb->hasPrev_))
       continue;
-    const Vec2 cur = FromB2(rb->body_->GetPosition());
-    const float curAngle = rb->body_->GetAngle();
+    const Vec2 cur = FromB2(B::Position(rb->body_));
+    const float curAngle = B::Angle(rb->body_);
     shown.push_back({rb, cur, curAngle * RadToDeg});
     const Vec2 at = rb->prevPos_ + (cur - rb->prevPos_) * alpha;
     rb->transform().SetFromPhysics(at, (rb->prevAngle_ + (curAngle - rb->prevAngle_) * alpha) *
@@ -505,7 +447,14 @@ void Physics2D::EndInterpolatedView() {
   shown.clear();
 }
 
-b2World* Physics2D::World() { return P().world.get(); }
-int Physics2D::BodyCount() { return P().world->GetBodyCount(); }
+int Physics2D::BodyCount() {
+  P();
+  return B::BodyCount();
+}
+
+std::vector<PhysicsBodyState> Physics2D::Bodies() {
+  P();
+  return B::Bodies();
+}
 
 } // namespace engine

@@ -7,22 +7,37 @@
 //
 // A body at rest falls asleep after half a second and then reads a velocity of exactly zero:
 // the end of a game waits for that.
+//
+// Box2D itself sits behind physics_backend.h: linked in on the desktop, its WebAssembly build
+// in the browser. This file's components and world logic are the same for both.
 #pragma once
 
 #include "engine/object.h"
 
+#include <cstdint>
 #include <vector>
 
-class b2Body;
-class b2Fixture;
 class b2World;
 
 namespace engine {
 
 class Rigidbody2D;
 
+/// A body or fixture of the physics back end; 0 is none.
+using PhysicsHandle = std::uintptr_t;
+
 enum class BodyType { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
+
+/// One body as the back end holds it, in metres and radians (for hashing a world).
+struct PhysicsBodyState {
+  Vec2 position;
+  float angle = 0;
+  Vec2 velocity;
+  float angularVelocity = 0;
+  bool awake = false;
+  bool enabled = false;
+};
 
 struct PhysicsMaterial2D {
   float friction = 0.4f;
@@ -69,7 +84,7 @@ public:
 private:
   friend class Physics2D;
   friend class Collider2D;
-  b2Body* body_ = nullptr;
+  PhysicsHandle body_ = 0;
   unsigned syncedVersion_ = ~0u;
   bool wasSimulated_ = false;
   Vec2 pendingVelocity_; // set before the body exists
@@ -95,10 +110,12 @@ protected:
   friend class Physics2D;
   friend class Rigidbody2D;
   /// Adds this collider's shapes to the body, in body space (metres), at the given scale.
-  virtual void BuildFixtures(b2Body* body, Vec2 scale) = 0;
+  virtual void BuildFixtures(PhysicsHandle body, Vec2 scale) = 0;
+  /// Takes this collider's shapes out of the world (with its own static body, if it has one).
+  void DropFixtures();
 
-  std::vector<b2Fixture*> fixtures_;
-  b2Body* ownBody_ = nullptr; // a static body of its own when there is no Rigidbody2D
+  std::vector<PhysicsHandle> fixtures_;
+  PhysicsHandle ownBody_ = 0; // a static body of its own when there is no Rigidbody2D
   Rigidbody2D* rigidbody_ = nullptr;
   Vec2 builtScale_{};
   Vec2 syncedPos_{};
@@ -111,7 +128,7 @@ public:
   float radius = 0.5f;
 
 protected:
-  void BuildFixtures(b2Body* body, Vec2 scale) override;
+  void BuildFixtures(PhysicsHandle body, Vec2 scale) override;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -119,7 +136,7 @@ public:
   Vec2 size{1, 1};
 
 protected:
-  void BuildFixtures(b2Body* body, Vec2 scale) override;
+  void BuildFixtures(PhysicsHandle body, Vec2 scale) override;
 };
 
 /// An open chain of segments (floors, walls).
@@ -128,7 +145,7 @@ public:
   std::vector<Vec2> points;
 
 protected:
-  void BuildFixtures(b2Body* body, Vec2 scale) override;
+  void BuildFixtures(PhysicsHandle body, Vec2 scale) override;
 };
 
 class Physics2D {
@@ -151,8 +168,11 @@ public:
   static void Step(float dt);
   static void Reset();
 
+  /// The desktop back end's Box2D world (benchmarks copy its bodies); not in the browser.
   static b2World* World();
   static int BodyCount();
+  /// Every body of the world, in the back end's own order.
+  static std::vector<PhysicsBodyState> Bodies();
 
   /// For drawing only: moves moving bodies' objects to where they are between the last two
   /// steps (frames come at 60 Hz, steps at 50 Hz), so motion looks smooth. Game code never sees

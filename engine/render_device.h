@@ -1,6 +1,7 @@
 // The drawing back end: the one list of functions a platform provides to show a frame. Two
 // implementations over SDL's renderer: the window's (accelerated, scaled to fit), and an
-// offscreen software one used for headless screenshots and benchmarks.
+// offscreen software one used for headless screenshots and benchmarks; in the browser, one over
+// WebGL.
 #pragma once
 
 #include "engine/image.h"
@@ -58,5 +59,9 @@ std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int l
 /// the drawing's own size.
 std::unique_ptr<RenderDevice>
 CreateOffscreenRenderDevice(int width, int height, int outputWidth = 0, int outputHeight = 0);
+
+/// Draws with WebGL into the page's canvas whose context is current, at a fixed logical size
+/// letter-boxed to fit the canvas as it is each frame (the web build only).
+std::unique_ptr<RenderDevice> CreateWebGLRenderDevice(int logicalWidth, int logicalHeight);
 
 } // namespace engine

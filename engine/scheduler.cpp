@@ -87,7 +87,7 @@ void AddCall(Call call) { (s.runningCalls ? s.newCalls : s.calls).push_back(std:
 // Runs the routine up to its next wait and files it under that wait, or frees it when it ended
 // (also when it threw).
 void ResumeGuarded(Component* owner, std::weak_ptr<const void> alive, Routine::Handle h) {
-  Guarded("A routine", owner, [h] { h.resume(); });
+  Guarded("A routine", owner, [&h] { h.resume(); }); // the older libc++ resumes no const handle
   Park(owner, std::move(alive), h);
 }
 

@@ -1,8 +1,8 @@
 #include "engine/storage.h"
 
 #include "engine/log.h"
+#include "engine/system.h"
 
-#include <SDL.h>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -109,12 +109,10 @@ bool Storage::SetDataDir(const std::string& path) {
 const std::string& Storage::DataDir() {
   std::string& dir = DataDirSlot();
   if (!dir.empty()) return dir;
-  // SDL creates the directory and needs no SDL_Init for this.
-  if (char* pref = SDL_GetPrefPath("HoopHop", "HoopHop")) {
-    dir = WithoutTrailingSlash(pref);
-    SDL_free(pref);
-  } else {
-    Debug::LogError(std::string("Storage: no per-user data directory (") + SDL_GetError() +
+  std::string why;
+  dir = WithoutTrailingSlash(system::DefaultDataDir(why));
+  if (dir.empty()) {
+    Debug::LogError("Storage: no per-user data directory (" + why +
                     "); keeping the game data in the working directory");
     dir = ".";
   }
@@ -189,6 +187,7 @@ bool Storage::WriteFileAtomic(const std::string& path, const std::string& text) 
   if (!SyncDirectory(DirectoryOf(path)))
     Debug::LogWarning("Storage: wrote " + path +
                       " but could not sync its directory: " + ErrnoText());
+  system::FileWritten(path);
   return true;
 }
 

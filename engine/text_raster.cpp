@@ -1,17 +1,21 @@
-// Text pictures on SDL2_ttf. SDL_ttf draws one font at a time, so each line is cut into segments
-// of one colour and one font (the first font of the chain that has the glyph), measured, then
-// drawn outline first, fill on top, and a blurred copy of the result slid under as the shadow.
+// Text pictures, on whichever font library the platform gives (font_backend.h). A face draws
+// one font at a time, so each line is cut into segments of one colour and one font (the first
+// font of the chain that has the glyph), measured, then drawn outline first, fill on top, and a
+// blurred copy of the result slid under as the shadow.
 #include "engine/text_raster.h"
 
+#include "engine/font_backend.h"
 #include "engine/log.h"
+#include "engine/utf8.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <tuple>
 
@@ -27,70 +31,6 @@ constexpr float MaxLineSpacing = 10.0f;
 constexpr int MaxCodePoints = 4096;   // far beyond any label; bounds the shaping work at big sizes
 constexpr size_t MaxOpenFonts = 32;   // a size tween opens one font per size it passes through
 constexpr float ShadowOpacity = 0.6f; // of the outline colour's alpha
-
-constexpr char32_t Replacement = 0xFFFD;
-
-// ---------------------------------------------------------------------------------------------
-// UTF-8
-
-/// Reads one code point at s[i] and moves i past it; anything malformed (stray continuation
-/// bytes, overlong forms, surrogates, beyond U+10FFFF, cut short) reads as U+FFFD, one byte.
-char32_t DecodeUtf8(std::string_view s, size_t& i) {
-  unsigned char b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int extra = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    extra = 1, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    ++i;
-    return Replacement;
-  }
-  if (i + size_t(extra) >= s.size()) { // cut short at the end of the text
-    ++i;
-    return Replacement;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char b = static_cast<unsigned char>(s[i + size_t(k)]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return Replacement;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return Replacement;
-  }
-  i += size_t(extra) + 1;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Markup
@@ -149,29 +89,40 @@ struct FontKey {
 };
 
 struct OpenFont {
-  TTF_Font* font = nullptr; // nullptr: failed to open, do not retry
+  std::unique_ptr<FontFace> face; // nullptr: failed to open, do not retry
   uint64_t lastUse = 0;
 };
 
+/// The faces open for one kind of caller. Faces are closed with the state (at exit too, so a
+/// leak checker sees nothing left open).
 struct FontState {
-  bool ttfTried = false;
-  bool ttfReady = false;
+  FontBackend* backend = nullptr; // the faces' library; another one empties the state
+  bool started = false;
+  bool ready = false;
   bool warnedNoFont = false;
   FontFiles files;
   std::map<FontKey, OpenFont> open;
   uint64_t useClock = 0;
-
-  // Closed at exit, so a leak checker sees nothing left open.
-  ~FontState() {
-    if (TTF_WasInit() == 0) return;
-    for (auto& entry : open)
-      if (entry.second.font) TTF_CloseFont(entry.second.font);
-  }
 };
 
-FontState& Fonts() {
+std::atomic<FontBackend*> chosenBackend{nullptr}; // nullptr: the platform's
+
+/// Text drawn by the UI, on the main thread.
+FontState& UiFonts() {
   static FontState state;
   return state;
+}
+
+/// Words inside pictures, made on workers: they take turns with their own faces, so neither
+/// waits for the UI's text nor touches its cache.
+FontState& PictureFonts() {
+  static FontState state;
+  return state;
+}
+
+std::mutex& PictureTurn() {
+  static std::mutex turn;
+  return turn;
 }
 
 bool FileExists(const std::string& path) {
@@ -190,7 +141,8 @@ std::vector<std::string> FontDirs() {
           "/usr/share/fonts/wqy-microhei",
           "/usr/share/fonts/opentype/noto",
           "/usr/share/fonts/noto-cjk",
-          "/system/fonts"};
+          "/system/fonts",
+          "/fonts"}; // the browser's build packs its fonts there
 }
 
 std::string FindFile(const std::vector<std::string>& dirs,
@@ -208,7 +160,8 @@ std::string JoinDirs(const std::vector<std::string>& dirs) {
   return out;
 }
 
-void ResolveFontFiles(FontFiles& files) {
+FontFiles FindFontFiles() {
+  FontFiles files;
   std::vector<std::string> dirs = FontDirs();
   files.latinBold = {FindFile(dirs, {"DejaVuSans-Bold.ttf"}), 0, false};
   files.latinRegular = {FindFile(dirs, {"DejaVuSans.ttf"}), 0, false};
@@ -224,35 +177,54 @@ void ResolveFontFiles(FontFiles& files) {
     Debug::LogWarning("Text: no CJK font (wqy-microhei or Noto CJK) found in " + JoinDirs(dirs) +
                       "; kana and Hangul will not draw");
   files.resolved = true;
+  return files;
 }
 
-bool EnsureTtf(FontState& st) {
-  if (st.ttfTried) return st.ttfReady;
-  st.ttfTried = true;
-  std::lock_guard lock(FontLibraryLock());
-  st.ttfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
-  if (!st.ttfReady) Debug::LogWarning(std::string("Text: TTF_Init failed: ") + TTF_GetError());
-  return st.ttfReady;
+std::mutex& FontFilesLock() {
+  static std::mutex lock;
+  return lock;
 }
 
-TTF_Font* GetFont(FontState& st, const FontFile& file, int size, int outline) {
+FontFiles& KnownFontFiles() {
+  static FontFiles files;
+  return files;
+}
+
+/// Where the fonts are, looked up once for every state (so a missing font is reported once).
+FontFiles FontFilesFound() {
+  std::lock_guard lock(FontFilesLock());
+  FontFiles& files = KnownFontFiles();
+  if (!files.resolved) files = FindFontFiles();
+  return files;
+}
+
+/// Readies the state for a layout: the active library started, the font files found.
+bool Prepare(FontState& st) {
+  FontBackend& backend = ActiveFontBackend();
+  if (st.backend != &backend) {
+    st = FontState{};
+    st.backend = &backend;
+  }
+  if (!st.started) {
+    st.started = true;
+    st.ready = backend.Start();
+    if (!st.ready)
+      Debug::LogWarning(std::string("Text: ") + backend.Name() +
+                        " cannot start: " + backend.LastError());
+  }
+  if (st.ready && !st.files.resolved) st.files = FontFilesFound();
+  return st.ready;
+}
+
+FontFace* GetFont(FontState& st, const FontFile& file, int size, int outline) {
   auto [it, fresh] =
       st.open.try_emplace(FontKey{file.path, file.index, size, outline, file.synthBold});
   it->second.lastUse = ++st.useClock;
-  if (!fresh) return it->second.font; // a font that failed stays nullptr: logged once
-  TTF_Font* font = nullptr;
-  {
-    std::lock_guard lock(FontLibraryLock());
-    font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
-  }
-  if (!font) {
-    Debug::LogWarning("Text: cannot open font " + file.path + " (" + TTF_GetError() + ")");
-    return nullptr;
-  }
-  if (outline > 0) TTF_SetFontOutline(font, outline);
-  if (file.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  it->second.font = font;
-  return font;
+  if (!fresh) return it->second.face.get(); // a font that failed stays nullptr: logged once
+  it->second.face = st.backend->Open({file.path, file.index, size, outline, file.synthBold});
+  if (!it->second.face)
+    Debug::LogWarning("Text: cannot open font " + file.path + " (" + st.backend->LastError() + ")");
+  return it->second.face.get();
 }
 
 /// Closes the least recently used fonts; only between calls, never while a layout holds some.
@@ -262,10 +234,6 @@ void TrimFonts(FontState& st) {
         std::min_element(st.open.begin(), st.open.end(), [](const auto& a, const auto& b) {
           return a.second.lastUse < b.second.lastUse;
         });
-    if (oldest->second.font) {
-      std::lock_guard lock(FontLibraryLock());
-      TTF_CloseFont(oldest->second.font);
-    }
     st.open.erase(oldest);
   }
 }
@@ -302,8 +270,7 @@ class FontChain {
 public:
   FontChain(FontState& st, const Params& p, bool bold)
       : st_(st), size_(p.size), outline_(p.outline) {
-    if (!EnsureTtf(st)) return;
-    if (!st.files.resolved) ResolveFontFiles(st.files);
+    if (!Prepare(st)) return;
     const FontFiles& f = st.files;
     const FontFile& latin = bold ? f.latinBold : f.latinRegular;
     const FontFile& latinOther = bold ? f.latinRegular : f.latinBold;
@@ -321,15 +288,16 @@ public:
   bool Usable() const { return primary_ != None; }
   size_t Count() const { return links_.size(); }
   size_t Primary() const { return primary_; }
+  FontBackend& Backend() const { return *st_.backend; }
 
-  TTF_Font* Fill(size_t k) {
+  FontFace* Fill(size_t k) {
     Link& link = links_[k];
     if (!link.fillTried) link.fill = GetFont(st_, *link.file, size_, 0), link.fillTried = true;
     return link.fill;
   }
 
   /// The outlined twin of font k (nullptr without an outline).
-  TTF_Font* Outline(size_t k) {
+  FontFace* Outline(size_t k) {
     Link& link = links_[k];
     if (outline_ > 0 && !link.outlineTried)
       link.outline = GetFont(st_, *link.file, size_, outline_), link.outlineTried = true;
@@ -339,7 +307,7 @@ public:
   /// The first font that has the glyph; the primary one (its box) when none has it.
   size_t Pick(char32_t cp) {
     for (size_t k = primary_; k < links_.size(); ++k)
-      if (TTF_Font* font = Fill(k); font && TTF_GlyphIsProvided32(font, Uint32(cp))) return k;
+      if (FontFace* font = Fill(k); font && font->HasGlyph(cp)) return k;
     return primary_;
   }
 
@@ -347,8 +315,8 @@ private:
   static constexpr size_t None = size_t(-1);
   struct Link {
     const FontFile* file;
-    TTF_Font* fill = nullptr;
-    TTF_Font* outline = nullptr;
+    FontFace* fill = nullptr;
+    FontFace* outline = nullptr;
     bool fillTried = false, outlineTried = false;
   };
   FontState& st_;
@@ -394,7 +362,7 @@ bool SplitLines(std::string_view markup, Color32 baseColor, bool parseMarkup, Fo
   for (const TextRun& run : runs) {
     for (size_t i = 0; i < run.utf8.size();) {
       if (--budget < 0) return false;
-      char32_t cp = DecodeUtf8(run.utf8, i);
+      char32_t cp = utf8::Decode(run.utf8, i);
       if (cp == '\n') {
         lines.emplace_back();
         continue;
@@ -405,7 +373,7 @@ bool SplitLines(std::string_view markup, Color32 baseColor, bool parseMarkup, Fo
       std::vector<Segment>& segs = lines.back().segments;
       if (segs.empty() || segs.back().font != font || !(segs.back().color == run.color))
         segs.push_back({"", run.color, font});
-      AppendUtf8(segs.back().utf8, cp);
+      utf8::Append(segs.back().utf8, cp);
     }
   }
   return true;
@@ -415,7 +383,7 @@ bool SplitLines(std::string_view markup, Color32 baseColor, bool parseMarkup, Fo
 void KeepCodePoints(std::string& s, int count) {
   size_t i = 0;
   for (int k = 0; k < count && i < s.size(); ++k)
-    DecodeUtf8(s, i);
+    utf8::Decode(s, i);
   s.resize(i);
 }
 
@@ -424,17 +392,17 @@ bool MeasureLines(FontChain& chain, std::vector<Line>& lines, bool& clipped) {
     int x = 0;
     for (size_t s = 0; s < line.segments.size(); ++s) {
       Segment& seg = line.segments[s];
-      TTF_Font* font = chain.Fill(seg.font);
+      FontFace* font = chain.Fill(seg.font);
       int w = 0, h = 0;
-      if (TTF_SizeUTF8(font, seg.utf8.c_str(), &w, &h) != 0) {
-        Debug::LogWarning(std::string("Text: cannot measure text (") + TTF_GetError() + ")");
+      if (!font->Size(seg.utf8, w, h)) {
+        Debug::LogWarning("Text: cannot measure text (" + chain.Backend().LastError() + ")");
         return false;
       }
       if (x + w > MaxPictureSide) {
         int extent = 0, count = 0;
-        TTF_MeasureUTF8(font, seg.utf8.c_str(), MaxPictureSide - x, &extent, &count);
+        font->Fit(seg.utf8, MaxPictureSide - x, extent, count);
         KeepCodePoints(seg.utf8, count);
-        TTF_SizeUTF8(font, seg.utf8.c_str(), &w, &h);
+        font->Size(seg.utf8, w, h);
         line.segments.resize(s + 1);
         clipped = true;
       }
@@ -447,13 +415,12 @@ bool MeasureLines(FontChain& chain, std::vector<Line>& lines, bool& clipped) {
   return true;
 }
 
-bool BuildLayout(std::string_view markup, const TextStyle& style, std::optional<FontChain>& chain,
-                 Layout& layout) {
+bool BuildLayout(FontState& st, std::string_view markup, const TextStyle& style,
+                 std::optional<FontChain>& chain, Layout& layout) {
   layout = Layout{};
   layout.params = Sanitize(style);
   const Params& p = layout.params;
   if (markup.empty() || p.size == 0) return false;
-  FontState& st = Fonts();
   TrimFonts(st);
   FontChain& fonts = chain.emplace(st, p, style.bold);
   if (!fonts.Usable()) return false;
@@ -461,15 +428,15 @@ bool BuildLayout(std::string_view markup, const TextStyle& style, std::optional<
   bool clipped = !SplitLines(markup, style.color, style.markup, fonts, layout.lines);
   if (!MeasureLines(fonts, layout.lines, clipped)) return false;
 
-  TTF_Font* primary = fonts.Fill(fonts.Primary());
-  const int ascent = TTF_FontAscent(primary);
-  const int height = TTF_FontHeight(primary);
-  const float step = float(TTF_FontLineSkip(primary)) * p.lineSpacing;
+  const FontFace* primary = fonts.Fill(fonts.Primary());
+  const int ascent = primary->Ascent();
+  const int height = primary->Height();
+  const float step = float(primary->LineSkip()) * p.lineSpacing;
   // Only fonts some segment uses are open; the others keep offset 0 and are never read.
   layout.yOffset.assign(fonts.Count(), 0);
   for (const Line& line : layout.lines)
     for (const Segment& seg : line.segments)
-      layout.yOffset[seg.font] = ascent - TTF_FontAscent(fonts.Fill(seg.font));
+      layout.yOffset[seg.font] = ascent - fonts.Fill(seg.font)->Ascent();
 
   int top = 0, bottom = 0, width = 0;
   for (size_t i = 0; i < layout.lines.size(); ++i) {
@@ -478,8 +445,8 @@ bool BuildLayout(std::string_view markup, const TextStyle& style, std::optional<
     int lineTop = line.top, lineBottom = line.top + height;
     for (const Segment& seg : line.segments) {
       lineTop = std::min(lineTop, line.top + layout.yOffset[seg.font]);
-      lineBottom = std::max(lineBottom, line.top + layout.yOffset[seg.font] +
-                                            TTF_FontHeight(fonts.Fill(seg.font)));
+      lineBottom = std::max(lineBottom,
+                            line.top + layout.yOffset[seg.font] + fonts.Fill(seg.font)->Height());
     }
     if (i > 0 && lineBottom - top > MaxPictureSide) {
       layout.lines.resize(i);
@@ -522,51 +489,53 @@ inline void Over(uint8_t* d, int r, int g, int b, int a) {
   d[3] = uint8_t((src + keep + 127) / 255);
 }
 
-/// Paints a rendered text surface's coverage (its alpha) onto the picture at (x, y).
-void PaintCoverage(Image& img, SDL_Surface* s, int x, int y, Color32 color) {
-  if (!s) return;
-  const SDL_PixelFormat* fmt = s->format;
-  if (fmt->BytesPerPixel != 4 || fmt->Amask == 0) return;
-  const Uint32 amask = fmt->Amask;
-  const int ashift = fmt->Ashift;
-  int y0 = std::max(0, -y), y1 = std::min(s->h, img.height - y);
-  int x0 = std::max(0, -x), x1 = std::min(s->w, img.width - x);
-  for (int sy = y0; sy < y1; ++sy) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                        size_t(sy) * size_t(s->pitch));
-    uint8_t* out = img.At(x + x0, y + sy);
-    for (int sx = x0; sx < x1; ++sx, out += 4) {
-      int coverage = int((row[sx] & amask) >> ashift);
+/// Paints coverage onto the picture at (x, y) in a colour.
+void PaintCoverage(Image& img, const CoverageMask& m, int x, int y, Color32 color) {
+  const int y0 = std::max(0, -y), y1 = std::min(m.height, img.height - y);
+  const int x0 = std::max(0, -x), x1 = std::min(m.width, img.width - x);
+  for (int my = y0; my < y1; ++my) {
+    const uint8_t* row = &m.alpha[size_t(my) * size_t(m.width)];
+    uint8_t* out = img.At(x + x0, y + my);
+    for (int mx = x0; mx < x1; ++mx, out += 4) {
+      const int coverage = row[mx];
       if (coverage == 0) continue;
       Over(out, color.r, color.g, color.b, (coverage * color.a + 127) / 255);
     }
   }
 }
 
-/// One pass over every segment: the outlines (in the outline colour), or the fills.
-void DrawSegments(Image& img, const Layout& layout, FontChain& fonts, const TextStyle& style,
-                  bool outlinePass) {
-  const SDL_Color white{255, 255, 255, 255};
+/// Adds coverage to a mask at (x, y), keeping the stronger where they meet.
+void AddCoverage(CoverageMask& to, const CoverageMask& m, int x, int y) {
+  const int y0 = std::max(0, -y), y1 = std::min(m.height, to.height - y);
+  const int x0 = std::max(0, -x), x1 = std::min(m.width, to.width - x);
+  for (int my = y0; my < y1; ++my)
+    for (int mx = x0; mx < x1; ++mx) {
+      uint8_t& d = to.alpha[size_t(y + my) * size_t(to.width) + size_t(x + mx)];
+      d = std::max(d, m.At(mx, my));
+    }
+}
+
+/// Renders every segment, the outlines or the fills, and hands each mask with its place in the
+/// picture (and its segment) to `paint`.
+template <class Paint>
+void DrawSegments(const Layout& layout, FontChain& fonts, TextAlign align, bool outlinePass,
+                  const Paint& paint) {
   // An outlined glyph reaches `grow` px further out on every side than its fill.
   const int grow = outlinePass ? layout.params.outline : 0;
+  CoverageMask mask;
   for (const Line& line : layout.lines) {
     int free = layout.contentWidth - line.width;
-    int alignX = style.align == TextAlign::Left    ? 0
-                 : style.align == TextAlign::Right ? free
-                                                   : free / 2;
+    int alignX = align == TextAlign::Left ? 0 : align == TextAlign::Right ? free : free / 2;
     int lineX = layout.padX + alignX;
     int lineY = layout.padTop + line.top - layout.contentTop;
     for (const Segment& seg : line.segments) {
-      TTF_Font* font = outlinePass ? fonts.Outline(seg.font) : fonts.Fill(seg.font);
+      FontFace* font = outlinePass ? fonts.Outline(seg.font) : fonts.Fill(seg.font);
       if (!font) continue;
-      SDL_Surface* s = TTF_RenderUTF8_Blended(font, seg.utf8.c_str(), white);
-      if (!s) {
-        Debug::LogWarning(std::string("Text: cannot render text (") + TTF_GetError() + ")");
+      if (!font->Render(seg.utf8, mask)) {
+        Debug::LogWarning("Text: cannot render text (" + fonts.Backend().LastError() + ")");
         continue;
       }
-      PaintCoverage(img, s, lineX + seg.x - grow, lineY + layout.yOffset[seg.font] - grow,
-                    outlinePass ? style.outlineColor : seg.color);
-      SDL_FreeSurface(s);
+      paint(mask, lineX + seg.x - grow, lineY + layout.yOffset[seg.font] - grow, seg);
     }
   }
 }
@@ -687,12 +656,19 @@ std::vector<TextRun> ParseColorMarkup(std::string_view text, Color32 baseColor) 
 Image RasterizeText(std::string_view markup, const TextStyle& style) {
   std::optional<FontChain> fonts;
   Layout layout;
-  if (!BuildLayout(markup, style, fonts, layout)) return Image();
+  if (!BuildLayout(UiFonts(), markup, style, fonts, layout)) return Image();
   Image img(layout.Width(), layout.Height());
   const Params& p = layout.params;
   // All outlines first, so one segment's outline never covers its neighbour's fill.
-  if (p.outline > 0) DrawSegments(img, layout, *fonts, style, true);
-  DrawSegments(img, layout, *fonts, style, false);
+  if (p.outline > 0)
+    DrawSegments(layout, *fonts, style.align, true,
+                 [&](const CoverageMask& m, int x, int y, const Segment&) {
+                   PaintCoverage(img, m, x, y, style.outlineColor);
+                 });
+  DrawSegments(layout, *fonts, style.align, false,
+               [&](const CoverageMask& m, int x, int y, const Segment& seg) {
+                 PaintCoverage(img, m, x, y, seg.color);
+               });
   if (p.shadow > 0) AddShadow(img, p.shadow, p.blur, style.outlineColor);
   return img;
 }
@@ -700,24 +676,66 @@ Image RasterizeText(std::string_view markup, const TextStyle& style) {
 void MeasureText(std::string_view markup, const TextStyle& style, int& width, int& height) {
   std::optional<FontChain> fonts;
   Layout layout;
-  BuildLayout(markup, style, fonts, layout);
+  BuildLayout(UiFonts(), markup, style, fonts, layout);
   width = layout.Width();
   height = layout.Height();
 }
 
-std::mutex& FontLibraryLock() {
-  static std::mutex lock;
-  return lock;
+bool RasterizeLineCoverage(std::string_view utf8, int sizePx, int outlinePx, LineCoverage& out) {
+  out = LineCoverage{};
+  TextStyle style;
+  style.sizePx = float(sizePx);
+  style.outlinePx = float(outlinePx);
+  style.markup = false;
+  std::lock_guard turn(PictureTurn());
+  std::optional<FontChain> fonts;
+  Layout layout;
+  if (!BuildLayout(PictureFonts(), utf8, style, fonts, layout)) return false;
+  for (CoverageMask* m : {&out.fill, &out.outline}) {
+    m->width = layout.Width();
+    m->height = layout.Height();
+    m->alpha.assign(size_t(m->width) * size_t(m->height), 0);
+  }
+  for (bool outlinePass : {true, false}) {
+    if (outlinePass && layout.params.outline == 0) continue;
+    CoverageMask& to = outlinePass ? out.outline : out.fill;
+    DrawSegments(
+        layout, *fonts, style.align, outlinePass,
+        [&](const CoverageMask& m, int x, int y, const Segment&) { AddCoverage(to, m, x, y); });
+  }
+  return true;
+}
+
+int MeasureLineWidth(std::string_view utf8, int sizePx) {
+  TextStyle style;
+  style.sizePx = float(sizePx);
+  style.markup = false;
+  std::lock_guard turn(PictureTurn());
+  std::optional<FontChain> fonts;
+  Layout layout;
+  BuildLayout(PictureFonts(), utf8, style, fonts, layout);
+  return layout.Width();
+}
+
+FontBackend& ActiveFontBackend() {
+  FontBackend* chosen = chosenBackend.load();
+  return chosen ? *chosen : PlatformFonts();
+}
+
+void UseFontBackend(FontBackend& backend) {
+  std::lock_guard turn(PictureTurn());
+  chosenBackend = &backend;
+  // The faces of the other library close now, not at the next text drawn.
+  UiFonts() = FontState{};
+  PictureFonts() = FontState{};
 }
 
 void ResetTextFonts() {
-  FontState& st = Fonts();
-  std::lock_guard lock(FontLibraryLock());
-  for (auto& entry : st.open)
-    if (entry.second.font) TTF_CloseFont(entry.second.font);
-  st.open.clear();
-  st.files = FontFiles{};
-  st.warnedNoFont = false;
+  std::lock_guard turn(PictureTurn());
+  UiFonts() = FontState{};
+  PictureFonts() = FontState{};
+  std::lock_guard lock(FontFilesLock());
+  KnownFontFiles() = FontFiles{};
 }
 
 } // namespace engine

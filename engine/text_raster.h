@@ -1,11 +1,13 @@
 // Turns short marked-up texts (scores, labels, player names) into pictures, with an outline and
 // a soft shadow. Latin text uses DejaVu Sans; kana and Hangul in opponent names fall back, glyph
-// by glyph, to a CJK font. Main thread only: fonts are cached between calls.
+// by glyph, to a CJK font. The font library underneath is font_backend.h's. RasterizeText and
+// MeasureText are for the main thread (fonts are cached between calls); the line coverage
+// functions, for words inside pictures, are safe on any thread.
 #pragma once
 
+#include "engine/font_backend.h"
 #include "engine/image.h"
 
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,14 +46,21 @@ Image RasterizeText(std::string_view markup, const TextStyle& style);
 /// Size RasterizeText would produce, without drawing.
 void MeasureText(std::string_view markup, const TextStyle& style, int& width, int& height);
 
-/// SDL_ttf keeps one FreeType library for every font, which threads must not touch at once
-/// while fonts open, close or start up: hold this lock around TTF_Init, TTF_OpenFont* and
-/// TTF_CloseFont on any thread (pictures with words are made on workers). Drawing with a font
-/// that only one thread uses needs no lock.
-std::mutex& FontLibraryLock();
+/// One line of bold text as coverage, for words painted into pictures. `outline` is the glyphs
+/// grown by outlinePx (blank when 0); both masks are the same size, the glyphs sitting outlinePx
+/// in from every edge. False (the masks empty) when there is no font or nothing to draw.
+struct LineCoverage {
+  CoverageMask fill;
+  CoverageMask outline;
+};
+bool RasterizeLineCoverage(std::string_view utf8, int sizePx, int outlinePx, LineCoverage& out);
+
+/// Width in px of one line of bold text at sizePx, as RasterizeLineCoverage draws it without an
+/// outline (0 without a font).
+int MeasureLineWidth(std::string_view utf8, int sizePx);
 
 /// Closes every cached font and forgets where the fonts were found, so the next call looks
-/// them up again (HOOPHOP_FONT_DIR changed, or shutting down before SDL quits).
+/// them up again (HOOPHOP_FONT_DIR changed, or shutting down before the font library quits).
 void ResetTextFonts();
 
 } // namespace engine

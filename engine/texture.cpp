@@ -2,9 +2,11 @@
 
 #include "engine/guard.h"
 #include "engine/log.h"
+#include "engine/threads.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
@@ -33,12 +35,17 @@ struct Batch {
   std::vector<std::shared_ptr<Job>> jobs;
   std::atomic<size_t> next{0};
   std::atomic<bool> dropped{false};
-  void Work() {
+  // Takes jobs until none is left or the batch is dropped, or (after one job at least) the
+  // deadline has passed. True when every job has been taken.
+  bool Work(std::chrono::steady_clock::time_point deadline =
+                std::chrono::steady_clock::time_point::max()) {
     while (!dropped) {
       const size_t i = next++;
-      if (i >= jobs.size()) return;
+      if (i >= jobs.size()) return true;
       jobs[i]->Run();
+      if (std::chrono::steady_clock::now() >= deadline) return next >= jobs.size();
     }
+    return true;
   }
 };
 
@@ -54,6 +61,7 @@ struct Registry {
   std::set<std::string, std::less<>> reported;
   std::shared_ptr<Batch> batch;
   std::vector<std::thread> workers;
+  bool onMainThread = false; // no threads: the batch is worked through by WarmStep
   ~Registry() { StopWarming(); }
   void StopWarming() {
     if (batch) batch->dropped = true;
@@ -61,6 +69,7 @@ struct Registry {
       t.join();
     workers.clear();
     batch.reset();
+    onMainThread = false;
   }
 } reg;
 
@@ -140,8 +149,20 @@ void Sprites::WarmAsync(const std::vector<std::string>& first) {
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
   const size_t count = std::min<size_t>({cores - 1, 8, batch->jobs.size()});
   reg.batch = batch;
+  if (!Threads::Available()) {
+    reg.onMainThread = true;
+    return;
+  }
   for (size_t i = 0; i < count; ++i)
     reg.workers.emplace_back([batch] { batch->Work(); });
+}
+
+void Sprites::WarmStep(double budgetSeconds) {
+  if (!reg.onMainThread || !reg.batch) return;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(budgetSeconds));
+  if (reg.batch->Work(deadline)) reg.StopWarming();
 }
 
 void Sprites::WaitForWarm() { reg.StopWarming(); }

@@ -64,6 +64,9 @@ public:
   /// `first` before the rest. Factories must be safe to run on any thread. A later Register,
   /// Clear or WaitForWarm drops what has not started.
   static void WarmAsync(const std::vector<std::string>& first = {});
+  /// Where no thread can be started, WarmAsync only lines the pictures up: this makes some of
+  /// them on the calling thread, for about this long (at least one). Does nothing otherwise.
+  static void WarmStep(double budgetSeconds);
   /// Drops the pictures not started yet and waits for those in progress (before shutting down
   /// what the factories use).
   static void WaitForWarm();

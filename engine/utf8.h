@@ -17,4 +17,10 @@ std::string DropLast(std::string_view text);
 /// what a one-line text field accepts from typing or a paste.
 std::string KeepPrintable(std::string_view text);
 
+/// Reads the code point at text[i] and moves i past it; anything malformed (stray continuation
+/// bytes, overlong forms, surrogates, beyond U+10FFFF, cut short) reads as U+FFFD, one byte.
+char32_t Decode(std::string_view text, size_t& i);
+/// Appends a code point (at most U+10FFFF) in UTF-8.
+void Append(std::string& out, char32_t cp);
+
 } // namespace engine::utf8

@@ -12,7 +12,6 @@
 #include "host/event_listener.h"
 #include "shooting/gradient.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -132,7 +131,11 @@ DesktopHost::~DesktopHost() {
 }
 
 void DesktopHost::Install(Options options) {
-  HostBridge::SetHost(std::make_unique<DesktopHost>(std::move(options)));
+  Install(std::make_unique<DesktopHost>(std::move(options)));
+}
+
+void DesktopHost::Install(std::unique_ptr<DesktopHost> made) {
+  HostBridge::SetHost(std::move(made));
   // The advertising service's videos look and behave like the host's own; it finds the host at
   // request time, so a host installed later (or none) is picked up.
   Advertisement::SetService([](const std::string& placement, Advertisement::ResultHandler done) {
@@ -200,9 +203,12 @@ std::string DesktopHost::PathInDataDir(const char* file) const {
 }
 
 void DesktopHost::AppendAnalytics(const std::string& method, const std::vector<std::string>& args) {
+  KeepAnalyticsLine(Dump({{"method", method}, {"args", args}, {"time", UtcTimestamp()}}));
+}
+
+void DesktopHost::KeepAnalyticsLine(const std::string& event) {
   const std::string path = PathInDataDir(AnalyticsFile);
-  const std::string line =
-      Dump({{"method", method}, {"args", args}, {"time", UtcTimestamp()}}) + "\n";
+  const std::string line = event + "\n";
   // Appended, not rewritten: it is a log, and a torn last line after a crash costs one event.
   FILE* f = std::fopen(path.c_str(), "ab");
   if (!f) {
@@ -363,11 +369,6 @@ void DesktopHost::BuildExit(GameObject* canvas) {
              "YES", [this] {
                Close(exit_);
                quitRequested_ = true;
-               // Headless runs have no event queue; there the caller sees quitRequested() instead.
-               if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
-               SDL_Event quit{};
-               quit.type = SDL_QUIT;
-               SDL_PushEvent(&quit);
              });
   MakeButton(card, "No", {{0.5f, 0.5f}, {190, -120}, {330, 150}}, Sprites::Get("ui/button_green"),
              "NO", [this] { Close(exit_); });

@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
   /// Makes a desktop host the bridge's host and routes the advertising service's rewarded videos
   /// to its video overlay.
   static void Install(Options options);
+  /// The same with a host of a kind made from this one (the browser's).
+  static void Install(std::unique_ptr<DesktopHost> made);
 
   void Call(const std::string& method, const std::vector<std::string>& args) override;
   std::string CallStatus(const std::string& method) override;
@@ -52,8 +55,12 @@ public:
   bool bannerShown() const { return bannerOn_; }
   bool interstitialShown() const { return interstitial_.on; }
   bool videoShown() const { return video_.on; }
-  /// "Yes" was pressed in the exit dialog (an SDL_QUIT was pushed when SDL has an event queue).
+  /// "Yes" was pressed in the exit dialog; the frame loop ends the run at the end of that frame.
   bool quitRequested() const { return quitRequested_; }
+
+protected:
+  /// Keeps one analytics event (a line of JSON); the desktop appends it to a file.
+  virtual void KeepAnalyticsLine(const std::string& line);
 
 private:
   struct Overlay {

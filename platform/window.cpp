@@ -1,113 +1,26 @@
+// What every window does alike: draw the scene through its device, show it or read it back.
 #include "platform/window.h"
 
-#include "engine/device.h"
-#include "engine/input.h"
-#include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-
-#include <SDL.h>
-#include <algorithm>
+#include "engine/render_device.h"
 
 using namespace engine;
 
 namespace platform {
 
-std::unique_ptr<Window> Window::Open(int w, int h) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-    Debug::LogWarning(std::string("No video: ") + SDL_GetError());
-    return nullptr;
-  }
-  // The portrait screen scaled to fit the display, leaving room for the desktop's bars.
-  SDL_Rect usable{0, 0, 1280, 800};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const float scale = std::min({1.0f, usable.h * 0.92f / float(h), usable.w * 0.92f / float(w)});
-  SDL_Window* sw =
-      SDL_CreateWindow("Hoop Hop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(w * scale),
-                       int(h * scale), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!sw) {
-    Debug::LogWarning(std::string("No window: ") + SDL_GetError());
-    return nullptr;
-  }
-  auto win = std::unique_ptr<Window>(new Window());
-  win->window_ = sw;
-  // The renderer's logical size is the play area; a wider window shows it between side bars.
-  int playW = w, playH = h;
-  Screen::PlayAreaFor(w, h, playW, playH);
-  win->device_ = CreateWindowRenderDevice(sw, playW, playH);
-  if (!win->device_) return nullptr;
-  // Once on screen, a picture is never read back: the renderer's copy is the only one kept.
-  win->device_->SetReleasePixels(true);
-  return win;
-}
-
-Window::~Window() {
-  device_.reset();
-  if (window_) SDL_DestroyWindow(window_);
-}
-
-bool Window::PumpEvents() {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-    case SDL_QUIT:
-      return false;
-    // With a logical size set, SDL reports mouse positions in logical pixels already.
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT)
-        Input::InjectPointerDown(float(e.button.x), float(e.button.y));
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT)
-        Input::InjectPointerUp(float(e.button.x), float(e.button.y));
-      break;
-    case SDL_MOUSEMOTION:
-      Input::InjectPointerMove(float(e.motion.x), float(e.motion.y));
-      break;
-    case SDL_KEYDOWN:
-      if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-        Input::InjectKey(KeyCode::Back);
-      else if (e.key.keysym.sym == SDLK_F12)
-        Input::InjectKey(KeyCode::F12);
-      else if (e.key.keysym.sym == SDLK_RETURN)
-        Input::InjectKey(KeyCode::Enter);
-      else if (e.key.keysym.sym == SDLK_BACKSPACE)
-        Input::InjectKey(KeyCode::Backspace);
-      else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL) &&
-               SDL_HasClipboardText()) {
-        // A paste is typed text; the field keeps what it can show.
-        char* clip = SDL_GetClipboardText();
-        if (clip) Input::InjectText(clip);
-        SDL_free(clip);
-      }
-      break;
-    case SDL_TEXTINPUT:
-      Input::InjectComposition("");
-      Input::InjectText(e.text.text);
-      break;
-    case SDL_TEXTEDITING:
-      Input::InjectComposition(e.edit.text);
-      break;
-    default:
-      break;
-    }
-  }
-  return true;
-}
-
 void Window::Present() {
   Physics2D::BeginInterpolatedView();
-  SceneRenderer::Render(*device_);
+  SceneRenderer::Render(device_);
   Physics2D::EndInterpolatedView();
 }
 
 bool Window::ReadPixels(Image& out) {
   // Drawn again without showing it, so the read sees this frame whatever the driver buffers.
-  device_->SetPresentOnEnd(false);
-  SceneRenderer::Render(*device_);
-  const bool ok = device_->ReadPixels(out);
-  device_->SetPresentOnEnd(true);
+  device_.SetPresentOnEnd(false);
+  SceneRenderer::Render(device_);
+  const bool ok = device_.ReadPixels(out);
+  device_.SetPresentOnEnd(true);
   return ok;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/image.h"
+#include "engine/image_backend.h"
 #include "engine/log.h"
 
 #include <SDL.h>
@@ -27,18 +28,18 @@ protected:
   fs::path dir;
 };
 
-TEST_F(WritePngTest, RoundTripKeepsStraightAlpha) {
+/// A picture whose colour under low alpha must survive: premultiplying anywhere would lose it.
+Image Sample() {
   Image img(5, 3);
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       uint8_t* p = img.At(x, y);
-      // Colour under low alpha must survive: premultiplying anywhere would lose it.
       p[0] = uint8_t(50 * x), p[1] = uint8_t(80 * y), p[2] = 200, p[3] = uint8_t(x * 60 + y);
     }
-  const std::string path = (dir / "shot.png").string();
-  ASSERT_TRUE(engine::WritePng(img, path));
-  EXPECT_FALSE(fs::exists(path + ".part"));
+  return img;
+}
 
+void ExpectFileHolds(const std::string& path, const Image& img) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -52,6 +53,39 @@ TEST_F(WritePngTest, RoundTripKeepsStraightAlpha) {
         EXPECT_EQ(static_cast<uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + c], img.At(x, y)[c])
             << x << "," << y << " channel " << c;
   SDL_FreeSurface(rgba);
+}
+
+TEST_F(WritePngTest, RoundTripKeepsStraightAlpha) {
+  const Image img = Sample();
+  const std::string path = (dir / "shot.png").string();
+  ASSERT_TRUE(engine::WritePng(img, path));
+  EXPECT_FALSE(fs::exists(path + ".part"));
+  ExpectFileHolds(path, img);
+}
+
+// The browser's encoder, read back by the desktop's decoder.
+TEST_F(WritePngTest, StbEncoderRoundTripsAndReportsFailures) {
+  const Image img = Sample();
+  const std::string path = (dir / "stb.png").string();
+  std::string error;
+  ASSERT_TRUE(engine::SavePngStb(img, path, error)) << error;
+  ExpectFileHolds(path, img);
+
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"missing folder", (dir / "no" / "such.png").string()},
+      {"full disk", "/dev/full"}, // every write fails with ENOSPC
+  };
+  for (const Case& c : cases) {
+    if (c.path == "/dev/full" && !fs::exists(c.path)) continue;
+    SCOPED_TRACE(c.what);
+    error.clear();
+    EXPECT_FALSE(engine::SavePngStb(Image(64, 64), c.path, error));
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 TEST_F(WritePngTest, FailuresReturnFalseAndLeaveNoFile) {

@@ -1,3 +1,4 @@
+#include "engine/font_backend.h"
 #include "engine/log.h"
 #include "engine/text_raster.h"
 
@@ -64,6 +65,17 @@ protected:
     Debug::Clear();
     if (std::getenv("HOOPHOP_FONT_DIR")) GTEST_SKIP() << "font directory overridden";
   }
+};
+
+/// The layout, markup, effects and limits are shared by both font libraries: these run on each.
+class TextLayoutTest : public TextRasterTest,
+                       public testing::WithParamInterface<engine::FontBackend& (*)()> {
+protected:
+  void SetUp() override {
+    TextRasterTest::SetUp();
+    engine::UseFontBackend(GetParam()());
+  }
+  void TearDown() override { engine::UseFontBackend(engine::PlatformFonts()); }
 };
 
 TEST(ParseColorMarkupTest, Table) {
@@ -140,7 +152,7 @@ TEST_F(TextRasterTest, KanaAndHangulFallBackToTheCjkFontGlyphByGlyph) {
   EXPECT_EQ(w, latin.Width("Kai ") + cjk.Width("さくら"));
 }
 
-TEST_F(TextRasterTest, LinesStackByTheLineHeight) {
+TEST_P(TextLayoutTest, LinesStackByTheLineHeight) {
   TextStyle style;
   style.sizePx = 50;
   int w1, h1, w2, h2, w3, h3;
@@ -165,7 +177,7 @@ TEST_F(TextRasterTest, LinesStackByTheLineHeight) {
   EXPECT_EQ(img.height, hs); // Measure and Rasterize agree
 }
 
-TEST_F(TextRasterTest, AlignmentPlacesShortLines) {
+TEST_P(TextLayoutTest, AlignmentPlacesShortLines) {
   TextStyle style;
   style.sizePx = 40;
   auto inkSpan = [](const Image& img, int y0, int y1) {
@@ -192,7 +204,7 @@ TEST_F(TextRasterTest, AlignmentPlacesShortLines) {
   }
 }
 
-TEST_F(TextRasterTest, ColoursOutlineAndShadow) {
+TEST_P(TextLayoutTest, ColoursOutlineAndShadow) {
   TextStyle style;
   style.sizePx = 60;
   Image plain = engine::RasterizeText("<color=#FF0000>HH</color>HH", style);
@@ -248,7 +260,7 @@ TEST_F(TextRasterTest, ColoursOutlineAndShadow) {
   EXPECT_EQ(wrongTint, 0);
 }
 
-TEST_F(TextRasterTest, InvalidUtf8DrawsReplacementCharacters) {
+TEST_P(TextLayoutTest, InvalidUtf8DrawsReplacementCharacters) {
   TextStyle style;
   int replacementWidth, h;
   engine::MeasureText("\xEF\xBF\xBD", style, replacementWidth, h);
@@ -273,7 +285,7 @@ TEST_F(TextRasterTest, InvalidUtf8DrawsReplacementCharacters) {
   EXPECT_FALSE(mixed.Empty());
 }
 
-TEST_F(TextRasterTest, NothingToDrawGivesAnEmptyPicture) {
+TEST_P(TextLayoutTest, NothingToDrawGivesAnEmptyPicture) {
   struct Case {
     const char* text;
     float size;
@@ -294,7 +306,7 @@ TEST_F(TextRasterTest, NothingToDrawGivesAnEmptyPicture) {
   }
 }
 
-TEST_F(TextRasterTest, HugeInputIsCutNotAllocated) {
+TEST_P(TextLayoutTest, HugeInputIsCutNotAllocated) {
   TextStyle style;
   style.sizePx = 1e9f;
   style.outlinePx = 1e9f;
@@ -307,7 +319,7 @@ TEST_F(TextRasterTest, HugeInputIsCutNotAllocated) {
   EXPECT_TRUE(Debug::Contains("was cut"));
 }
 
-TEST_F(TextRasterTest, MissingFontsDegradeWithOneLogLine) {
+TEST_P(TextLayoutTest, MissingFontsDegradeWithOneLogLine) {
   namespace fs = std::filesystem;
   char pattern[] = "/tmp/hoophop-fonts-XXXXXX"; // a folder of its own, as tests run side by side
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -339,11 +351,17 @@ TEST_F(TextRasterTest, MissingFontsDegradeWithOneLogLine) {
   engine::ResetTextFonts();
   EXPECT_FALSE(engine::RasterizeText("128", style).Empty());
   EXPECT_TRUE(Debug::Contains("no CJK font"));
-  engine::RasterizeText("さくら", style);
+  EXPECT_FALSE(engine::RasterizeText("さくら", style).Empty()); // the font's boxes for them
 
   unsetenv("HOOPHOP_FONT_DIR");
   engine::ResetTextFonts();
   EXPECT_FALSE(engine::RasterizeText("さくら", style).Empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, TextLayoutTest,
+                         testing::Values(&engine::SdlTtfFonts, &engine::StbFonts),
+                         [](const testing::TestParamInfo<TextLayoutTest::ParamType>& fonts) {
+                           return fonts.param == &engine::StbFonts ? "stb" : "sdl_ttf";
+                         });
 
 } // namespace

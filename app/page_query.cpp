@@ -1,0 +1,96 @@
+#include "app/page_query.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace app {
+namespace {
+
+// Options that take a value; each goes on as one word "--key=value", so a value can never be
+// read as an option of its own.
+constexpr std::array ValueKeys = {"seed",    "size", "start",  "seconds",     "ads",
+                                  "network", "date", "script", "name-service"};
+constexpr std::array FlagKeys = {"autoplay", "summary", "fixed"};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Form decoding: '+' is a space, %XX a byte.
+bool Decode(std::string_view text, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%') {
+      const int hi = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+      const int lo = hi >= 0 ? HexDigit(text[i + 2]) : -1;
+      if (lo < 0) return false;
+      out += char(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return true;
+}
+
+template <size_t N> bool Among(const std::array<const char*, N>& keys, const std::string& key) {
+  return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
+}
+
+} // namespace
+
+bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
+  out = PageQuery{};
+  if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+  std::set<std::string> seen;
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+    if (pair.empty()) continue;
+    const size_t eq = pair.find('=');
+    std::string key, value;
+    const bool hasValue = eq != std::string_view::npos;
+    if (!Decode(pair.substr(0, eq), key) || (hasValue && !Decode(pair.substr(eq + 1), value))) {
+      error = "a broken %-escape in the query string";
+      return false;
+    }
+    if (!seen.insert(key).second) {
+      error = "the query key " + key + " is given twice";
+      return false;
+    }
+    if (Among(FlagKeys, key)) {
+      if (value != "" && value != "1" && value != "true" && value != "0" && value != "false") {
+        error = "the query key " + key + " takes 1 or 0, not " + value;
+        return false;
+      }
+      const bool on = value != "0" && value != "false";
+      if (key == "fixed")
+        out.fixedStep = on;
+      else if (on)
+        out.args.push_back("--" + key);
+    } else if (Among(ValueKeys, key)) {
+      if (key == "script") {
+        out.hasScript = true;
+        out.scriptText = value;
+        out.args.push_back(std::string("--script=") + PageScriptPath);
+      } else {
+        out.args.push_back("--" + key + "=" + value);
+      }
+      if (key == "size") out.hasSize = true;
+    } else {
+      error = "unknown query key " + key;
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace app

@@ -1,0 +1,28 @@
+// The page's query string as command-line words, so the browser build reads its options
+// through the same ParseOptions as the desktop: "?seed=7&start=battle&autoplay=1" gives
+// --seed=7 --start=battle --autoplay.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct PageQuery {
+  std::vector<std::string> args; // command-line words, without the program's name
+  bool fixedStep = false;        // fixed=1: every frame advances 1/60 s, as headless runs do
+  bool hasSize = false;          // size= was given; else the page's own size is used
+  bool hasScript = false;        // script= was given:
+  std::string scriptText;        // the automation script itself, not a path
+};
+
+/// Where the entry writes the script's text before the options are read.
+inline constexpr const char* PageScriptPath = "/tmp/page_script.txt";
+
+/// Reads a query string (with or without its leading '?'). False, with one line of reason, for
+/// a key that is not an option of the page, a key given twice, a flag with a value other than
+/// 1/0/true/false, or a broken %-escape.
+bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error);
+
+} // namespace app

@@ -1,0 +1,22 @@
+// The few calls into the system that differ between the desktop and the browser, each build
+// linking one file that defines them (system_desktop.cpp, system_web.cpp). Engine use only.
+#pragma once
+
+#include <string>
+
+namespace engine::system {
+
+/// The per-user folder for the game's data, made if needed; empty, with the reason in `why`,
+/// when there is none.
+std::string DefaultDataDir(std::string& why);
+/// A file of the data folder was written in full. Where files live in memory and are only kept
+/// by copying them elsewhere (the browser's storage), the copy is started here.
+void FileWritten(const std::string& path);
+/// The system has a network connection that is up (loopback does not count).
+bool ReportsNetwork();
+/// "Linux", "Android", "Web", ...
+std::string PlatformName();
+/// A brief rumble of every connected gamepad; nothing where there are none.
+void RumbleGamepads();
+
+} // namespace engine::system

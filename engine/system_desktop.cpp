@@ -1,0 +1,49 @@
+#include "engine/system.h"
+
+#include <SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+namespace engine::system {
+
+std::string DefaultDataDir(std::string& why) {
+  // SDL creates the directory and needs no SDL_Init for this.
+  char* pref = SDL_GetPrefPath("HoopHop", "HoopHop");
+  if (!pref) {
+    why = SDL_GetError();
+    return {};
+  }
+  std::string dir = pref;
+  SDL_free(pref);
+  return dir;
+}
+
+void FileWritten(const std::string&) {} // the file system keeps it
+
+bool ReportsNetwork() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (const ifaddrs* it = list; it && !found; it = it->ifa_next) {
+    if (!it->ifa_addr || (it->ifa_flags & IFF_LOOPBACK) || !(it->ifa_flags & IFF_UP)) continue;
+    int family = it->ifa_addr->sa_family;
+    found = family == AF_INET || family == AF_INET6;
+  }
+  ::freeifaddrs(list);
+  return found;
+}
+
+std::string PlatformName() { return SDL_GetPlatform(); }
+
+void RumbleGamepads() {
+  // Without the subsystem (or without a pad) this is a no-op.
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_IsGameController(i))
+      if (SDL_GameController* pad =
+              SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)))
+        SDL_GameControllerRumble(pad, 0x6000, 0x6000, 150);
+}
+
+} // namespace engine::system

@@ -1,0 +1,27 @@
+#include "engine/system.h"
+
+#include <emscripten.h>
+
+namespace engine::system {
+
+// The page mounts the browser's storage (IndexedDB) here and loads it before the game starts
+// (web/pre.js).
+std::string DefaultDataDir(std::string&) { return "/data"; }
+
+// Written through at once, so a reload or a closed tab loses nothing; the page runs one copy at
+// a time and runs another after it when files change meanwhile.
+void FileWritten(const std::string&) {
+  EM_ASM({
+    if (Module.hoophopPersist) Module.hoophopPersist();
+  });
+}
+
+bool ReportsNetwork() {
+  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+
+std::string PlatformName() { return "Web"; }
+
+void RumbleGamepads() {} // the page does not ask for gamepads
+
+} // namespace engine::system

@@ -1,0 +1,85 @@
+#include "app/app.h"
+#include "app/page_query.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// What a page's address gives the options reader, and what it refuses.
+TEST(PageQueryTest, GivesTheOptionsAsSingleWordsAndRefusesWhatIsNotAnOption) {
+  struct Case {
+    const char* query;
+    bool ok;
+    Words args;
+    const char* error = "";
+  };
+  const Case cases[] = {
+      {"", true, {}},
+      {"?", true, {}},
+      {"?seed=7&start=battle&autoplay=1", true, {"--seed=7", "--start=battle", "--autoplay"}},
+      {"seed=7&&summary", true, {"--seed=7", "--summary"}},
+      {"?autoplay=0&summary=false", true, {}},
+      {"?start=challenge%3D3&date=2026-12-24", true, {"--start=challenge=3", "--date=2026-12-24"}},
+      // a value is never read as an option of its own
+      {"?seed=--headless", true, {"--seed=--headless"}},
+      {"?name-service=127.0.0.1:8090", true, {"--name-service=127.0.0.1:8090"}},
+      {"?headless=1", false, {}, "unknown query key headless"},
+      {"?data-dir=/etc", false, {}, "unknown query key data-dir"},
+      {"?screenshot=/data/x.png", false, {}, "unknown query key screenshot"},
+      {"?seed=1&seed=2", false, {}, "the query key seed is given twice"},
+      {"?autoplay=yes", false, {}, "the query key autoplay takes 1 or 0, not yes"},
+      {"?seed=%zz", false, {}, "a broken %-escape in the query string"},
+      {"?seed=7%", false, {}, "a broken %-escape in the query string"},
+  };
+  for (const Case& c : cases) {
+    app::PageQuery page;
+    std::string error;
+    EXPECT_EQ(app::ReadPageQuery(c.query, page, error), c.ok) << c.query;
+    if (c.ok)
+      EXPECT_EQ(page.args, c.args) << c.query;
+    else
+      EXPECT_EQ(error, c.error) << c.query;
+  }
+}
+
+TEST(PageQueryTest, TheScriptIsTextAndTheWebOnlyKeysStayOutOfTheOptions) {
+  app::PageQuery page;
+  std::string error;
+  ASSERT_TRUE(app::ReadPageQuery("?script=wait+1%0Aquit&fixed=1&size=540x960", page, error));
+  EXPECT_TRUE(page.hasScript);
+  EXPECT_EQ(page.scriptText, "wait 1\nquit");
+  EXPECT_TRUE(page.fixedStep);
+  EXPECT_TRUE(page.hasSize);
+  EXPECT_EQ(page.args, (Words{std::string("--script=") + app::PageScriptPath, "--size=540x960"}));
+}
+
+// The words go through the desktop's own reader: what it refuses, the page refuses too.
+TEST(PageQueryTest, TheWordsAreCheckedByTheCommandLineReader) {
+  struct Case {
+    const char* query;
+    int status;
+  };
+  const Case cases[] = {{"?seed=7&start=game&seconds=30&ads=off", -1},
+                        {"?seed=--headless", 2},
+                        {"?start=moon", 2},
+                        {"?size=10x10", 2},
+                        {"?ads=maybe", 2}};
+  for (const Case& c : cases) {
+    app::PageQuery page;
+    std::string error;
+    ASSERT_TRUE(app::ReadPageQuery(c.query, page, error)) << c.query;
+    Words words = {"hoophop"};
+    words.insert(words.end(), page.args.begin(), page.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+      argv.push_back(w.data());
+    app::Options o;
+    EXPECT_EQ(app::ParseOptions(int(argv.size()), argv.data(), o), c.status) << c.query;
+  }
+}
+
+} // namespace
