@@ -73,11 +73,13 @@ export async function desktopShot(bin, scene, size, extraSeconds = 0) {
   return screenshot;
 }
 
-// The desktop's run of the game the browser test plays: from the lobby through PLAY to the
-// game-over panel, the ball played by the bot. Its summary stands beside the browser's.
+// A single game from the lobby through PLAY to the game-over panel, the ball played by the bot,
+// as an automation script; with the seed above the game is over well inside its last wait.
+export const GameSize = '540x960';
+export const GameScript = ['wait 1', `tap ${Taps[GameSize].noticeOk.join(' ')}`, 'wait 1', `tap ${Taps[GameSize].play.join(' ')}`,
+  'wait 3', 'expect scene main', 'wait 35', 'expect visible gameOverPanel', 'quit'];
+
+// The desktop's summary of that game, to stand beside the browser's.
 export async function desktopGame(bin) {
-  const size = '540x960';
-  const script = ['wait 1', `tap ${Taps[size].noticeOk.join(' ')}`, 'wait 1', `tap ${Taps[size].play.join(' ')}`, 'wait 3',
-    'expect scene main', 'wait 240', 'expect visible gameOverPanel', 'quit'];
-  return (await runDesktop(bin, { size, autoplay: true, script })).summary;
+  return (await runDesktop(bin, { size: GameSize, autoplay: true, script: GameScript })).summary;
 }
