@@ -201,6 +201,7 @@ after(async () => {
   await chromium?.close();
   await server?.close();
   if (ownOut) await rm(outDir, { recursive: true, force: true });
+  else await writeFile(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('\nbrowser test figures:');
   for (const [k, v] of Object.entries(figures)) console.log(`  ${k}: ${typeof v === 'string' ? v : JSON.stringify(v)}`);
 });
