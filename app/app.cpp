@@ -37,7 +37,6 @@
 #include "shooting/gm.h"
 
 #include <CLI/CLI.hpp>
-#include <SDL.h>
 #include <cctype>
 #include <charconv>
 #include <chrono>

@@ -118,6 +118,7 @@ public:
   Voice Play(const AudioClip& clip, float volume, bool loop) override {
     if (!open_) return 0;
     alGetError(); // what follows reads its own errors only
+    DropReleasedBuffers();
     if (clip.samples.empty()) {
       Debug::LogWarning("Audio: clip '" + clip.name + "' has no samples; nothing to play");
       return 0;
@@ -227,20 +228,46 @@ private:
     return int(sources_.size()) - 1;
   }
 
+  /// Takes a buffer off the sources that hold it (a buffer still attached to a source, even a
+  /// stopped one, cannot be deleted). False, with nothing changed, when a voice still plays it
+  /// and `stopVoices` is not set.
+  bool DetachBuffer(ALuint buffer, bool stopVoices) {
+    std::vector<ALuint> holders;
+    for (const Source& s : sources_) {
+      ALint attached = 0;
+      alGetSourcei(s.name, AL_BUFFER, &attached);
+      if (ALuint(attached) != buffer) continue;
+      const ALint state = State(s);
+      if (!stopVoices && (state == AL_PLAYING || state == AL_PAUSED)) return false;
+      holders.push_back(s.name);
+    }
+    for (ALuint name : holders) {
+      alSourceStop(name);
+      alSourcei(name, AL_BUFFER, 0);
+    }
+    return true;
+  }
+
+  /// A clip whose samples were let go (music that has stopped) lets its copy here go too, so
+  /// the device does not keep what the game has freed; it is uploaded again when next played.
+  void DropReleasedBuffers() {
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+      if (!it->first->samples.empty() || !DetachBuffer(it->second.buffer, false)) {
+        ++it;
+        continue;
+      }
+      alDeleteBuffers(1, &it->second.buffer);
+      it = buffers_.erase(it);
+    }
+  }
+
   ALuint BufferFor(const AudioClip& clip) {
     auto it = buffers_.find(&clip);
     if (it != buffers_.end()) {
       if (it->second.source == clip.samples.data() && it->second.sourceCount == clip.samples.size())
         return it->second.buffer;
-      // Same clip object, new samples (only tests rebuild clips): a buffer still attached to a
-      // source cannot be deleted, so those sources let go of it first.
-      for (const Source& s : sources_) {
-        ALint attached = 0;
-        alGetSourcei(s.name, AL_BUFFER, &attached);
-        if (ALuint(attached) != it->second.buffer) continue;
-        alSourceStop(s.name);
-        alSourcei(s.name, AL_BUFFER, 0);
-      }
+      // Same clip object, new samples: the old copy goes, and whatever still plays it stops.
+      DetachBuffer(it->second.buffer, true);
       alDeleteBuffers(1, &it->second.buffer);
       buffers_.erase(it);
     }

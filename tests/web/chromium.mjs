@@ -3,7 +3,6 @@
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
-import puppeteer from 'puppeteer-core';
 
 // HOOPHOP_CHROMIUM names the browser to use; otherwise the first chromium on PATH.
 export function findChromium() {
@@ -22,6 +21,14 @@ export function findChromium() {
                          : 'no chromium on PATH (scripts/setup installs it; HOOPHOP_CHROMIUM names another)');
 }
 
+async function loadPuppeteer() {
+  try {
+    return (await import('puppeteer-core')).default;
+  } catch (e) {
+    throw new Error(`puppeteer-core is not installed in tests/web (bash scripts/setup runs npm ci there): ${e.message}`);
+  }
+}
+
 export async function launchChromium() {
   const profile = mkdtempSync(join(tmpdir(), 'hoophop-chromium-'));
   const args = [
@@ -38,6 +45,7 @@ export async function launchChromium() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   let browser;
   try {
+    const puppeteer = await loadPuppeteer();
     browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, protocolTimeout: 300000 });
   } catch (e) {
     rmSync(profile, { recursive: true, force: true });

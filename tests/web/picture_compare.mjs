@@ -7,12 +7,14 @@ import { readFile } from 'node:fs/promises';
 
 // Cells across the picture; cells down follow the picture's shape.
 const GridColumns = 30;
-// Mean over all cells of the per-channel difference, 0..255. Two desktop shots of one scene half
-// a second apart differ by about 1; the lobby against the game scene by about 40.
-export const MaxMeanDifference = 12;
-// The worst tenth of cells may differ more (a moving ball, a counting clock), but a missing panel
-// or a shifted layout moves many cells a long way.
-export const MaxP90Difference = 40;
+// Mean over all cells of the per-channel difference, 0..255. The browser's picture of a scene
+// differs from the desktop's by about 1 (WebGL blends a level or two apart from SDL's software
+// renderer), the lobby from the game scene by about 40, the lobby from itself 10% too large
+// by 12 or more.
+export const MaxMeanDifference = 6;
+// The worst tenth of cells may differ more (a moving ball, a counting clock): about 3 between
+// the browser and the desktop; a missing panel or a shifted layout moves many cells a long way.
+export const MaxP90Difference = 20;
 
 function dataUrl(png) {
   return 'data:image/png;base64,' + Buffer.from(png).toString('base64');

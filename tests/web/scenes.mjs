@@ -12,11 +12,15 @@ export const Options = { seed: '6', date: '2026-12-24', ads: 'off' };
 export const Sizes = ['540x960', '768x1024'];
 
 // Where a player taps, in screen pixels from the top-left: the OK of the note for parents that a
-// new player sees first, and the lobby's PLAY button.
+// new player sees first, the lobby's PLAY button, and a spot on the court (a hop) in the game.
 export const Taps = {
-  '540x960': { noticeOk: [270, 642], play: [270, 570] },
-  '768x1024': { noticeOk: [384, 742], play: [384, 610] },
+  '540x960': { noticeOk: [270, 642], play: [270, 570], court: [270, 600] },
+  '768x1024': { noticeOk: [384, 742], play: [384, 610], court: [384, 640] },
 };
+
+// Where the player's ball rests on the floor when a single game starts at 540x960: x, y, width,
+// height in screen pixels from the top-left.
+export const BallRest = [230, 765, 80, 80];
 
 // Seconds to let a scene settle before it is shot.
 export const SettleSeconds = 1;
@@ -73,11 +77,13 @@ export async function desktopShot(bin, scene, size, extraSeconds = 0) {
   return screenshot;
 }
 
-// The desktop's run of the game the browser test plays: from the lobby through PLAY to the
-// game-over panel, the ball played by the bot. Its summary stands beside the browser's.
+// A single game from the lobby through PLAY to the game-over panel, the ball played by the bot,
+// as an automation script; with the seed above the game is over well inside its last wait.
+export const GameSize = '540x960';
+export const GameScript = ['wait 1', `tap ${Taps[GameSize].noticeOk.join(' ')}`, 'wait 1', `tap ${Taps[GameSize].play.join(' ')}`,
+  'wait 3', 'expect scene main', 'wait 35', 'expect visible gameOverPanel', 'quit'];
+
+// The desktop's summary of that game, to stand beside the browser's.
 export async function desktopGame(bin) {
-  const size = '540x960';
-  const script = ['wait 1', `tap ${Taps[size].noticeOk.join(' ')}`, 'wait 1', `tap ${Taps[size].play.join(' ')}`, 'wait 3',
-    'expect scene main', 'wait 240', 'expect visible gameOverPanel', 'quit'];
-  return (await runDesktop(bin, { size, autoplay: true, script })).summary;
+  return (await runDesktop(bin, { size: GameSize, autoplay: true, script: GameScript })).summary;
 }

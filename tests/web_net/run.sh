@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The engine's HTTP as the browser build runs it: builds a test page with em++, serves it from
-# one origin, the real name server and a misbehaving helper from others, and checks in headless
-# chromium that answers, the cap, the deadline and every failure come out as on the desktop.
+# The browser's back ends of sound and HTTP in headless chromium. Builds two test pages with em++:
+# the HTTP page is served from one origin and the real name server and a misbehaving helper from
+# others, and checks that answers, the cap, the deadline and every failure come out as on the
+# desktop; the sound page runs the OpenAL back end on Web Audio, once with sound allowed from
+# the start and once held until the first tap.
 # Exits 77 (skipped) where em++, chromium or the pinned puppeteer-core are not installed.
 #   run.sh PATH/TO/hoophop_nameserver
 set -u
@@ -24,10 +26,19 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-em++ -std=c++20 -O1 -I"$root" -Wno-deprecated-experimental-coroutine -sFETCH=1 \
-  -sMINIFY_HTML=0 -o "$dir/index.html" \
-  "$here/http_page_web.cpp" "$root/engine/http.cpp" "$root/engine/http_web.cpp" \
-  >"$dir/build.log" 2>&1 || fail "the page does not build: $(tail -20 "$dir/build.log")"
+page() { # OUTPUT SOURCES... -- FLAGS...
+  local out=$1 sources=()
+  shift
+  while [ "$1" != "--" ]; do sources+=("$1") && shift; done
+  shift
+  em++ -std=c++20 -O1 -I"$root" -Wno-deprecated-experimental-coroutine -sMINIFY_HTML=0 \
+    --shell-file "$here/shell.html" -o "$dir/$out" "${sources[@]}" "$@" >"$dir/build.log" 2>&1 ||
+    fail "$out does not build: $(tail -20 "$dir/build.log")"
+}
+page http.html "$here/http_page_web.cpp" "$root/engine/http.cpp" "$root/engine/http_web.cpp" \
+  -- -sFETCH=1
+page sound.html "$here/audio_page_web.cpp" "$root/engine/audio_openal.cpp" \
+  "$root/engine/log.cpp" -- -lopenal
 
 "$nameserver" --port 0 >"$dir/names.log" 2>&1 &
 pids+=($!)
@@ -42,4 +53,9 @@ read -r page helper closed <"$dir/servers.log"
 [ -n "$names" ] || fail "name server did not start: $(cat "$dir/names.log")"
 [ -n "${closed:-}" ] || fail "test servers did not start: $(cat "$dir/servers.log")"
 
-node "$here/run.mjs" "http://127.0.0.1:$page/index.html?$names,$helper,$closed" "$puppeteer_json"
+status=0
+for url in "http.html?$names,$helper,$closed" sound.html "sound.html?gesture"; do
+  echo "== $url"
+  node "$here/run.mjs" "http://127.0.0.1:$page/$url" "$puppeteer_json" || status=1
+done
+exit $status
