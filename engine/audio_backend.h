@@ -35,6 +35,12 @@ public:
   virtual void Advance(double seconds) { (void)seconds; }
 };
 
+/// A volume as every back end takes it: 0..1, anything else (NaN included) clamped.
+inline float ClampVolume(float volume) {
+  if (!(volume > 0.0f)) return 0.0f;
+  return volume < 1.0f ? volume : 1.0f;
+}
+
 /// SDL2_mixer on the default device; nullptr (and one log line) if no device opens, or if a
 /// mixer back end already exists (the device and its channels are process-wide).
 std::unique_ptr<AudioBackend> CreateMixerAudio();

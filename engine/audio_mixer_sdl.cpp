@@ -30,11 +30,6 @@ constexpr int MaxGeneration = INT_MAX >> ChannelBits;
 
 using Clock = std::chrono::steady_clock;
 
-float ClampVolume(float volume) {
-  if (!(volume > 0.0f)) return 0.0f; // also catches NaN
-  return volume < 1.0f ? volume : 1.0f;
-}
-
 int MixVolume(float volume) { return int(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
 
 bool mixerAlive = false; // the device and its channels are process-wide: one back end at a time

@@ -22,11 +22,6 @@ constexpr int MaxSourceCount = 128; // bounces, swishes and the music loop; fits
 constexpr int ChannelBits = 8;
 constexpr int MaxGeneration = INT_MAX >> ChannelBits;
 
-float ClampVolume(float volume) {
-  if (!(volume > 0.0f)) return 0.0f; // also catches NaN
-  return volume < 1.0f ? volume : 1.0f;
-}
-
 // The current context is process-wide, so only one back end may hold it.
 bool openalAlive = false;
 

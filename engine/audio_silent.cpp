@@ -11,11 +11,6 @@
 namespace engine {
 namespace {
 
-float ClampVolume(float volume) {
-  if (!(volume > 0.0f)) return 0.0f; // also catches NaN
-  return volume < 1.0f ? volume : 1.0f;
-}
-
 class SilentAudio final : public AudioBackend {
 public:
   Voice Play(const AudioClip& clip, float volume, bool loop) override {
