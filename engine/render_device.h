@@ -43,7 +43,8 @@ public:
   /// Whether End shows the frame (a window) or keeps it for ReadPixels.
   virtual void SetPresentOnEnd(bool present) { (void)present; }
   /// Whether the device frees a picture's pixels once it holds its own copy (a game window,
-  /// where nothing reads pictures back); it then keeps that copy as long as the picture lives.
+  /// where nothing reads pictures back); it then keeps that copy while the picture lives, or,
+  /// for a picture that can be made again, until it has not been drawn for a while.
   virtual void SetReleasePixels(bool release) { (void)release; }
   /// Draw calls submitted since Begin (a cost figure for benchmarks).
   virtual int DrawCalls() const = 0;

@@ -5,6 +5,7 @@
 #include "engine/render_device.h"
 #include "engine/screen_fit.h"
 #include "engine/texture.h"
+#include "engine/texture_cache.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
@@ -21,8 +22,6 @@ namespace engine {
 namespace {
 
 constexpr Color32 BarColor{10, 10, 22, 255}; // the desktop window's bars
-constexpr long long SweepEveryFrames = 120;
-constexpr long long UnusedFrames = 240; // a picture that can be uploaded again is let go then
 
 // Positions arrive in logical pixels, origin top-left; uScale maps them to clip space.
 constexpr const char* VertexShader = R"(
@@ -188,15 +187,8 @@ public:
   // The browser shows the canvas once the frame's code returns; nothing to present here.
   void End() override {
     Flush();
-    if (frame_ % SweepEveryFrames != 0) return;
-    // Textures whose picture is gone (old text pictures, a left scene) are let go; so are those
-    // not drawn for a while that could be uploaded again.
-    std::erase_if(cache_, [&](auto& kv) {
-      const bool unused = !kv.second.released && frame_ - kv.second.lastFrame >= UnusedFrames;
-      if (!kv.second.owner.expired() && !unused) return false;
-      glDeleteTextures(1, &kv.second.handle);
-      return true;
-    });
+    if (frame_ % SweepEveryFrames == 0)
+      SweepTextures(cache_, frame_, [](Cached& c) { glDeleteTextures(1, &c.handle); });
   }
 
   bool ReadPixels(Image& out) override {
@@ -246,11 +238,8 @@ private:
     batches_.clear();
   }
 
-  struct Cached {
+  struct Cached : TextureUse {
     GLuint handle;
-    long long lastFrame;
-    std::weak_ptr<const Texture> owner; // expires when the picture is gone for good
-    bool released;                      // its pixels were let go: kept while the picture lives
   };
 
   GLuint MakeTexture(int w, int h, const uint8_t* rgba) {
@@ -282,7 +271,7 @@ private:
     }
     const GLuint t = MakeTexture(img.width, img.height, img.rgba.data());
     const bool release = releasePixels_ && !tex.weak_from_this().expired();
-    Cached& c = cache_[tex.id()] = {t, frame_, tex.weak_from_this(), release};
+    Cached& c = cache_[tex.id()] = {{frame_, img.rgba.size(), tex.weak_from_this()}, t};
     if (release) tex.ReleasePixels();
     return &c;
   }

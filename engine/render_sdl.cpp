@@ -2,6 +2,7 @@
 #include "engine/log.h"
 #include "engine/render_device.h"
 #include "engine/texture.h"
+#include "engine/texture_cache.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -132,14 +133,10 @@ public:
       SDL_DestroyTexture(k.handle);
       return true;
     });
-    // Textures whose picture is gone (old text pictures, a left scene) are let go; so are
-    // those not drawn for a while that could be uploaded again.
-    if (frame_ % 120 == 0)
-      std::erase_if(cache_, [&](auto& kv) {
-        const bool unused = !kv.second.released && frame_ - kv.second.lastFrame >= 240;
-        if (!kv.second.owner.expired() && !unused) return false;
-        SDL_DestroyTexture(kv.second.handle);
-        return true;
+    if (frame_ % SweepEveryFrames == 0)
+      SweepTextures(cache_, frame_, [&](Cached& c) {
+        SDL_DestroyTexture(c.handle);
+        releasedBytes_ += c.bytes;
       });
   }
 
@@ -171,15 +168,12 @@ public:
   void SetReleasePixels(bool release) override { releasePixels_ = release; }
 
 private:
-  struct Cached {
+  struct Cached : TextureUse {
     SDL_Texture* handle;
-    long long lastFrame;
     bool opaque; // every pixel has full alpha: drawn without blending when the tint is opaque
     bool round;  // looks the same at any angle (software drawing only)
     int w, h;
     uint64_t id;
-    std::weak_ptr<const Texture> owner; // expires when the picture is gone for good
-    bool released;                      // its pixels were let go: kept while the picture lives
   };
 
   static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -578,8 +572,13 @@ private:
       opaque = img.rgba[i] == 255;
     const bool release = releasePixels_ && !tex.weak_from_this().expired();
     const bool round = software_ && IsRound(img);
-    Cached& c = cache_[tex.id()] = {
-        t, frame_, opaque, round, img.width, img.height, tex.id(), tex.weak_from_this(), release};
+    Cached& c = cache_[tex.id()] = {{frame_, img.rgba.size(), tex.weak_from_this()},
+                                    t,
+                                    opaque,
+                                    round,
+                                    img.width,
+                                    img.height,
+                                    tex.id()};
     if (release) {
       releasedBytes_ += img.rgba.size();
       tex.ReleasePixels();

@@ -23,6 +23,8 @@ public:
   const Image& image() const;
   bool HasPixels() const { return !image_.Empty(); }
   bool CanRemake() const { return bool(remake_); }
+  /// Whether a renderer that let its own copy go could upload the picture again.
+  bool CanUploadAgain() const { return HasPixels() || CanRemake(); }
   int width() const { return width_; }
   int height() const { return height_; }
   uint64_t id() const { return id_; } // unique for the process, never reused

@@ -4,10 +4,14 @@ show whether memory stays flat. The bot plays; a script starts a new game every 
 game-over panel, or through the pause panel), so scenes load again and again.
 
     python3 tools/long_session.py BUILD_DIR [MINUTES] [LOG]
+    python3 tools/long_session.py --report LOG      (the figures of an earlier session's log)
 
 Needs a display (DISPLAY) tall enough for a 1080x1920 window. Prints the resident size and the
 game's own (anonymous) part at 10 s, at one minute and at the end, the lowest and highest after
-the first minute, and the mean of each five minutes."""
+the first minute, and the mean of each five minutes: once for every reading, and once for the
+readings taken mid-game (the same moment of each round). What a reading holds depends on what
+is on screen: a panel shown at the end of a round, and the cheers of the last baskets, keep
+their pictures for a few seconds after they go; mid-game readings compare like with like."""
 
 import os
 import subprocess
@@ -15,15 +19,15 @@ import sys
 import tempfile
 import time
 
-BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
-MINUTES = float(sys.argv[2]) if len(sys.argv) > 2 else 30
-LOG = sys.argv[3] if len(sys.argv) > 3 else None
-EVERY = 10  # seconds between readings
+EVERY = 5  # seconds between readings
 
 # One round: the game ends on its own within 25 s or is left through the pause panel; the taps
 # land on the game-over panel's replay button, then the pause button and the pause card's
 # replay button (harmless where nothing is).
 ROUND = ["wait 23.5", "tap 540 1120", "wait 1", "tap 100 90", "wait 0.5", "tap 540 1040"]
+ROUND_SECONDS = 25
+FIRST_ROUND_AT = 1  # seconds from the start of the process to the first game's first frame
+MID_GAME = (8, 20)  # seconds into a round: the last round's panel is gone, the next not shown
 
 
 def status(pid):
@@ -38,22 +42,25 @@ def status(pid):
 
 
 def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    minutes = float(sys.argv[2]) if len(sys.argv) > 2 else 30
+    log_path = sys.argv[3] if len(sys.argv) > 3 else None
     if not os.environ.get("DISPLAY"):
         sys.exit("long_session: needs a display (DISPLAY)")
-    seconds = MINUTES * 60
+    seconds = minutes * 60
     with tempfile.TemporaryDirectory() as d:
         script = os.path.join(d, "session.txt")
         rounds = int(seconds / 25) + 1
         with open(script, "w") as f:
             f.write("\n".join(ROUND * rounds + ["quit"]) + "\n")
         game = subprocess.Popen(
-            [os.path.join(BUILD, "hoophop"), "--start", "game", "--autoplay", "--ads", "off",
+            [os.path.join(build, "hoophop"), "--start", "game", "--autoplay", "--ads", "off",
              "--script", script, "--seconds", str(seconds + 5), "--summary",
              "--data-dir", os.path.join(d, "data")],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         start = time.monotonic()
         samples = []
-        log = open(LOG, "w") if LOG else None
+        log = open(log_path, "w") if log_path else None
         while game.poll() is None:
             time.sleep(EVERY)
             t = time.monotonic() - start
@@ -73,23 +80,46 @@ def main():
     if not samples:
         sys.exit("long_session: the game gave no readings")
     last = [l for l in out.splitlines() if l.startswith("{")]
-    print("readings: %d over %.1f min; %s" % (len(samples), samples[-1][0] / 60,
-                                            last[-1][:120] if last else "no summary"))
-    first_minute = [s for s in samples if s[0] <= 60][-1]
-    later = [s for s in samples if s[0] > 60]
-    for name, s in (("10 s", samples[0]), ("1:00", first_minute), ("end", samples[-1])):
-        print("%-5s resident %.1f MB, own %.1f MB" % (name, s[1], s[2]))
-    if later:
-        print("after 1:00: resident %.1f-%.1f MB, own %.1f-%.1f MB" % (
+    print("summary: %s" % (last[-1][:120] if last else "none"))
+    report(samples)
+
+
+def report(samples):
+    mid = [s for s in samples
+           if MID_GAME[0] <= (s[0] - FIRST_ROUND_AT) % ROUND_SECONDS < MID_GAME[1]]
+    print("readings: %d over %.1f min" % (len(samples), samples[-1][0] / 60))
+    for title, chosen in (("every reading", samples), ("mid-game readings", mid)):
+        if not chosen:
+            continue
+        print("%s (%d):" % (title, len(chosen)))
+        first_minute = [s for s in chosen if s[0] <= 60] or chosen[:1]
+        for name, s in (("first", chosen[0]), ("1:00", first_minute[-1]), ("end", chosen[-1])):
+            print("  %-5s %5.0f s  resident %.1f MB, own %.1f MB" % (name, s[0], s[1], s[2]))
+        later = [s for s in chosen if s[0] > 60]
+        if not later:
+            continue
+        print("  after 1:00: resident %.1f-%.1f MB, own %.1f-%.1f MB (spread %.1f / %.1f)" % (
             min(s[1] for s in later), max(s[1] for s in later),
-            min(s[2] for s in later), max(s[2] for s in later)))
+            min(s[2] for s in later), max(s[2] for s in later),
+            max(s[1] for s in later) - min(s[1] for s in later),
+            max(s[2] for s in later) - min(s[2] for s in later)))
         blocks = {}
         for s in later:
             blocks.setdefault(int(s[0] // 300), []).append(s)
-        print("five-minute means (resident / own MB): " + ", ".join(
+        print("  five-minute means (resident / own MB): " + ", ".join(
             "%.1f/%.1f" % (sum(s[1] for s in b) / len(b), sum(s[2] for s in b) / len(b))
             for _, b in sorted(blocks.items())))
 
 
+def report_log(path):
+    with open(path) as f:
+        samples = [tuple(float(x) for x in line.split()) for line in f if line.strip()]
+    if not samples:
+        sys.exit("long_session: no readings in " + path)
+    report(samples)
+
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 3 and sys.argv[1] == "--report":
+        report_log(sys.argv[2])
+    else:
+        main()

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 
 using namespace engine;
@@ -69,6 +70,66 @@ TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
     SceneRenderer::Render(*device);
   const Image later = Draw(*device);
   EXPECT_LE(WorstDifference(first, later), Rounding);
+}
+
+// A device that let a picture's pixels go drops its own copy too once the picture has not been
+// drawn for a while, if the picture can be made again: after a few seconds, or at once when it
+// is large. One that cannot be made again (a text) keeps its copy.
+TEST(SoftwareDrawing, IdleCopiesGoOnlyWhenThePictureCanBeMadeAgain) {
+  struct Case {
+    int side;
+    bool remakeable;
+    int idleFrames;
+    bool madeAgain;
+  } cases[] = {
+      {64, true, 100, false}, // small and lately drawn: kept
+      {64, true, 600, true},  // not drawn for seconds
+      {600, true, 100, true}, // 1.4 MB waiting: let go sooner
+      {64, false, 600, false}, {600, false, 600, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.side) + (c.remakeable ? " remakeable " : " ") +
+                             std::to_string(c.idleFrames);
+    auto checker = [side = c.side] {
+      Image img(side, side);
+      for (size_t i = 0; i < img.rgba.size(); ++i)
+        img.rgba[i] = i % 4 == 3 ? 255 : uint8_t((i / 4 % side / 8 + i / 4 / side / 8) % 2 * 200);
+      return img;
+    };
+    int made = 0;
+    auto texture = c.remakeable ? std::make_shared<Texture>(checker(),
+                                                            [&] {
+                                                              ++made;
+                                                              return checker();
+                                                            })
+                                : std::make_shared<Texture>(checker());
+    auto device = CreateOffscreenRenderDevice(256, 256);
+    ASSERT_TRUE(device);
+    device->SetReleasePixels(true);
+    auto frame = [&](bool show) {
+      const Color32 white{255, 255, 255, 255};
+      const Vertex q[4] = {{100, 228, white, 0, 1},
+                           {228, 228, white, 1, 1},
+                           {228, 100, white, 1, 0},
+                           {100, 100, white, 0, 0}};
+      const int idx[] = {0, 1, 2, 0, 2, 3};
+      device->Begin({0, 0, 0, 255});
+      if (show) device->Draw(texture.get(), q, 4, idx, 6);
+      device->End();
+      Image shot;
+      if (show) EXPECT_TRUE(device->ReadPixels(shot));
+      return shot;
+    };
+    const Image first = frame(true);
+    EXPECT_FALSE(texture->HasPixels()) << name;
+    for (int i = 0; i < c.idleFrames; ++i)
+      frame(false);
+    EXPECT_EQ(made, 0) << name << ": made again before it was drawn";
+    const Image again = frame(true);
+    EXPECT_EQ(made, c.madeAgain ? 1 : 0) << name;
+    EXPECT_TRUE(first.rgba == again.rgba) << name;
+    EXPECT_FALSE(texture->HasPixels()) << name;
+  }
 }
 
 // A shaking view moves the court by a few pixels each frame: it is the still court, moved.

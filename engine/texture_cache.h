@@ -1,0 +1,65 @@
+// When a render device lets go of its own copy of a picture (its texture). Shared by the
+// devices so a window and a page keep the same pictures.
+#pragma once
+
+#include "engine/texture.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// What a device knows of each copy it holds.
+struct TextureUse {
+  long long lastFrame = 0; // the last frame that drew it
+  size_t bytes = 0;
+  std::weak_ptr<const Texture> owner; // expires when the picture is gone for good
+};
+
+/// Frames between two sweeps.
+constexpr long long SweepEveryFrames = 30;
+
+/// Lets go (calls `free` on, and erases) the copies whose picture is gone, and copies of
+/// pictures that can be uploaded again (made anew if need be) once nothing has drawn them for
+/// a while: after 4 s at the latest, sooner while more than 1 MB of them wait, the least
+/// recently drawn first. A panel or a cheer shown now and then is not held for the rest of
+/// the session, and what memory holds follows what the screen shows. A copy of a picture that
+/// cannot be made again (a text whose pixels were let go) stays while the picture lives.
+template <class Entry, class Free>
+void SweepTextures(std::unordered_map<uint64_t, Entry>& cache, long long frame, Free&& free) {
+  constexpr long long IdleFrames = 30, LongIdleFrames = 240;
+  constexpr size_t IdleBytes = 1 << 20;
+  std::vector<std::pair<long long, uint64_t>> idle; // last drawn, key
+  size_t idleBytes = 0;
+  for (auto it = cache.begin(); it != cache.end();) {
+    const TextureUse& use = it->second;
+    const auto owner = use.owner.lock();
+    const long long unused = frame - use.lastFrame;
+    const bool again = owner && owner->CanUploadAgain();
+    if (!owner || (again && unused >= LongIdleFrames)) {
+      free(it->second);
+      it = cache.erase(it);
+      continue;
+    }
+    if (again && unused >= IdleFrames) {
+      idle.push_back({use.lastFrame, it->first});
+      idleBytes += use.bytes;
+    }
+    ++it;
+  }
+  if (idleBytes <= IdleBytes) return;
+  std::sort(idle.begin(), idle.end());
+  for (const auto& [last, key] : idle) {
+    if (idleBytes <= IdleBytes) break;
+    auto it = cache.find(key);
+    idleBytes -= it->second.bytes;
+    free(it->second);
+    cache.erase(it);
+  }
+}
+
+} // namespace engine
