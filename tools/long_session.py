@@ -7,13 +7,14 @@ game-over panel, or through the pause panel), so scenes load again and again.
     python3 tools/long_session.py --report LOG      (the figures of an earlier session's log)
 
 Needs a display (DISPLAY) tall enough for a 1080x1920 window. Prints the resident size and the
-game's own (anonymous) part at 10 s, at one minute and at the end, the lowest and highest after
-the first minute, and the mean of each five minutes: once for every reading, and once for the
-readings taken mid-game (the same moment of each round). What a reading holds depends on what
-is on screen: a panel shown at the end of a round, and the cheers of the last baskets, keep
-their pictures for a few seconds after they go; mid-game readings compare like with like."""
+game's own (anonymous) part at the first reading, at one minute and at the end; after the first
+minute, the lowest and highest reading, the lowest and highest median of each minute, and the
+mean of each five minutes. A single reading holds whatever the screen shows at that moment (the
+panel at the end of a round is 4 MB, a cheer half a megabyte); a minute's median is the level
+the memory keeps, which is what must stay flat."""
 
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -25,9 +26,6 @@ EVERY = 5  # seconds between readings
 # land on the game-over panel's replay button, then the pause button and the pause card's
 # replay button (harmless where nothing is).
 ROUND = ["wait 23.5", "tap 540 1120", "wait 1", "tap 100 90", "wait 0.5", "tap 540 1040"]
-ROUND_SECONDS = 25
-FIRST_ROUND_AT = 1  # seconds from the start of the process to the first game's first frame
-MID_GAME = (8, 20)  # seconds into a round: the last round's panel is gone, the next not shown
 
 
 def status(pid):
@@ -85,30 +83,32 @@ def main():
 
 
 def report(samples):
-    mid = [s for s in samples
-           if MID_GAME[0] <= (s[0] - FIRST_ROUND_AT) % ROUND_SECONDS < MID_GAME[1]]
     print("readings: %d over %.1f min" % (len(samples), samples[-1][0] / 60))
-    for title, chosen in (("every reading", samples), ("mid-game readings", mid)):
-        if not chosen:
-            continue
-        print("%s (%d):" % (title, len(chosen)))
-        first_minute = [s for s in chosen if s[0] <= 60] or chosen[:1]
-        for name, s in (("first", chosen[0]), ("1:00", first_minute[-1]), ("end", chosen[-1])):
-            print("  %-5s %5.0f s  resident %.1f MB, own %.1f MB" % (name, s[0], s[1], s[2]))
-        later = [s for s in chosen if s[0] > 60]
-        if not later:
-            continue
-        print("  after 1:00: resident %.1f-%.1f MB, own %.1f-%.1f MB (spread %.1f / %.1f)" % (
-            min(s[1] for s in later), max(s[1] for s in later),
-            min(s[2] for s in later), max(s[2] for s in later),
-            max(s[1] for s in later) - min(s[1] for s in later),
-            max(s[2] for s in later) - min(s[2] for s in later)))
-        blocks = {}
-        for s in later:
-            blocks.setdefault(int(s[0] // 300), []).append(s)
-        print("  five-minute means (resident / own MB): " + ", ".join(
-            "%.1f/%.1f" % (sum(s[1] for s in b) / len(b), sum(s[2] for s in b) / len(b))
-            for _, b in sorted(blocks.items())))
+    first_minute = [s for s in samples if s[0] <= 60] or samples[:1]
+    for name, s in (("first", samples[0]), ("1:00", first_minute[-1]), ("end", samples[-1])):
+        print("%-5s %5.0f s  resident %.1f MB, own %.1f MB" % (name, s[0], s[1], s[2]))
+    later = [s for s in samples if s[0] > 60]
+    if not later:
+        return
+
+    def span(values):
+        return "%.1f-%.1f MB (%.1f)" % (min(values), max(values), max(values) - min(values))
+
+    print("after 1:00, single readings: resident %s, own %s" % (
+        span([s[1] for s in later]), span([s[2] for s in later])))
+    minutes = {}
+    for s in later:
+        minutes.setdefault(int(s[0] // 60), []).append(s)
+    medians = [(statistics.median(s[1] for s in m), statistics.median(s[2] for s in m))
+               for _, m in sorted(minutes.items())]
+    print("after 1:00, medians of each minute: resident %s, own %s" % (
+        span([m[0] for m in medians]), span([m[1] for m in medians])))
+    blocks = {}
+    for s in later:
+        blocks.setdefault(int(s[0] // 300), []).append(s)
+    print("five-minute means (resident / own MB): " + ", ".join(
+        "%.1f/%.1f" % (sum(s[1] for s in b) / len(b), sum(s[2] for s in b) / len(b))
+        for _, b in sorted(blocks.items())))
 
 
 def report_log(path):
