@@ -37,10 +37,11 @@ add_custom_target(hoophop_icons ALL DEPENDS ${HH_ICON_FILES})
 # Store screenshots, taken by the game itself; they are published at HOOPHOP_WEB_URL (the
 # metadata links them there), not installed. `cmake --build build --target hoophop_screenshots`
 # (scripts/package does) makes them in build/packaging/screenshots.
-set(HH_SHOTS "lobby|lobby|The lobby: your profile, the shop and the ways to play"
-  "game|game|A single game against the clock"
-  "battle|battle|A battle against another player's ball"
-  "challenge|challenge=4|A challenge level")
+set(HH_SHOTS
+  "lobby|--script ${HH_PACKAGING}/lobby_screenshot.txt|The lobby: your profile, the shop and the ways to play"
+  "game|--start game --autoplay --seconds 6|A single game against the clock"
+  "battle|--start battle --autoplay --seconds 6|A battle against another player's ball"
+  "challenge|--start challenge=4 --autoplay --seconds 6|A challenge level")
 set(HH_METAINFO_SCREENSHOTS "")
 set(HH_SHOT_FILES)
 set(HH_SHOT_COMMANDS)
@@ -48,8 +49,9 @@ set(hh_type "default")
 foreach(shot ${HH_SHOTS})
   string(REPLACE "|" ";" shot "${shot}")
   list(GET shot 0 name)
-  list(GET shot 1 start)
+  list(GET shot 1 args)
   list(GET shot 2 caption)
+  separate_arguments(args UNIX_COMMAND "${args}")
   string(APPEND HH_METAINFO_SCREENSHOTS
     "    <screenshot type=\"${hh_type}\">\n"
     "      <caption>${caption}</caption>\n"
@@ -58,14 +60,14 @@ foreach(shot ${HH_SHOTS})
   set(hh_type "extra")
   list(APPEND HH_SHOT_FILES ${HH_STAGE}/screenshots/${name}.png)
   list(APPEND HH_SHOT_COMMANDS COMMAND $<TARGET_FILE:hoophop> --headless --size 1080x1920
-    --seed 7 --data-dir ${HH_STAGE}/screenshots/data-${name} --start ${start} --autoplay
-    --seconds 6 --ads off --network off --screenshot ${HH_STAGE}/screenshots/${name}.png)
+    --seed 7 --ads off --network on --data-dir ${HH_STAGE}/screenshot-data/${name} ${args}
+    --screenshot ${HH_STAGE}/screenshots/${name}.png)
 endforeach()
 add_custom_command(OUTPUT ${HH_SHOT_FILES}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${HH_STAGE}/screenshots
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${HH_STAGE}/screenshots ${HH_STAGE}/screenshot-data
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HH_STAGE}/screenshots
   ${HH_SHOT_COMMANDS}
-  DEPENDS hoophop
+  DEPENDS hoophop ${HH_PACKAGING}/lobby_screenshot.txt
   COMMENT "Taking the store screenshots")
 add_custom_target(hoophop_screenshots DEPENDS ${HH_SHOT_FILES})
 
@@ -75,7 +77,7 @@ configure_file(${HH_PACKAGING}/hoophop.metainfo.xml.in
 install(FILES ${HH_STAGE}/${HOOPHOP_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${HH_STAGE}/${HOOPHOP_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/hoophop)
 
 # The service names the installed server and its settings file by their full paths, which are
 # known only when installing (`--prefix` may change them, and the package installs into /usr
@@ -104,14 +106,13 @@ set(CPACK_PACKAGE_NAME hoophop)
 set(CPACK_PACKAGE_VENDOR "The Hoop Hop developers")
 set(CPACK_PACKAGE_CONTACT ${HOOPHOP_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual portrait basketball game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "casual portrait basketball game
- Hoop Hop is a casual basketball game for one finger: each tap makes the ball
- hop toward the hoop. Score before the clock runs out, chain perfect baskets to
- set the ball on fire, win battles against an opponent's ball, pass twenty
- challenge levels and unlock balls in the shop.
- .
- The package also holds the opponent-name server that battles ask for a
- display name, with a sandboxed systemd service for it (not enabled).")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Hoop Hop is a casual basketball game for one finger: each tap makes the ball
+hop toward the hoop. Score before the clock runs out, chain perfect baskets to
+set the ball on fire, win battles against an opponent's ball, pass twenty
+challenge levels and unlock balls in the shop.
+
+The package also holds the opponent-name server that battles ask for a
+display name, with a sandboxed systemd service for it (not enabled).")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${HOOPHOP_WEB_URL})
@@ -127,3 +128,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${HH_PACKAGING}/debian/conffiles
   ${HH_PACKAGING}/debian/prerm ${HH_PACKAGING}/debian/postinst ${HH_PACKAGING}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)
+
+if(HOOPHOP_TESTS)
+  add_test(NAME install.prefix_and_package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/install.sh
+    ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${HOOPHOP_APP_ID})
+endif()
