@@ -5,7 +5,7 @@
 # --version name one version.
 #   install.sh BUILD_DIR VERSION APP_ID
 set -u
-build=$1 version=$2 id=$3
+build=$(cd "$1" && pwd) version=$2 id=$3
 src=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
