@@ -1,17 +1,16 @@
 // The boot: the data folder claimed, the engine and the game started, the first scene shown.
 #include "app/app.h"
 #include "app/shell.h"
-
 #include "challenge/challenge_scene.h"
 #include "content/registry.h"
 #include "core/global_variable.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/reachability.h"
 #include "engine/render.h"
-#include "engine/audio.h"
 #include "engine/scene.h"
 #include "engine/storage.h"
 #include "lobby/lobby_scene.h"

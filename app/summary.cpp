@@ -1,6 +1,5 @@
 // The summary (--summary): the run's own facts, and those the active scene publishes.
 #include "app/shell.h"
-
 #include "core/global_variable.h"
 #include "core/scene_facts.h"
 #include "engine/scene.h"

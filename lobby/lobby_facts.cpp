@@ -13,13 +13,13 @@ namespace {
 class LobbyFacts : public SceneFacts {
 public:
   void AddSummaryFacts(nlohmann::json& summary) const override {
-    summary["lobby"] = {
-        {"loginDays", GameData::GetInt("LoginDays", 0)},
-        {"challengeDays", GlobalVariable::challengeDays},
-        {"todayGiftIndex", GlobalVariable::todayGiftIndex},
-        {"ownedBalls", ball_ownership::OwnedBalls()},
-        {"playerBallIndex",
-         GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0}};
+    summary["lobby"] = {{"loginDays", GameData::GetInt("LoginDays", 0)},
+                        {"challengeDays", GlobalVariable::challengeDays},
+                        {"todayGiftIndex", GlobalVariable::todayGiftIndex},
+                        {"ownedBalls", ball_ownership::OwnedBalls()},
+                        {"playerBallIndex", GlobalVariable::currentPlayer
+                                                ? GlobalVariable::currentPlayer->playerBallIndex
+                                                : 0}};
   }
 };
 
