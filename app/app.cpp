@@ -5,7 +5,7 @@
 #include "app/frame_stats.h"
 #include "app/scenario.h"
 #include "app/shell.h"
-#include "core/global_variable.h"
+#include "core/scene_facts.h"
 #include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -15,8 +15,8 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/scene.h"
 #include "engine/time.h"
-#include "persistence/game_data.h"
 #include "platform/desktop_host.h"
 #include "platform/script.h"
 #include "platform/window.h"
@@ -55,13 +55,12 @@ bool WriteScreenshot(const std::string& path, platform::Window* window) {
   return device->ReadPixels(shot) && WritePng(shot, path);
 }
 
-// Closing the window or answering the exit dialog keeps what the balance already shows, as
-// leaving through the pause menu does.
+// Closing the window or answering the exit dialog keeps what leaving the scene by its own menu
+// would keep: a game under way saves as its pause menu does. The lobby and the challenge save
+// each change as it is made, so nothing waits there, and a profile editor closed without OK
+// stays unsaved.
 void SaveOnClose() {
-  if (!GlobalVariable::currentPlayer) return;
-  GameData::Set("Player", GlobalVariable::currentPlayer);
-  if (GlobalVariable::gameInfo) GameData::Set("GameInfo", GlobalVariable::gameInfo);
-  GameData::Save(false);
+  if (SceneFacts* facts = SceneFacts::For(SceneManager::ActiveSceneName())) facts->SaveOnClose();
 }
 
 } // namespace

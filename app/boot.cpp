@@ -69,8 +69,10 @@ void Boot(const Options& o) {
   SceneManager::Register(0, "lobby", BuildLobbyScene);
   SceneManager::Register(1, "main", BuildGameScene);
   SceneManager::Register(2, "challenge", BuildChallengeScene);
-  // Every start sees the saved state, as the lobby would have loaded it.
+  // Every start sees the saved state, as the lobby would have loaded it; a scene started
+  // directly also counts the day as the lobby would, so what it saves agrees with the lobby.
   SavedState::LoadIntoGlobals();
+  if (o.startScene > 0) SavedState::CountNewDay();
   GlobalVariable::isBattle = o.battle;
   if (o.challengeLevel > 0) GlobalVariable::challengeCurrentIndex = o.challengeLevel;
   if (o.battle) {

@@ -1,6 +1,7 @@
 // What a running scene tells the shell about itself, so that the shell need not know the scene:
-// its fields of the run's summary, its part of the world hash, and, for measured runs, clocks
-// kept full. A scene's manager publishes itself for its scene while it lives.
+// its fields of the run's summary, its part of the world hash, what it saves when the window
+// closes and, for measured runs, clocks kept full. A scene's manager publishes itself for its scene
+// while it lives.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,9 @@ public:
   virtual void AddToWorldHash(StateHash&) const {}
   /// Fills every clock of the scene again, so that a measured game never ends.
   virtual void KeepClocksFull() {}
+  /// The window closes (or the exit dialog says yes) while this scene runs: saves what leaving
+  /// it by its own menu would save.
+  virtual void SaveOnClose() {}
 
   /// `facts` speaks for the scene of this name until withdrawn (a later one replaces it).
   static void Publish(std::string_view scene, SceneFacts* facts);

@@ -86,6 +86,7 @@ public:
   void AddSummaryFacts(nlohmann::json& summary) const override;
   void AddToWorldHash(StateHash& hash) const override;
   void KeepClocksFull() override;
+  void SaveOnClose() override { SaveAsLeaving(); }
 
   // ---- the screen fit
   void ScreenScale();
@@ -119,6 +120,8 @@ public:
   void PauseResume();
   void PauseReplay();
   void PauseMenu();
+  /// Saves the balance and the statistics as leaving through the pause menu does.
+  void SaveAsLeaving();
   void ShowAd();
   void LoadScene(int index);
 
