@@ -6,6 +6,8 @@
 #include "challenge/bola_challenge.h"
 #include "challenge/challenge_manage.h"
 #include "core/global_variable.h"
+#include "court/ball.h"
+#include "court/hoop.h"
 #include "engine/animator.h"
 #include "engine/particles.h"
 #include "engine/physics.h"

@@ -67,15 +67,6 @@ void Follower::LateUpdate() {
   }
 }
 
-void RingImage::Start() {
-  if (gameObject()->tag == "AiRing") return;
-  SpritePtr pick = GlobalVariable::isBattle ? greenRing : redRing;
-  if (auto* sr = gameObject()->GetComponent<SpriteRenderer>())
-    sr->sprite = pick;
-  else if (auto* img = gameObject()->GetComponent<UIImage>())
-    img->sprite = pick;
-}
-
 void ScaleScreen::Start() {
   if (double(Screen::width) / double(Screen::height) > 0.7)
     if (auto* scaler = gameObject()->GetComponent<CanvasScaler>())

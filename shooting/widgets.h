@@ -32,15 +32,6 @@ public:
   void LateUpdate() override;
 };
 
-/// Picks the hoop's picture: green in a battle, red in a single game; the rival's hoops keep
-/// theirs.
-class RingImage : public engine::Component {
-public:
-  engine::SpritePtr greenRing;
-  engine::SpritePtr redRing;
-  void Start() override;
-};
-
 /// On screens wider than 0.7 (width / height) the canvas matches by scaleValue instead.
 class ScaleScreen : public engine::Component {
 public:
