@@ -98,9 +98,7 @@ bool Show(GameObject* panel) {
   return true;
 }
 
-std::string NoticePath() {
-  return Storage::DataDir() + "/" + platform::DesktopHost::NoticeFile;
-}
+std::string NoticePath() { return Storage::DataDir() + "/" + platform::DesktopHost::NoticeFile; }
 
 // The save every state starts from: a player with the widest name and the largest balance, the
 // first balls owned, today already counted.
@@ -222,20 +220,24 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     return true;
   });
   lobby("settings", [] { return Press("OpenSettings"); });
-  for (auto [page, label] : {std::pair{0, "first"}, {7, "middle"}, {-1, "last"}, {5, "trial-spent"}})
-    lobby(std::string("shop/") + label, [page = page, label = std::string(label)] {
-      if (!Press("ShowShop")) return false;
-      Frames(0.1f);
-      GameObject* view = Find("ShopScroll");
-      auto* paging = view ? view->GetComponent<UUICenterOnChild>() : nullptr;
-      if (!paging) return false;
-      if (label == "trial-spent") {
-        GlobalVariable::trialBallIndex = page;
-        EventsManage::GetInstance().TriigerEvent(EventsKey::RefreshBallStatus);
-      }
-      paging->SetCurrentPageIndex(page < 0 ? paging->GetTotalPages() - 1 : page);
-      return true;
-    }, 1.2f);
+  for (auto [page, label] :
+       {std::pair{0, "first"}, {7, "middle"}, {-1, "last"}, {5, "trial-spent"}})
+    lobby(
+        std::string("shop/") + label,
+        [page = page, label = std::string(label)] {
+          if (!Press("ShowShop")) return false;
+          Frames(0.1f);
+          GameObject* view = Find("ShopScroll");
+          auto* paging = view ? view->GetComponent<UUICenterOnChild>() : nullptr;
+          if (!paging) return false;
+          if (label == "trial-spent") {
+            GlobalVariable::trialBallIndex = page;
+            EventsManage::GetInstance().TriigerEvent(EventsKey::RefreshBallStatus);
+          }
+          paging->SetCurrentPageIndex(page < 0 ? paging->GetTotalPages() - 1 : page);
+          return true;
+        },
+        1.2f);
   for (int done = 0; done <= 3; ++done)
     lobby("gift/" + std::to_string(done) + "-taken", [done] {
       MenuManager* m = Menu();
@@ -325,19 +327,25 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
   });
   lobby("rank/best", [] { return Press("ShowRankScore"); });
   lobby("rank/wins", [] { return Press("ShowRankVs"); });
-  lobby("toast", [] {
-    EventsManage::GetInstance().TriigerEvent(EventsKey::GameMessgae,
-                                             "No video is available,try again later.");
-    return true;
-  }, 0.3f);
-  lobby("loading", [] {
-    MenuManager* m = Menu();
-    auto* l = m && m->loading ? m->loading->GetComponent<Loading>() : nullptr;
-    if (!l) return false;
-    l->scene = 1;
-    m->loading->SetActive(true);
-    return true;
-  }, 0.3f);
+  lobby(
+      "toast",
+      [] {
+        EventsManage::GetInstance().TriigerEvent(EventsKey::GameMessgae,
+                                                 "No video is available,try again later.");
+        return true;
+      },
+      0.3f);
+  lobby(
+      "loading",
+      [] {
+        MenuManager* m = Menu();
+        auto* l = m && m->loading ? m->loading->GetComponent<Loading>() : nullptr;
+        if (!l) return false;
+        l->scene = 1;
+        m->loading->SetActive(true);
+        return true;
+      },
+      0.3f);
 }
 
 void AddGameStates(std::vector<ScreenState>& out, bool battle) {
@@ -355,7 +363,8 @@ void AddGameStates(std::vector<ScreenState>& out, bool battle) {
     WorstGameTexts();
     return GM::gm != nullptr;
   });
-  game("mid", [] { return PerfectFeedback(); }, 0.35f);
+  game(
+      "mid", [] { return PerfectFeedback(); }, 0.35f);
   game("pause", [] {
     WorstGameTexts();
     if (!GM::gm) return false;
@@ -402,8 +411,8 @@ void AddChallengeStates(std::vector<ScreenState>& out) {
   };
   auto worst = [] {
     if (ChallengeManage* cm = ChallengeGm())
-      for (Text* t : {cm->scoreTxt, cm->prefectText, cm->shootText, cm->whistleText,
-                      cm->ballLifeText})
+      for (Text* t :
+           {cm->scoreTxt, cm->prefectText, cm->shootText, cm->whistleText, cm->ballLifeText})
         if (t) t->text = std::to_string(Most) + " / " + std::to_string(Most);
   };
   // Every level's court at its start and in play; each kind's end panels once.

@@ -11,10 +11,10 @@
 namespace screen_audit {
 
 struct ScreenState {
-  std::string name;   // "lobby/shop/first"
-  int scene = 0;      // 0 lobby, 1 game, 2 challenge
+  std::string name; // "lobby/shop/first"
+  int scene = 0;    // 0 lobby, 1 game, 2 challenge
   bool battle = false;
-  int level = 0;      // a challenge level, from 1
+  int level = 0;       // a challenge level, from 1
   bool notice = false; // the parents' note shows over the lobby
   /// Before the scene loads: changes to the seeded save (stats, ownership, switches).
   std::function<void()> before;

@@ -30,9 +30,9 @@ std::string Fixed(float v, int decimals = 0) {
 // A shown graphic of a canvas, with what the checks need of it.
 struct Shown {
   Graphic* graphic = nullptr;
-  float sf = 1;             // canvas units to screen pixels
-  Affine2D toCanvas;        // the graphic's own space to canvas units
-  Box box;                  // screen bounds of what it draws (a text's glyphs)
+  float sf = 1;      // canvas units to screen pixels
+  Affine2D toCanvas; // the graphic's own space to canvas units
+  Box box;           // screen bounds of what it draws (a text's glyphs)
   bool isText = false;
   bool modalBehind = false; // under a modal layer: not checked
 };
@@ -51,14 +51,14 @@ bool IsAncestor(const GameObject* maybeAncestor, const GameObject* o) {
 }
 
 // Canvas units to picture pixels (origin top-left), as the canvases are drawn.
-Vec2 CanvasToScreen(Vec2 c, float sf) {
-  return {c.x * sf, float(Screen::height) - c.y * sf};
-}
+Vec2 CanvasToScreen(Vec2 c, float sf) { return {c.x * sf, float(Screen::height) - c.y * sf}; }
 
 Box BoxOf(const Affine2D& toCanvas, const Rect& local, float sf) {
   Box b{1e9f, 1e9f, -1e9f, -1e9f};
-  const Vec2 corners[4] = {
-      local.min(), {local.x + local.width, local.y}, local.max(), {local.x, local.y + local.height}};
+  const Vec2 corners[4] = {local.min(),
+                           {local.x + local.width, local.y},
+                           local.max(),
+                           {local.x, local.y + local.height}};
   for (const Vec2& c : corners) {
     const Vec2 p = CanvasToScreen(toCanvas.Apply(c), sf);
     b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x);
@@ -89,8 +89,7 @@ Rect InkRect(Text* t) {
 
 // Where an image's picture sits in its rectangle (a kept aspect shrinks one side).
 Rect PictureRect(UIImage* img, Rect r) {
-  if (!img->preserveAspect || !img->sprite || img->sprite->height() <= 0 || r.height <= 0)
-    return r;
+  if (!img->preserveAspect || !img->sprite || img->sprite->height() <= 0 || r.height <= 0) return r;
   const float aspect = float(img->sprite->width()) / float(img->sprite->height());
   if (r.width / r.height > aspect) {
     const float w = r.height * aspect;
@@ -198,7 +197,8 @@ float MeasuredContrast(const Shown& s, const Image& frame) {
             wy1 = std::min(frame.height, int(std::ceil(whole.y1)));
   for (int py = wy0; py < wy1; ++py)
     for (int px = wx0; px < wx1; ++px) {
-      const Vec2 canvas{(float(px) + 0.5f) / s.sf, (float(Screen::height) - float(py) - 0.5f) / s.sf};
+      const Vec2 canvas{(float(px) + 0.5f) / s.sf,
+                        (float(Screen::height) - float(py) - 0.5f) / s.sf};
       const Vec2 local = toLocal.Apply(canvas);
       const float u = (local.x - quad.x) / quad.width, v = (local.y - quad.y) / quad.height;
       if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
@@ -209,8 +209,8 @@ float MeasuredContrast(const Shown& s, const Image& frame) {
       if (t[3] <= 10) {
         if (!againstOutline) bg.push_back(Luminance(f));
       } else if (t[3] >= 230) {
-        const int d = std::abs(t[0] - outline.r) + std::abs(t[1] - outline.g) +
-                      std::abs(t[2] - outline.b);
+        const int d =
+            std::abs(t[0] - outline.r) + std::abs(t[1] - outline.g) + std::abs(t[2] - outline.b);
         if (outline.a == 0 || d > 90)
           fg.push_back(Luminance(f));
         else if (againstOutline)
@@ -270,14 +270,13 @@ void AddWorldSprites(GameObject* o, const Affine2D& worldToPixels, const AuditOp
   if (!o || !o->activeInHierarchy()) return;
   if (auto* sr = o->GetComponent<SpriteRenderer>();
       sr && sr->enabled() && sr->sprite && sr->color.a > 0) {
-    const Vec2 sz =
-        (sr->size.x != 0 || sr->size.y != 0) ? sr->size : sr->sprite->WorldSize();
+    const Vec2 sz = (sr->size.x != 0 || sr->size.y != 0) ? sr->size : sr->sprite->WorldSize();
     const Vec2 pivot = sr->sprite->pivot;
     const float x0 = -pivot.x * sz.x, y0 = -pivot.y * sz.y;
     const Affine2D m = worldToPixels * o->transform().LocalToWorld();
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (Vec2 c : {Vec2{x0, y0}, Vec2{x0 + sz.x, y0}, Vec2{x0, y0 + sz.y},
-                   Vec2{x0 + sz.x, y0 + sz.y}}) {
+    for (Vec2 c :
+         {Vec2{x0, y0}, Vec2{x0 + sz.x, y0}, Vec2{x0, y0 + sz.y}, Vec2{x0 + sz.x, y0 + sz.y}}) {
       const Vec2 p = m.Apply(c);
       b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x);
       b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
@@ -348,9 +347,8 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
         inside = {inside.x0 + inset, inside.y0 + inset, inside.x1 - inset, inside.y1 - inset};
         if (float over = Overrun(s.box, inside, side); over * unit > 0.5f)
           out.push_back({"text-fits", ObjectPath(o),
-                         "glyphs " + Fixed(over * unit) + " units past the " + side +
-                             " edge of " + card->name + " (less its " +
-                             Fixed(opts.cardInset) + "-unit margin)"});
+                         "glyphs " + Fixed(over * unit) + " units past the " + side + " edge of " +
+                             card->name + " (less its " + Fixed(opts.cardInset) + "-unit margin)"});
       }
     }
 
@@ -360,9 +358,9 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
     if ((s.isText && (!owner || ownerEnabled)) || (isIcon && ownerEnabled)) {
       const float need = owner ? opts.graphicContrast : opts.textContrast;
       if (float ratio = MeasuredContrast(s, frame); ratio > 0 && ratio < need)
-        out.push_back({"contrast", ObjectPath(o),
-                       Fixed(ratio, 2) + ":1 against the colours behind it, under " +
-                           Fixed(need, 1) + ":1"});
+        out.push_back(
+            {"contrast", ObjectPath(o),
+             Fixed(ratio, 2) + ":1 against the colours behind it, under " + Fixed(need, 1) + ":1"});
     }
   }
 
@@ -375,9 +373,9 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
     const Box area = ScreenBox(o);
     const float w = area.width() / s.sf, h = area.height() / s.sf;
     if (std::min(w, h) < opts.minTarget - 0.5f)
-      out.push_back({"target-size", ObjectPath(o),
-                     "press area " + Fixed(w) + " x " + Fixed(h) + " units, under " +
-                         Fixed(opts.minTarget)});
+      out.push_back(
+          {"target-size", ObjectPath(o),
+           "press area " + Fixed(w) + " x " + Fixed(h) + " units, under " + Fixed(opts.minTarget)});
     const Vec2 centre{(area.x0 + area.x1) * 0.5f, (area.y0 + area.y1) * 0.5f};
     if (centre.x < 0 || centre.y < 0 || centre.x > screen.x1 || centre.y > screen.y1) continue;
     Graphic* top = TakerAt(centre);

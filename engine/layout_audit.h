@@ -34,10 +34,10 @@ struct AuditFinding {
 };
 
 struct AuditOptions {
-  float minTarget = 120;       // canvas units (44 pt on a 375 pt wide phone, 1080 units)
-  float textContrast = 4.5f;   // body text
+  float minTarget = 120;        // canvas units (44 pt on a 375 pt wide phone, 1080 units)
+  float textContrast = 4.5f;    // body text
   float graphicContrast = 3.0f; // a button's icon or label
-  float cardInset = 6;         // canvas units a text keeps from its card's or button's edge
+  float cardInset = 6;          // canvas units a text keeps from its card's or button's edge
   /// World objects that must be on screen (with every sprite under them), and the camera that
   /// shows them; none without a camera.
   std::vector<GameObject*> worldObjects;
