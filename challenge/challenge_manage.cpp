@@ -11,8 +11,9 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween_targets.h"
-#include "shooting/gm.h"
-#include "shooting/widgets.h"
+#include "host/event_listener.h"
+#include "hud/clock_text.h"
+#include "hud/tips.h"
 
 #include <cmath>
 
@@ -93,9 +94,11 @@ void ChallengeManage::Awake() {
   gm = this;
   mainCamera = Camera::main();
   playerBall = GameObject::FindWithTag("Player");
+  EventListener::SetVideoReward("ChallengeSaveMe", this, [this] { ChallengeSaveMeCallBack(); });
 }
 
 void ChallengeManage::OnDestroy() {
+  EventListener::ClearVideoReward("ChallengeSaveMe", this);
   if (gm == this) gm = nullptr;
 }
 

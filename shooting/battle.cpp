@@ -6,7 +6,7 @@
 #include "engine/random.h"
 #include "engine/tween_targets.h"
 #include "host/function_interface.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "persistence/game_data.h"
 #include "persistence/util.h"
 #include "shooting/bola.h"

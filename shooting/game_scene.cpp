@@ -7,6 +7,7 @@
 #include "court/ball.h"
 #include "engine/animator.h"
 #include "engine/device.h"
+#include "engine/follower.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -14,14 +15,16 @@
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
-#include "lobby/loading.h"
-#include "lobby/scene_common.h"
+#include "hud/loading.h"
+#include "hud/panels.h"
+#include "hud/scene_common.h"
+#include "hud/tips.h"
+#include "hud/toasts.h"
 #include "shooting/ball_marker.h"
 #include "shooting/battle_scene.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 #include "shooting/tap_hint.h"
-#include "shooting/widgets.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -67,19 +70,6 @@ enum Order {
 
 namespace {
 
-// The tap mark fades and shrinks away by itself each time it is shown.
-class TapMark : public Component {
-public:
-  void OnEnable() override {
-    auto* img = gameObject()->GetComponent<UIImage>();
-    Tweens::KillTweensOf(gameObject());
-    transform().SetLocalScale({0.6f, 0.6f, 1});
-    if (img) img->color.a = 255;
-    DOScale(transform(), 1.3f, 0.35f);
-    if (img) DOFade(img, 0.0f, 0.35f)->OnComplete([o = gameObject()] { o->SetActive(false); });
-  }
-};
-
 // The canvas's named effects: a score pop, the perfect banner, the flashing clock.
 void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfectTxt,
                        UIImage* barFill) {
@@ -113,45 +103,6 @@ void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfe
 
 } // namespace
 
-void SpanWidth(RectTransform* rt) {
-  // Wide screens match the canvas to their height, so a strip drawn 1080 wide would end short.
-  rt->anchorMin.x = 0;
-  rt->anchorMax.x = 1;
-  rt->sizeDelta.x = 0;
-}
-
-void AddPauseButtons(GameObject* card, std::function<void()> resume, std::function<void()> replay,
-                     std::function<void()> menu) {
-  MakeButton(card, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
-             Sprites::Get("ui/button_green"), "RESUME", std::move(resume),
-             Sprites::Get("icon/play"));
-  MakeButton(card, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
-             Sprites::Get("ui/button_orange"), "REPLAY", std::move(replay),
-             Sprites::Get("icon/replay"));
-  MakeButton(card, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}},
-             Sprites::Get("ui/button_blue"), "MENU", std::move(menu), Sprites::Get("icon/home"));
-}
-
-GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title) {
-  Layout full;
-  full.stretch = true;
-  UIImage* dim = MakeImage(canvas, name, full, Sprites::White(), {8, 6, 24, 170});
-  GameObject* panel = dim->gameObject();
-  Layout box;
-  box.size = {900, 1000};
-  box.position = {0, 40};
-  UIImage* card = MakeImage(panel, "Card", box, Sprites::Get("ui/panel"));
-  card->gameObject()->AddComponent<PopIn>();
-  card->gameObject()->AddComponent<CanvasGroup>();
-  Layout head;
-  head.anchor = {0.5f, 1};
-  head.position = {0, -120};
-  head.size = {860, 140};
-  MakeText(card->gameObject(), "Title", head, title, 96, {255, 214, 90, 255});
-  panel->SetActive(false);
-  return panel;
-}
-
 namespace {
 
 // The game court: hoops placed by the screen shape, the view wide enough for their boards.
@@ -178,39 +129,6 @@ void MakeSideWalls(float wrapLimit) {
 }
 
 } // namespace
-
-UIImage* MakeTapMark(GameObject* canvas, const std::string& name) {
-  UIImage* tap = MakeImage(canvas, name, {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
-  tap->raycastTarget = false;
-  tap->gameObject()->AddComponent<TapMark>();
-  tap->gameObject()->SetActive(false);
-  return tap;
-}
-
-void MakeToasts(GameObject* canvas, const ScoreToastPlace& place) {
-  // The score toast floats up "+N" on every basket, from a slot of its own.
-  RectTransform* slot = MakeRect(canvas, "ScoreToastSlot", {place.anchor, place.slot, {0, 0}});
-  RectTransform* toastRect =
-      MakeRect(slot->gameObject(), "ScoreToast", {{0.5f, 0.5f}, {0, 200}, place.size});
-  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
-  toastGroup->alpha = 0;
-  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = place.fontSize;
-  toastText->outline = place.fontSize > 70 ? 5.0f : 4.0f;
-  toastText->color = {255, 236, 120, 255};
-  toastText->raycastTarget = false;
-  toastRect->gameObject()->SetActive(false);
-  RectTransform* msgRect = MakeRect(canvas, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
-  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
-  msgGroup->alpha = 0;
-  Layout full;
-  full.stretch = true;
-  MakeText(msgRect->gameObject(), "Text", full, "", 56);
-  msgRect->gameObject()->SetActive(false);
-  auto* messages = canvas->AddComponent<GameMessage>();
-  messages->scoreMessage = toastGroup;
-  messages->messageObject = msgGroup;
-}
 
 void BuildGameScene() {
   scenes::EnsureServices();

@@ -15,11 +15,12 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween_targets.h"
+#include "host/event_listener.h"
 #include "host/function_interface.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
+#include "hud/tips.h"
 #include "persistence/game_data.h"
 #include "shooting/bola.h"
-#include "shooting/widgets.h"
 
 #include <charconv>
 #include <cmath>
@@ -37,14 +38,6 @@ void SaveRecords() {
 }
 
 } // namespace
-
-std::string ClockText(float seconds) { return std::to_string(int(std::nearbyint(seconds))); }
-
-std::string ShortestText(float value) {
-  char buf[32];
-  auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
-}
 
 // ---------------------------------------------------------------- screen fit
 
@@ -72,9 +65,13 @@ void GM::ScreenScale() {
   playerBall = GameObject::FindWithTag("Player");
 }
 
-void GM::Awake() { ScreenScale(); }
+void GM::Awake() {
+  ScreenScale();
+  EventListener::SetVideoReward("Game", this, [this] { SaveMeCallBack(); });
+}
 
 void GM::OnDestroy() {
+  EventListener::ClearVideoReward("Game", this);
   if (gm == this) gm = nullptr;
 }
 
