@@ -137,8 +137,8 @@ bool IsModalLayer(Graphic* g) {
 
 // Whether what takes a press over an element is, or lies on, a modal layer that is not the
 // element's own.
-bool ModalOver(Graphic* top, const GameObject* element) {
-  for (GameObject* o = top ? top->gameObject() : nullptr; o; o = o->parentObject()) {
+bool ModalOver(GameObject* taker, const GameObject* element) {
+  for (GameObject* o = taker; o; o = o->parentObject()) {
     if (IsAncestor(o, element)) return false;
     if (auto* g = o->GetComponent<Graphic>(); g && g->raycastTarget && IsModalLayer(g)) return true;
   }
@@ -249,8 +249,7 @@ const GameObject* ContainerOf(const Shown& s, Vec2 centre) {
 }
 
 Box ScreenBox(const GameObject* o) {
-  auto* rt = o->GetComponent<RectTransform>();
-  const Rect r = UI::ScreenRect(rt);
+  const Rect r = UI::ScreenRect(o->GetComponent<RectTransform>());
   return {r.x, float(Screen::height) - r.y - r.height, r.x + r.width, float(Screen::height) - r.y};
 }
 
@@ -313,7 +312,8 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
   for (Shown& s : shown) {
     if (s.box.Empty()) continue;
     const Vec2 centre{(s.box.x0 + s.box.x1) * 0.5f, (s.box.y0 + s.box.y1) * 0.5f};
-    s.modalBehind = ModalOver(TakerAt(centre), s.graphic->gameObject());
+    Graphic* top = TakerAt(centre);
+    s.modalBehind = ModalOver(top ? top->gameObject() : nullptr, s.graphic->gameObject());
   }
 
   const Box screen{0, 0, float(Screen::width), float(Screen::height)};
@@ -364,26 +364,30 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
     }
   }
 
-  // Buttons: the press area's size, and whether a press at its centre reaches it.
+  // Buttons: the press area's size, and whether a press at its centre reaches it, as the
+  // pointer finds them.
   for (const Shown& s : shown) {
-    if (s.modalBehind || s.box.Empty()) continue;
     GameObject* o = s.graphic->gameObject();
     auto* b = o->GetComponent<Button>();
     if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
-    const Box area = ScreenBox(o);
-    const float w = area.width() / s.sf, h = area.height() / s.sf;
+    if (b->targetGraphic && b->targetGraphic != s.graphic) continue; // each button once
+    const UI::PressReach reach = UI::ReachOf(b);
+    if (reach.area.width <= 0 || reach.area.height <= 0) {
+      out.push_back({"reachable", ObjectPath(o), "shows nothing that takes a press"});
+      continue;
+    }
+    if (s.modalBehind || ModalOver(reach.taker, o)) continue;
+    const float w = reach.area.width / s.sf, h = reach.area.height / s.sf;
     if (std::min(w, h) < opts.minTarget - 0.5f)
       out.push_back(
           {"target-size", ObjectPath(o),
            "press area " + Fixed(w) + " x " + Fixed(h) + " units, under " + Fixed(opts.minTarget)});
-    const Vec2 centre{(area.x0 + area.x1) * 0.5f, (area.y0 + area.y1) * 0.5f};
+    const Vec2 centre = reach.area.center();
     if (centre.x < 0 || centre.y < 0 || centre.x > screen.x1 || centre.y > screen.y1) continue;
-    Graphic* top = TakerAt(centre);
-    if (!top)
-      out.push_back({"reachable", ObjectPath(o), "a press at its centre reaches nothing"});
-    else if (ButtonOf(top->gameObject()) != b)
+    if (!reach.reaches)
       out.push_back({"reachable", ObjectPath(o),
-                     "a press at its centre is taken by " + ObjectPath(top->gameObject())});
+                     reach.taker ? "a press at its centre is taken by " + ObjectPath(reach.taker)
+                                 : std::string("a press at its centre reaches nothing")});
   }
 
   for (size_t i = 0; i < texts.size(); ++i)

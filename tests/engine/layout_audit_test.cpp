@@ -105,7 +105,8 @@ TEST_F(LayoutAuditTest, ButtonsMustBeBigAndReachableButWhatAModalLayerHidesIsLef
              nullptr);
   MakeButton(canvas, "Big", {{0.5f, 0.5f}, {300, 600}, {140, 120}}, Sprites::White(), "", nullptr);
   MakeButton(canvas, "Under", {{0.5f, 0.5f}, {0, 0}, {300, 150}}, Sprites::White(), "", nullptr);
-  MakeImage(canvas, "Card", {{0.5f, 0.5f}, {0, 0}, {400, 400}}, Sprites::White(), {40, 40, 90, 255});
+  MakeImage(canvas, "Card", {{0.5f, 0.5f}, {0, 0}, {400, 400}}, Sprites::White(),
+            {40, 40, 90, 255});
   auto findings = Audit();
   EXPECT_NE(Found(findings, "target-size", "Canvas/Small"), "") << All(findings);
   EXPECT_EQ(Found(findings, "target-size", "Canvas/Big"), "") << All(findings);
