@@ -1,6 +1,8 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
+#include "hoophop_version.h"
+
 #include "app/back_ends.h"
 #include "app/frame_stats.h"
 #include "app/scenario.h"
@@ -168,8 +170,10 @@ nlohmann::json LobbyFacts() {
 namespace app {
 
 int ParseOptions(int argc, char** argv, Options& o) {
-  CLI::App cli("Hoop Hop", "hoophop");
+  CLI::App cli(std::string("Hoop Hop ") + hoophop::Version, "hoophop");
   std::string size, start, ads = "on", network = "on", seconds, seed;
+  bool version = false;
+  cli.add_flag("--version", version, "print the version and the commit it was built from");
   cli.add_flag("--headless", o.headless, "no window, no audio device; fixed 1/60 s frames");
   cli.add_option("--size", size, "logical screen size WxH");
   cli.add_option("--data-dir", o.dataDir, "persistent data directory");
@@ -194,6 +198,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "hoophop: %s\n", e.what());
     return 2;
+  }
+  if (version) {
+    std::printf("hoophop %s\ncommit %s\n", hoophop::Version, hoophop::Commit);
+    return 0;
   }
   if (!seed.empty() && !ParseWhole(seed, o.seed)) {
     std::fprintf(stderr, "hoophop: --seed must be a whole number from 0 to %llu\n",

@@ -25,7 +25,7 @@ list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 
 add_executable(hoophop ${HH_WEB_SOURCES})
 set_target_properties(hoophop PROPERTIES OUTPUT_NAME index SUFFIX .html)
-target_include_directories(hoophop PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(hoophop PRIVATE ${CMAKE_SOURCE_DIR} ${HH_GENERATED_INCLUDE})
 target_include_directories(hoophop SYSTEM PRIVATE ${HH_WEB_INCLUDE})
 # The game's guards catch what a component throws, so exceptions must be real ones; the older
 # compiler warns that its coroutine support lives in std::experimental, which is what we use,
