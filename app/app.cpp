@@ -146,13 +146,12 @@ int PrepareDataDir(const app::Options& o) {
   return -1;
 }
 
-// Closing the window or answering the exit dialog keeps what the balance already shows, as
-// leaving through the pause menu does.
+// Closing the window or answering the exit dialog keeps what leaving the scene by its own menu
+// would keep: a game under way saves as its pause menu does. The lobby and the challenge save
+// each change as it is made, so nothing waits there, and a profile editor closed without OK
+// stays unsaved.
 void SaveOnClose() {
-  if (!GlobalVariable::currentPlayer) return;
-  GameData::Set("Player", GlobalVariable::currentPlayer);
-  if (GlobalVariable::gameInfo) GameData::Set("GameInfo", GlobalVariable::gameInfo);
-  GameData::Save(false);
+  if (GM* gm = GM::gm; gm && SceneManager::ActiveSceneName() == "main") gm->SaveAsLeaving();
 }
 
 // What the lobby's bookkeeping left, read back from the save as the next start would see it.
@@ -260,8 +259,10 @@ void Boot(const Options& o) {
   SceneManager::Register(0, "lobby", BuildLobbyScene);
   SceneManager::Register(1, "main", BuildGameScene);
   SceneManager::Register(2, "challenge", BuildChallengeScene);
-  // Every start sees the saved state, as the lobby would have loaded it.
+  // Every start sees the saved state, as the lobby would have loaded it; a scene started
+  // directly also counts the day as the lobby would, so what it saves agrees with the lobby.
   SavedState::LoadIntoGlobals();
+  if (o.startScene > 0) SavedState::CountNewDay();
   GlobalVariable::isBattle = o.battle;
   if (o.challengeLevel > 0) GlobalVariable::challengeCurrentIndex = o.challengeLevel;
   if (o.battle) {

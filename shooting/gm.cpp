@@ -330,10 +330,12 @@ void GM::PauseReplay() {
 void GM::PauseMenu() {
   Time::timeScale = 1;
   if (Sound()) Sound()->BtnClick();
-  SaveRecords();
+  SaveAsLeaving();
   SetActiveIfAny(pausePanel, false);
   OpenLoading(0);
 }
+
+void GM::SaveAsLeaving() { SaveRecords(); }
 
 void GM::LoadScene(int index) {
   (void)index; // always the game scene again: the only scene this control reloads
