@@ -72,6 +72,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--name-service", o.nameService, "HOST:PORT of the opponent-name service");
   cli.add_option("--host-log", o.hostLog, "write host calls and callbacks as JSON lines");
   cli.add_flag("--summary", o.summary, "print a one-line JSON summary at exit");
+  cli.add_flag("--audit", o.audit, "check the layout of every screen state at --size, then exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
