@@ -6,6 +6,7 @@
 #include "app/back_ends.h"
 #include "app/frame_stats.h"
 #include "app/scenario.h"
+#include "audit/screen_audit.h"
 #include "challenge/challenge_manage.h"
 #include "challenge/challenge_scene.h"
 #include "content/registry.h"
@@ -45,7 +46,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <thread>
 
 using namespace engine;
@@ -185,6 +188,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--name-service", o.nameService, "HOST:PORT of the opponent-name service");
   cli.add_option("--host-log", o.hostLog, "write host calls and callbacks as JSON lines");
   cli.add_flag("--summary", o.summary, "print a one-line JSON summary at exit");
+  cli.add_flag("--audit", o.audit, "check the layout of every screen state at --size, then exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -327,7 +331,43 @@ nlohmann::json Summary(const FrameStats& cpu) {
 
 } // namespace
 
+// --audit: every screen state at this size, headless, on a data folder of its own unless one is
+// named, so the player's save is never touched. Exit status 1 when anything was found.
+int Audit(Options o) {
+  namespace fs = std::filesystem;
+  o.headless = true;
+  o.networkSet = o.networkOn = true; // the matching must be able to search
+  o.nameService = "127.0.0.1:9";     // nothing answers there: the built-in names, at once
+  o.logFile = false;
+  std::string temp;
+  if (o.dataDir.empty()) {
+    std::error_code ec;
+    const fs::path dir =
+        fs::temp_directory_path(ec) / ("hoophop-audit-" + std::to_string(std::time(nullptr)) + "-" +
+                                       std::to_string(std::random_device{}()));
+    o.dataDir = temp = dir.string();
+  }
+  if (int status = Start(o); status >= 0) return status;
+  const auto t0 = std::chrono::steady_clock::now();
+  int states = 0;
+  const std::string shape = std::to_string(o.width) + "x" + std::to_string(o.height);
+  const int findings = screen_audit::Walk(shape, stdout, states);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::fprintf(stderr, "audit: %s took %.1f s\n", shape.c_str(), seconds);
+  std::printf("audit: %d states, %d findings\n", states, findings);
+  std::fflush(stdout);
+  run->exitCode = findings > 0 ? 1 : 0;
+  const int status = Finish();
+  if (!temp.empty()) {
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+  }
+  return status;
+}
+
 int Run(const Options& o) {
+  if (o.audit) return Audit(o);
   if (int status = Start(o); status >= 0) return status;
   while (Frame())
     PaceFrame(*run);
