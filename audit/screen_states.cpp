@@ -299,10 +299,13 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     return true;
   });
   lobby("matching/before", [] { return Press("PvP"); });
+  // With videos ready a search first offers a free trial; closing it starts the search.
   lobby("matching/during", [] {
     if (!Press("PvP")) return false;
     Frames(0.4f);
-    return Press("StartMatch");
+    if (!Press("StartMatch")) return false;
+    Frames(0.4f);
+    return Press("FreeTrialClose");
   });
   lobby("matching/trial-offer", [] {
     MenuManager* m = Menu();
@@ -316,6 +319,8 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     if (!m || !Press("PvP")) return false;
     Frames(0.4f);
     if (!Press("StartMatch")) return false;
+    Frames(0.4f);
+    if (!Press("FreeTrialClose")) return false;
     for (int i = 0; i < 900 && !(m->battleStart && m->battleStart->activeSelf()); ++i)
       Frames(Step);
     if (m->matchPlayerName) m->matchPlayerName->text = KanaName;
