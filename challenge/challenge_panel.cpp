@@ -203,6 +203,7 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   challenge->challengeInfo = i;
   i->AddComponent<ShownTogether>()->other = infoDim;
   i->SetActive(false);
+  infoDim->SetActive(false);
 
   panel->SetActive(false);
   return panel;

@@ -7,6 +7,7 @@
 #include "content/registry.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "engine/device.h"
 #include "engine/render.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
@@ -230,7 +231,10 @@ void BuildLobbyScene() {
   sr->sortingOrder = -100;
   bg->transform().SetLocalScale({0.4f, 0.3f, 1});
 
-  Canvas* canvas = MakeCanvas("Canvas", 0);
+  // Screens shorter than 9:16 (2:3) would squeeze the layout's spacing until buttons met: they
+  // match the height instead and get more room at the sides.
+  const bool shortScreen = float(Screen::width) / float(Screen::height) > 1080.0f / 1920.0f + 1e-4f;
+  Canvas* canvas = MakeCanvas("Canvas", 0, shortScreen ? 1.0f : 0.0f);
   GameObject* c = canvas->gameObject();
   // Wide screens (3:4) match the height, so nothing of the layout falls off the bottom.
   c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
@@ -332,7 +336,7 @@ void BuildLobbyScene() {
 
   // ---- toasts ("The name can't be empty!", "No Network!", ...), between the ball and Play,
   // clear of every button
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, -45}, {960, 110}});
+  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, -95}, {960, 110}});
   auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
   msgGroup->alpha = 0;
   MakeImage(msgRect->gameObject(), "Bg", Full(), Sprites::Get("ui/bar_bg"))->raycastTarget = false;
