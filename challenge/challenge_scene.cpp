@@ -82,22 +82,15 @@ GameObject* MakeGoal(const std::string& name, bool left) {
     child->transform().SetLocalPosition(p);
   }
   // The boom: flames that burn on the hoop from the third perfect basket in a row.
-  GameObject* boom = GameObject::Create("ExplosionMobile", hoop);
-  boom->transform().SetLocalPosition({-BoardFromRing, 0.02f, 0});
-  auto* ps = boom->AddComponent<ParticleSystem>();
-  ps->sprite = Sprites::Get("effect/flame");
-  ps->sortingOrder = 13;
-  ps->settings = {.emissionRate = 45,
-                  .lifetimeMin = 0.35f,
-                  .lifetimeMax = 0.7f,
-                  .speedMin = 0.5f,
-                  .speedMax = 1.0f,
-                  .spread = 15,
-                  .spawnRadius = 0.16f,
-                  .startSize = 0.2f,
-                  .endSize = 0.04f,
-                  .startColor = {255, 220, 120, 255},
-                  .endColor = {255, 60, 20, 0}};
+  GameObject* boom = MakeFlames(hoop, "ExplosionMobile", {-BoardFromRing, 0.02f, 0},
+                                {.rate = 45,
+                                 .speedMin = 0.5f,
+                                 .speedMax = 1.0f,
+                                 .spawnRadius = 0.16f,
+                                 .startSize = 0.2f,
+                                 .endSize = 0.04f},
+                                true)
+                         ->gameObject();
   boom->SetActive(false);
   // No basket counts until the hoop has come in.
   hoop->Find("Ring")->GetComponent<Collider2D>()->SetEnabled(false);
