@@ -288,7 +288,9 @@ void BuildGameScene() {
   hintText->outline = 5;
   hintText->raycastTarget = false;
   hint->SetActive(false);
-  hintSlot->AddComponent<TapHint>()->hint = hint;
+  auto* tapHint = hintSlot->AddComponent<TapHint>();
+  tapHint->hint = hint;
+  tapHint->text = hintText;
 
   // Where the ball is while it flies above the screen, drawn over the display.
   GameObject* markerSlot = MakeRect(c, "BallMarkerSlot", full)->gameObject();
