@@ -414,6 +414,11 @@ void Text::Rasterize(float sf) {
 
 Vec2 Text::preferredSize() {
   const float sf = drawScale_ > 0 ? drawScale_ : 1.0f;
+  // A fitted text measures as it will be drawn: in its rectangle as it is now.
+  if (RectTransform* rt = rectTransform(); bestFit && rt) {
+    const Rect r = rt->rect();
+    fitBox_ = {r.width, r.height};
+  }
   Rasterize(sf);
   if (!texture_) return {0, 0};
   return {texture_->width() / sf, texture_->height() / sf};
