@@ -38,6 +38,42 @@ std::string DirectoryOf(const std::string& path) {
 std::string ErrnoText() { return std::strerror(errno); }
 
 std::atomic<bool> saveProblem{false};
+// No lock on the data folder: another copy may be writing it, so this one writes nothing.
+std::atomic<bool> writesRefused{false};
+
+Storage::FileFault& FaultSlot() {
+  static Storage::FileFault fault;
+  return fault;
+}
+
+// 0 to go on; else the errno the operation fails with, already set in errno.
+int Injected(Storage::FileOp op, const std::string& path, const std::string& to = {}) {
+  const Storage::FileFault& fault = FaultSlot();
+  if (!fault) return 0;
+  const int e = fault(op, path, to);
+  if (e != 0) errno = e;
+  return e;
+}
+
+int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
+  if (Injected(Storage::FileOp::Open, path)) return -1;
+  return ::open(path.c_str(), flags, mode);
+}
+
+int CloseFile(int fd, const std::string& path) {
+  const int e = Injected(Storage::FileOp::Close, path);
+  const int result = ::close(fd); // closed either way: a failed close still frees the descriptor
+  if (e) {
+    errno = e;
+    return -1;
+  }
+  return result;
+}
+
+int SyncFile(int fd, const std::string& path) {
+  if (Injected(Storage::FileOp::Sync, path)) return -1;
+  return ::fsync(fd);
+}
 
 // The name pattern of WriteFileAtomic's temporaries: the file's name + ".tmp." + six characters.
 constexpr std::string_view TempInfix = ".tmp.";
@@ -49,9 +85,9 @@ bool IsTemporaryName(const std::string& name) {
          name.size() == at + TempInfix.size() + TempSuffixLength;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+bool WriteAll(int fd, const std::string& path, const char* data, size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
+    ssize_t n = Injected(Storage::FileOp::Write, path) ? -1 : ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -65,10 +101,10 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // Without this the rename itself may not survive a power cut: the new directory entry lives
 // in the directory's own data.
 bool SyncDirectory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = OpenFile(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync a directory
-  ::close(fd);
+  bool ok = SyncFile(fd, dir) == 0 || errno == EINVAL; // some file systems cannot sync a directory
+  ok = CloseFile(fd, dir) == 0 && ok;
   return ok;
 }
 
@@ -123,7 +159,7 @@ bool Storage::ReadWholeFile(const std::string& path, std::string& out, std::stri
   out.clear();
   std::string failure;
   bool missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenFile(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     missing = errno == ENOENT;
     failure = ErrnoText();
@@ -148,7 +184,7 @@ bool Storage::ReadWholeFile(const std::string& path, std::string& out, std::stri
     } catch (const std::bad_alloc&) {
       failure = "not enough memory to read it";
     }
-    ::close(fd);
+    CloseFile(fd, path); // what was read is whole: a failing close of a read loses nothing
   }
   if (failure.empty()) return true;
   out.clear();
@@ -161,21 +197,23 @@ bool Storage::ReadWholeFile(const std::string& path, std::string& out, std::stri
 }
 
 bool Storage::WriteFileAtomic(const std::string& path, const std::string& text) {
+  if (writesRefused) return false; // said once, when the lock could not be taken
   // A unique temporary: two writers of one file never write into each other's temporary.
   std::string temp = path + std::string(TempInfix) + std::string(TempSuffixLength, 'X');
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  int fd = Injected(FileOp::Open, temp) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     Debug::LogError("Storage: cannot write " + path + ": " + ErrnoText());
     return false;
   }
   // The sync before the rename matters: without it a crash can leave a renamed, empty file.
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, temp, text.data(), text.size()) &&
+            SyncFile(fd, temp) == 0;
   std::string failure = ok ? "" : ErrnoText();
-  if (::close(fd) != 0 && ok) {
+  if (CloseFile(fd, temp) != 0 && ok) {
     ok = false;
     failure = ErrnoText();
   }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && !Rename(temp, path)) {
     ok = false;
     failure = ErrnoText();
   }
@@ -198,10 +236,14 @@ bool Storage::FileExists(const std::string& path) {
 
 Storage::DirLock Storage::LockDataDir(std::string& why) {
   const std::string path = DataDir() + "/hoophop.lock";
-  // Kept open, never closed: the lock lasts as long as the process.
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Without the lock another copy may be writing here: this run writes nothing at all, so the
+  // two can never overwrite each other's saves.
+  writesRefused = true;
+  // Kept open, never closed: the lock lasts as long as the process. A symbolic link is not
+  // followed: the lock must not make a file anywhere outside the data folder.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
-    why = "cannot make " + path + ": " + ErrnoText();
+    why = "cannot make " + path + ": " + (errno == ELOOP ? "it is a symbolic link" : ErrnoText());
     return DirLock::Unavailable;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -210,6 +252,7 @@ Storage::DirLock Storage::LockDataDir(std::string& why) {
     ::close(fd);
     return busy ? DirLock::InUse : DirLock::Unavailable;
   }
+  writesRefused = false;
   // With the lock held no other copy is writing: any temporary here was left by a crash.
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(DataDir(), ec)) {
@@ -219,8 +262,19 @@ Storage::DirLock Storage::LockDataDir(std::string& why) {
   return DirLock::Held;
 }
 
+bool Storage::Rename(const std::string& from, const std::string& to) {
+  if (Injected(FileOp::Rename, from, to)) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void Storage::SetFileFaultForTests(FileFault fault) { FaultSlot() = std::move(fault); }
+
 void Storage::ReportSaveProblem() { saveProblem = true; }
 bool Storage::HasSaveProblem() { return saveProblem; }
-void Storage::ClearSaveProblemForTests() { saveProblem = false; }
+void Storage::ClearSaveProblemForTests() {
+  saveProblem = false;
+  writesRefused = false;
+}
+bool Storage::WritesRefused() { return writesRefused; }
 
 } // namespace engine

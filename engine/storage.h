@@ -3,6 +3,7 @@
 // empty file, because the player's whole profile lives in a single file.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -37,14 +38,30 @@ public:
   /// Takes an exclusive lock on a file in the data directory, held until the process ends,
   /// so that two copies of the game never write the same files. InUse when another process
   /// holds it; Unavailable (reason in `why`) when the lock file cannot be made, as in a
-  /// directory that cannot be written. Temporaries left there by a crash are removed.
+  /// directory that cannot be written. Temporaries left there by a crash are removed. Unless
+  /// Held, every later write of this layer is refused (WriteFileAtomic returns false): without
+  /// the lock this copy of the game cannot know that no other one is writing.
   static DirLock LockDataDir(std::string& why);
+  /// The lock was asked for and not had: nothing is written this run.
+  static bool WritesRefused();
 
   /// Marks that the player's progress cannot be kept this run (a save file that cannot be
   /// read, or a save that cannot be written). The caller logs why; the game tells the player.
   static void ReportSaveProblem();
   static bool HasSaveProblem();
   static void ClearSaveProblemForTests();
+
+  /// Renames a file of the data directory (false, errno set, on failure), seen by the fault
+  /// seam below like every other operation here.
+  static bool Rename(const std::string& from, const std::string& to);
+
+  /// The file operations of this layer, in the order a test can count them.
+  enum class FileOp { Open, Write, Sync, Rename, Close };
+  /// A test's look at every file operation, asked just before it runs: an answer other than 0
+  /// makes it fail with that errno instead (the test may also end the process there). `to` is
+  /// the new name of a rename, empty otherwise. An empty function removes the seam.
+  using FileFault = std::function<int(FileOp op, const std::string& path, const std::string& to)>;
+  static void SetFileFaultForTests(FileFault fault);
 };
 
 } // namespace engine

@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static nameserver::NameServer server({}, 1);
-  const nameserver::RequestLimits limits{.maxLineBytes = 256, .maxHeadBytes = 1024,
-                                         .maxHeaders = 8};
+  const nameserver::RequestLimits limits{
+      .maxLineBytes = 256, .maxHeadBytes = 1024, .maxHeaders = 8};
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   nameserver::Request whole;
   const auto r = nameserver::ParseRequest(bytes, limits, whole);

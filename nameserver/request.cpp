@@ -96,9 +96,8 @@ ParseResult ParseRequest(std::string_view data, const RequestLimits& limits, Req
       if (ListHas(value, "close")) keepAlive = false;
       if (ListHas(value, "keep-alive")) keepAlive = keepAlive || version == "HTTP/1.0";
     } else if (EqualsNoCase(name, "Content-Length")) {
-      if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) {
-            return c >= '0' && c <= '9';
-          }))
+      if (value.empty() ||
+          !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return Refuse(400);
       if (value.find_first_not_of('0') != std::string_view::npos) return Refuse(413);
     } else if (EqualsNoCase(name, "Transfer-Encoding")) {

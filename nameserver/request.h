@@ -11,9 +11,9 @@ namespace nameserver {
 /// How much of a request the server reads before it answers with an error and closes: the
 /// server takes no bodies, and nothing it serves needs a long line or many headers.
 struct RequestLimits {
-  size_t maxLineBytes = 8192;   // the request line (method, target, version)
-  size_t maxHeadBytes = 16384;  // the whole head, request line and headers together
-  size_t maxHeaders = 64;       // header lines
+  size_t maxLineBytes = 8192;  // the request line (method, target, version)
+  size_t maxHeadBytes = 16384; // the whole head, request line and headers together
+  size_t maxHeaders = 64;      // header lines
 };
 
 struct Request {

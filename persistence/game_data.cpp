@@ -282,8 +282,8 @@ bool KeepDamagedCopy(const std::string& path, const std::vector<std::string>& ke
     return false;
   }
   const std::string copy = path + ".damaged";
-  std::rename((copy + ".1").c_str(), (copy + ".2").c_str()); // absent copies are fine
-  std::rename(copy.c_str(), (copy + ".1").c_str());
+  engine::Storage::Rename(copy + ".1", copy + ".2"); // absent copies are fine
+  engine::Storage::Rename(copy, copy + ".1");
   if (!engine::Storage::WriteFileAtomic(copy, text)) return false;
   Debug::LogWarning("GameData: items that could not be read (" + JoinKeys(keys) + ") are kept in " +
                     copy);

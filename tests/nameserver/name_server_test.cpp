@@ -95,7 +95,9 @@ private:
   bool connected_ = false, closed_ = false;
 };
 
-int PortOf(const std::string& address) { return std::atoi(address.c_str() + address.rfind(':') + 1); }
+int PortOf(const std::string& address) {
+  return std::atoi(address.c_str() + address.rfind(':') + 1);
+}
 
 TEST(NameServerLoad, SlowAndIdleClientsDoNotKeepANormalRequestWaiting) {
   RunningNameServer s;

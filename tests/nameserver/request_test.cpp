@@ -38,8 +38,8 @@ TEST(NameServerRequest, HeadsAreReadOrRefusedByTheirFirstFault) {
       {"a length that is no number", "GET /a HTTP/1.1\r\nContent-Length: -1\r\n\r\n",
        ParseStatus::Refused, 400, true},
       {"a long line", "GET /" + std::string(40, 'a'), ParseStatus::Refused, 414, true},
-      {"too many headers", "GET /a HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\n\r\n",
-       ParseStatus::Refused, 431, true},
+      {"too many headers", "GET /a HTTP/1.1\r\nA: 1\r\nB: 2\r\nC: 3\r\n\r\n", ParseStatus::Refused,
+       431, true},
       {"a head too long", "GET /a HTTP/1.1\r\nA: " + std::string(60, 'a'), ParseStatus::Refused,
        431, true},
       {"a folded header", "GET /a HTTP/1.1\r\nA: 1\r\n  2\r\n\r\n", ParseStatus::Refused, 400,
@@ -64,7 +64,8 @@ TEST(NameServerRequest, HeadsAreReadOrRefusedByTheirFirstFault) {
 }
 
 TEST(NameServerRequest, OneRequestIsTakenFromTheFrontOfPipelinedBytes) {
-  const std::string first = "GET /one HTTP/1.1\r\n\r\n", second = "GET /two?userCount=3 HTTP/1.1\r\n";
+  const std::string first = "GET /one HTTP/1.1\r\n\r\n",
+                    second = "GET /two?userCount=3 HTTP/1.1\r\n";
   Request r;
   const auto result = ParseRequest(first + second, {}, r);
   ASSERT_EQ(result.status, ParseStatus::Done);
