@@ -87,8 +87,8 @@ void ChallengeFlow(const std::string& dir) {
 // Counts the operations and fails the one chosen; keeps the files written but not yet synced,
 // which a power cut would leave empty.
 struct Injector {
-  int failAt = 0; // from 1; 0 fails nothing
-  int error = 0;  // errno, or 0 for a kill
+  int failAt = 0;           // from 1; 0 fails nothing
+  int error = 0;            // errno, or 0 for a kill
   std::string unsyncedList; // where a kill writes what was not synced
   int count = 0;
   std::set<std::string> unsynced;
@@ -151,7 +151,8 @@ void ExpectNothingLost(const std::string& dir, const std::string& what) {
   engine::PlayerPrefs::ResetForTests();
 }
 
-class FaultInjection : public ::testing::TestWithParam<std::pair<const char*, void (*)(const std::string&)>> {
+class FaultInjection
+    : public ::testing::TestWithParam<std::pair<const char*, void (*)(const std::string&)>> {
 protected:
   void SetUp() override {
     char pattern[] = "/tmp/hoophop-faults-XXXXXX";
@@ -186,8 +187,8 @@ TEST_P(FaultInjection, EveryFileOperationOfTheFlowFailsInTurnAndNothingSavedIsLo
       injector->failAt = n;
       injector->error = error;
       RunWith(flow, dir, injector);
-      ExpectNothingLost(dir, std::string(name) + ": operation " + std::to_string(n) + " fails with " +
-                                 (error == EIO ? "EIO" : "ENOSPC"));
+      ExpectNothingLost(dir, std::string(name) + ": operation " + std::to_string(n) +
+                                 " fails with " + (error == EIO ? "EIO" : "ENOSPC"));
       ++points;
     }
     const std::string dir = FreshDir("kill");
