@@ -17,6 +17,7 @@
 #include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/preferences.h"
 #include "engine/random.h"
 #include "engine/reachability.h"
 #include "engine/render.h"
@@ -41,6 +42,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -150,6 +152,19 @@ void SaveOnClose() {
   GameData::Save(false);
 }
 
+// Every way out (a script's quit, the time given, a signal, the window) tries once more a save
+// that failed: a gift whose save failed would otherwise be lost with the run.
+void SavePending() {
+  if (!GameData::SavePendingNow())
+    Debug::LogError("GameData: the last save failed again at exit; progress since is lost");
+  if (PlayerPrefs::SavePending()) PlayerPrefs::Save();
+}
+
+// SIGTERM and SIGINT end the run at the end of a frame, through the same shutdown (with its
+// save) as closing the window.
+volatile std::sig_atomic_t stopSignal = 0;
+void OnStopSignal(int) { stopSignal = 1; }
+
 // What the lobby's bookkeeping left, read back from the save as the next start would see it.
 nlohmann::json LobbyFacts() {
   return {{"loginDays", GameData::GetInt("LoginDays", 0)},
@@ -169,7 +184,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   std::string size, start, ads = "on", network = "on", seconds, seed;
   cli.add_flag("--headless", o.headless, "no window, no audio device; fixed 1/60 s frames");
   cli.add_option("--size", size, "logical screen size WxH");
-  cli.add_option("--data-dir", o.dataDir, "persistent data directory");
+  CLI::Option* dataDir = cli.add_option("--data-dir", o.dataDir, "persistent data directory");
   cli.add_option("--seed", seed, "seed of every random draw");
   cli.add_option("--start", start, "lobby | game | battle | challenge=N");
   cli.add_flag("--autoplay", o.autoplay, "a bot plays the player's ball");
@@ -189,6 +204,11 @@ int ParseOptions(int argc, char** argv, Options& o) {
     return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "hoophop: %s\n", e.what());
+    return 2;
+  }
+  // An unset variable in a script must not send the run into the player's own save.
+  if (dataDir->count() > 0 && o.dataDir.empty()) {
+    std::fprintf(stderr, "hoophop: --data-dir needs a folder; it was given an empty one\n");
     return 2;
   }
   if (!seed.empty() && !ParseWhole(seed, o.seed)) {
@@ -238,7 +258,9 @@ void Boot(const Options& o) {
   config.seed = o.seed ? o.seed : uint64_t(std::time(nullptr));
   Engine::Boot(config);
   if (!o.dataDir.empty()) Storage::SetDataDir(o.dataDir);
-  if (o.logFile) Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
+  // A run that may write nothing (no lock, no folder) keeps its log on the terminal only.
+  if (o.logFile && !Storage::WritesRefused())
+    Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
   if (!o.nameService.empty()) NameService::address = o.nameService;
@@ -330,6 +352,11 @@ int Start(const Options& o) {
   run = std::make_unique<RunState>();
   RunState& r = *run;
   r.o = o;
+#ifndef __EMSCRIPTEN__
+  // Before the window: SDL keeps a handler it finds in place.
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
+#endif
   if (!o.headless) {
     r.window = platform::Window::Open(o.width, o.height);
     if (!r.window) Debug::LogWarning("No window could open; running headless");
@@ -386,6 +413,7 @@ bool Frame() {
   if (r.window) r.window->Present();
   r.cpu.Add(ThreadCpuMicros() - t0);
   if (r.o.seconds > 0 && Time::unscaledTime >= r.o.seconds - 1e-6) r.running = false;
+  if (stopSignal) r.running = false, r.closedByPlayer = true;
   // The exit dialog's "yes" ends the run at the end of this frame, with a window or without.
   if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested())
     r.running = false, r.closedByPlayer = true;
@@ -397,6 +425,7 @@ std::string SummaryText() { return run ? Summary(run->cpu).dump() : "{}"; }
 int Finish() {
   RunState& r = *run;
   if (r.closedByPlayer) SaveOnClose();
+  SavePending();
 
   if (!r.o.screenshot.empty() && !WriteScreenshot(r.o.screenshot, r.window.get())) {
     std::fprintf(stderr, "hoophop: cannot write %s\n", r.o.screenshot.c_str());

@@ -15,6 +15,8 @@ struct Prefs {
   bool loaded = false;
   bool writeBlocked = false; // the file exists but could not be read: never written over
   bool hasDamage = false;    // lines the load skipped: the file is kept aside before a write
+  bool pending = false;      // the last save failed
+  SaveRetry retry;
   std::string path;
   std::map<std::string, int> values;
 };
@@ -113,17 +115,34 @@ bool KeepDamagedCopy(Prefs& p) {
 
 bool PlayerPrefs::Save() {
   Prefs& p = Loaded();
-  if (p.writeBlocked) return false; // said once, at the load
+  if (p.writeBlocked) {
+    Storage::ReportSaveProblem(); // the cause was logged once, at the load
+    return false;
+  }
   if (!KeepDamagedCopy(p)) {
     Storage::ReportSaveProblem();
+    p.pending = true;
     return false;
   }
   std::string text;
   for (const auto& [key, value] : p.values)
     text += key + "=" + std::to_string(value) + "\n";
-  if (Storage::WriteFileAtomic(p.path, text)) return true;
+  if (Storage::WriteFileAtomic(p.path, text)) {
+    p.pending = false;
+    p.retry = SaveRetry{};
+    return true;
+  }
   Storage::ReportSaveProblem();
+  p.pending = true;
   return false;
+}
+
+bool PlayerPrefs::SavePending() { return State().pending; }
+
+void PlayerPrefs::RetryFailedSave(double now) {
+  Prefs& p = State();
+  if (!p.pending || p.writeBlocked || Storage::WritesRefused() || !p.retry.Due(now)) return;
+  if (!Save()) p.retry.Failed(now);
 }
 
 void PlayerPrefs::ResetForTests() {

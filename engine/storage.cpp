@@ -40,6 +40,9 @@ std::string ErrnoText() { return std::strerror(errno); }
 std::atomic<bool> saveProblem{false};
 // No lock on the data folder: another copy may be writing it, so this one writes nothing.
 std::atomic<bool> writesRefused{false};
+std::atomic<int> saveProblems{0};
+// No per-user folder could be had: DataDir() is only a stand-in, and nothing goes there.
+bool noDataDir = false;
 
 Storage::FileFault& FaultSlot() {
   static Storage::FileFault fault;
@@ -139,6 +142,7 @@ bool Storage::SetDataDir(const std::string& path) {
     return false;
   }
   DataDirSlot() = WithoutTrailingSlash(path);
+  noDataDir = false;
   return true;
 }
 
@@ -148,8 +152,12 @@ const std::string& Storage::DataDir() {
   std::string why;
   dir = WithoutTrailingSlash(system::DefaultDataDir(why));
   if (dir.empty()) {
+    // Not the working folder: the game's files would land wherever it was started from. The
+    // run plays on, saving nothing, and the player is told.
     Debug::LogError("Storage: no per-user data directory (" + why +
-                    "); keeping the game data in the working directory");
+                    "); progress is not saved this run");
+    noDataDir = writesRefused = true;
+    ReportSaveProblem();
     dir = ".";
   }
   return dir;
@@ -229,6 +237,22 @@ bool Storage::WriteFileAtomic(const std::string& path, const std::string& text) 
   return true;
 }
 
+bool Storage::AppendToFile(const std::string& path, const std::string& text, size_t rotateAtBytes) {
+  if (writesRefused) return false;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && size_t(st.st_size) >= rotateAtBytes)
+    Rename(path, path + ".1");
+  int fd = OpenFile(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && WriteAll(fd, path, text.data(), text.size());
+  std::string failure = ok ? "" : ErrnoText();
+  if (fd >= 0 && CloseFile(fd, path) != 0 && ok) {
+    ok = false;
+    failure = ErrnoText();
+  }
+  if (!ok) Debug::LogWarning("Storage: cannot append to " + path + ": " + failure);
+  return ok;
+}
+
 bool Storage::FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -236,6 +260,10 @@ bool Storage::FileExists(const std::string& path) {
 
 Storage::DirLock Storage::LockDataDir(std::string& why) {
   const std::string path = DataDir() + "/hoophop.lock";
+  if (noDataDir) {
+    why = "no folder to keep the game data in";
+    return DirLock::Unavailable;
+  }
   // Without the lock another copy may be writing here: this run writes nothing at all, so the
   // two can never overwrite each other's saves.
   writesRefused = true;
@@ -269,10 +297,16 @@ bool Storage::Rename(const std::string& from, const std::string& to) {
 
 void Storage::SetFileFaultForTests(FileFault fault) { FaultSlot() = std::move(fault); }
 
-void Storage::ReportSaveProblem() { saveProblem = true; }
-bool Storage::HasSaveProblem() { return saveProblem; }
+void Storage::ReportSaveProblem() {
+  saveProblem = true;
+  ++saveProblems;
+}
+void Storage::ReportSaveDone() { saveProblem = writesRefused.load(); }
+bool Storage::HasSaveProblem() { return saveProblem || writesRefused; }
+int Storage::SaveProblemCount() { return saveProblems; }
 void Storage::ClearSaveProblemForTests() {
   saveProblem = false;
+  saveProblems = 0;
   writesRefused = false;
 }
 bool Storage::WritesRefused() { return writesRefused; }

@@ -8,6 +8,18 @@
 
 namespace engine {
 
+/// When to try a failed save again: on the next frame the first time, then after a wait that
+/// doubles from 1 s to 30 s, so a disk that keeps failing is not written every frame.
+struct SaveRetry {
+  double due = -1, wait = 0.5; // seconds of real time
+
+  bool Due(double now) const { return due < 0 || now >= due; }
+  void Failed(double now) {
+    wait = wait * 2 < 30 ? wait * 2 : 30;
+    due = now + wait;
+  }
+};
+
 class Storage {
 public:
   /// No save of this game comes near this size; a larger file is refused instead of read.
@@ -31,6 +43,10 @@ public:
   /// synced, renamed over the old one, and the directory synced. False (old file untouched,
   /// one log line) on any failure.
   static bool WriteFileAtomic(const std::string& path, const std::string& text);
+  /// Appends `text` to a log-like file of the data directory. Once the file has reached
+  /// `rotateAtBytes` it is first moved aside to "<file>.1" (replacing the older copy), so it
+  /// never grows without end. False (one log line) when it cannot be written.
+  static bool AppendToFile(const std::string& path, const std::string& text, size_t rotateAtBytes);
   /// True when a regular file is at this path.
   static bool FileExists(const std::string& path);
 
@@ -45,10 +61,16 @@ public:
   /// The lock was asked for and not had: nothing is written this run.
   static bool WritesRefused();
 
-  /// Marks that the player's progress cannot be kept this run (a save file that cannot be
-  /// read, or a save that cannot be written). The caller logs why; the game tells the player.
+  /// Marks a save refused or failed (a save file that cannot be read, a folder that cannot be
+  /// written, a write that failed). The caller logs why; the game tells the player, again
+  /// after later refusals. Counted, so the warning can tell a new refusal from an old one.
   static void ReportSaveProblem();
+  /// A save went through: progress is being kept again (unless writes are refused).
+  static void ReportSaveDone();
+  /// Saving is impossible right now: the last save failed, or nothing can be written.
   static bool HasSaveProblem();
+  /// Saves refused or failed so far in this run.
+  static int SaveProblemCount();
   static void ClearSaveProblemForTests();
 
   /// Renames a file of the data directory (false, errno set, on failure), seen by the fault

@@ -1,6 +1,7 @@
 #include "engine/system.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -8,6 +9,8 @@
 namespace engine::system {
 
 std::string DefaultDataDir(std::string& why) {
+  // Set but empty is unset (the XDG rule); SDL would take it as the root, "/HoopHop/HoopHop".
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) ::unsetenv("XDG_DATA_HOME");
   // SDL creates the directory and needs no SDL_Init for this.
   char* pref = SDL_GetPrefPath("HoopHop", "HoopHop");
   if (!pref) {
