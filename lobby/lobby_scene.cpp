@@ -29,7 +29,8 @@ namespace {
 
 constexpr Color32 Gold{255, 214, 90, 255};
 constexpr Color32 Soft{220, 226, 255, 255};
-constexpr Color32 Dim{8, 6, 24, 170};
+// Behind a panel: dark enough that the lobby's big title does not compete with the panel's own.
+constexpr Color32 Dim{8, 6, 24, 232};
 
 Layout Full() {
   Layout l;
