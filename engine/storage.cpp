@@ -1,6 +1,7 @@
 #include "engine/storage.h"
 
 #include "engine/log.h"
+#include "engine/product.h"
 #include "engine/system.h"
 
 #include <atomic>
@@ -259,7 +260,7 @@ bool Storage::FileExists(const std::string& path) {
 }
 
 Storage::DirLock Storage::LockDataDir(std::string& why) {
-  const std::string path = DataDir() + "/hoophop.lock";
+  const std::string path = DataDir() + "/" + Product::Names().fileStem + ".lock";
   if (noDataDir) {
     why = "no folder to keep the game data in";
     return DirLock::Unavailable;
