@@ -55,7 +55,7 @@ void AddSaveMeButtons(GameObject* card, const std::string& hint, const std::stri
              "NO THANKS", std::move(close));
 }
 
-void ScaleScreen::Start() {
+void ScaleScreen::Apply() {
   if (double(Screen::width) / double(Screen::height) > 0.7)
     if (auto* scaler = gameObject()->GetComponent<CanvasScaler>())
       scaler->matchWidthOrHeight = scaleValue;
