@@ -112,7 +112,8 @@ nlohmann::json CpuJson(const app::FrameStats& stats) {
   auto round1 = [](double v) { return std::round(v * 10.0) / 10.0; };
   return {{"mean", round1(stats.Mean())},
           {"p50", round1(stats.Quantile(0.5))},
-          {"p99", round1(stats.Quantile(0.99))}};
+          {"p99", round1(stats.Quantile(0.99))},
+          {"max", round1(stats.MaxAfterFirst())}};
 }
 
 // The data folder is ready and ours alone, or the run stops here with status 2. A folder that
