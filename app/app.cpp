@@ -167,9 +167,10 @@ namespace app {
 
 int ParseOptions(int argc, char** argv, Options& o) {
   CLI::App cli("Hoop Hop", "hoophop");
-  std::string size, start, ads = "on", network = "on", seconds, seed;
+  std::string size, window, start, ads = "on", network = "on", seconds, seed;
   cli.add_flag("--headless", o.headless, "no window, no audio device; fixed 1/60 s frames");
   cli.add_option("--size", size, "logical screen size WxH");
+  cli.add_option("--window", window, "window size WxH (default: the screen fitted to the display)");
   cli.add_option("--data-dir", o.dataDir, "persistent data directory");
   cli.add_option("--seed", seed, "seed of every random draw");
   cli.add_option("--start", start, "lobby | game | battle | challenge=N");
@@ -208,6 +209,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
   }
   if (!size.empty() && !ParseSize(size, o.width, o.height)) {
     std::fprintf(stderr, "hoophop: --size must be WxH, for example 1080x1920\n");
+    return 2;
+  }
+  if (!window.empty() && !ParseSize(window, o.windowWidth, o.windowHeight)) {
+    std::fprintf(stderr, "hoophop: --window must be WxH, for example 540x960\n");
     return 2;
   }
   if (start.empty() || start == "lobby")
@@ -332,7 +337,7 @@ int Start(const Options& o) {
   RunState& r = *run;
   r.o = o;
   if (!o.headless) {
-    r.window = platform::Window::Open(o.width, o.height);
+    r.window = platform::Window::Open(o.width, o.height, o.windowWidth, o.windowHeight);
     if (!r.window) Debug::LogWarning("No window could open; running headless");
   }
   if (r.window) Audio::SetBackend(CreateDeviceAudio());
