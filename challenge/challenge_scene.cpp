@@ -9,6 +9,7 @@
 #include "court/ball.h"
 #include "court/hoop.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/follower.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
@@ -154,6 +155,8 @@ Text* MakeCounter(GameObject* canvas, const std::string& group, const std::strin
 
 void BuildChallengeScene() {
   scenes::EnsureServices();
+  // The music this scene starts with is made on a worker while the scene builds.
+  Clips::MakeAhead({"challenge"});
   Physics2D::SetGravity({0, GravityY});
 
   GameObject* camObj = GameObject::Create("Main Camera");
