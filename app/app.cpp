@@ -1,9 +1,12 @@
 // The shell: options, boot, the frame loop and what is reported at exit.
 #include "app/app.h"
 
+#include "hoophop_version.h"
+
 #include "app/back_ends.h"
 #include "app/frame_stats.h"
 #include "app/scenario.h"
+#include "audit/screen_audit.h"
 #include "challenge/challenge_manage.h"
 #include "challenge/challenge_scene.h"
 #include "content/registry.h"
@@ -43,7 +46,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <thread>
 
 using namespace engine;
@@ -142,13 +147,12 @@ int PrepareDataDir(const app::Options& o) {
   return -1;
 }
 
-// Closing the window or answering the exit dialog keeps what the balance already shows, as
-// leaving through the pause menu does.
+// Closing the window or answering the exit dialog keeps what leaving the scene by its own menu
+// would keep: a game under way saves as its pause menu does. The lobby and the challenge save
+// each change as it is made, so nothing waits there, and a profile editor closed without OK
+// stays unsaved.
 void SaveOnClose() {
-  if (!GlobalVariable::currentPlayer) return;
-  GameData::Set("Player", GlobalVariable::currentPlayer);
-  if (GlobalVariable::gameInfo) GameData::Set("GameInfo", GlobalVariable::gameInfo);
-  GameData::Save(false);
+  if (GM* gm = GM::gm; gm && SceneManager::ActiveSceneName() == "main") gm->SaveAsLeaving();
 }
 
 // What the lobby's bookkeeping left, read back from the save as the next start would see it.
@@ -166,8 +170,10 @@ nlohmann::json LobbyFacts() {
 namespace app {
 
 int ParseOptions(int argc, char** argv, Options& o) {
-  CLI::App cli("Hoop Hop", "hoophop");
+  CLI::App cli(std::string("Hoop Hop ") + hoophop::Version, "hoophop");
   std::string size, window, start, ads = "on", network = "on", seconds, seed;
+  bool version = false;
+  cli.add_flag("--version", version, "print the version and the commit it was built from");
   cli.add_flag("--headless", o.headless, "no window, no audio device; fixed 1/60 s frames");
   cli.add_option("--size", size, "logical screen size WxH");
   cli.add_option("--window", window, "window size WxH (default: the screen fitted to the display)");
@@ -184,6 +190,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--name-service", o.nameService, "HOST:PORT of the opponent-name service");
   cli.add_option("--host-log", o.hostLog, "write host calls and callbacks as JSON lines");
   cli.add_flag("--summary", o.summary, "print a one-line JSON summary at exit");
+  cli.add_flag("--audit", o.audit, "check the layout of every screen state at --size, then exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -192,6 +199,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "hoophop: %s\n", e.what());
     return 2;
+  }
+  if (version) {
+    std::printf("hoophop %s\ncommit %s\n", hoophop::Version, hoophop::Commit);
+    return 0;
   }
   if (!seed.empty() && !ParseWhole(seed, o.seed)) {
     std::fprintf(stderr, "hoophop: --seed must be a whole number from 0 to %llu\n",
@@ -254,8 +265,10 @@ void Boot(const Options& o) {
   SceneManager::Register(0, "lobby", BuildLobbyScene);
   SceneManager::Register(1, "main", BuildGameScene);
   SceneManager::Register(2, "challenge", BuildChallengeScene);
-  // Every start sees the saved state, as the lobby would have loaded it.
+  // Every start sees the saved state, as the lobby would have loaded it; a scene started
+  // directly also counts the day as the lobby would, so what it saves agrees with the lobby.
   SavedState::LoadIntoGlobals();
+  if (o.startScene > 0) SavedState::CountNewDay();
   GlobalVariable::isBattle = o.battle;
   if (o.challengeLevel > 0) GlobalVariable::challengeCurrentIndex = o.challengeLevel;
   if (o.battle) {
@@ -324,7 +337,43 @@ nlohmann::json Summary(const FrameStats& cpu) {
 
 } // namespace
 
+// --audit: every screen state at this size, headless, on a data folder of its own unless one is
+// named, so the player's save is never touched. Exit status 1 when anything was found.
+int Audit(Options o) {
+  namespace fs = std::filesystem;
+  o.headless = true;
+  o.networkSet = o.networkOn = true; // the matching must be able to search
+  o.nameService = "127.0.0.1:9";     // nothing answers there: the built-in names, at once
+  o.logFile = false;
+  std::string temp;
+  if (o.dataDir.empty()) {
+    std::error_code ec;
+    const fs::path dir =
+        fs::temp_directory_path(ec) / ("hoophop-audit-" + std::to_string(std::time(nullptr)) + "-" +
+                                       std::to_string(std::random_device{}()));
+    o.dataDir = temp = dir.string();
+  }
+  if (int status = Start(o); status >= 0) return status;
+  const auto t0 = std::chrono::steady_clock::now();
+  int states = 0;
+  const std::string shape = std::to_string(o.width) + "x" + std::to_string(o.height);
+  const int findings = screen_audit::Walk(shape, stdout, states);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::fprintf(stderr, "audit: %s took %.1f s\n", shape.c_str(), seconds);
+  std::printf("audit: %d states, %d findings\n", states, findings);
+  std::fflush(stdout);
+  run->exitCode = findings > 0 ? 1 : 0;
+  const int status = Finish();
+  if (!temp.empty()) {
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+  }
+  return status;
+}
+
 int Run(const Options& o) {
+  if (o.audit) return Audit(o);
   if (int status = Start(o); status >= 0) return status;
   while (Frame())
     PaceFrame(*run);

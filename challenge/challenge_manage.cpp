@@ -216,7 +216,7 @@ void ChallengeManage::UpScore(int amount, float delay) {
       }
       if (totalScore > 0) {
         EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage,
-                                                 EventData("+" + std::to_string(amount)));
+                                                 EventData('+' + std::to_string(amount)));
         score += amount;
         SetText(scoreTxt, std::to_string(score));
         if (score >= totalScore) Pass();

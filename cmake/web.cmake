@@ -19,13 +19,13 @@ endforeach()
 
 file(GLOB_RECURSE HH_WEB_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp core/*.cpp persistence/*.cpp court/*.cpp hud/*.cpp shooting/*.cpp challenge/*.cpp
-  lobby/*.cpp host/*.cpp content/*.cpp platform/*.cpp app/*.cpp)
+  lobby/*.cpp host/*.cpp content/*.cpp platform/*.cpp audit/*.cpp app/*.cpp)
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*_(sdl|desktop)\\.cpp$")
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 
 add_executable(hoophop ${HH_WEB_SOURCES})
 set_target_properties(hoophop PROPERTIES OUTPUT_NAME index SUFFIX .html)
-target_include_directories(hoophop PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(hoophop PRIVATE ${CMAKE_SOURCE_DIR} ${HH_GENERATED_INCLUDE})
 target_include_directories(hoophop SYSTEM PRIVATE ${HH_WEB_INCLUDE})
 # The game's guards catch what a component throws, so exceptions must be real ones; the older
 # compiler warns that its coroutine support lives in std::experimental, which is what we use,

@@ -182,11 +182,11 @@ Routine GM::InitializeGoalObj(float delay) {
 
 void GM::UpScore(int amount, float delay) {
   EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage,
-                                           EventData("+" + std::to_string(amount)));
+                                           EventData('+' + std::to_string(amount)));
   SaturatingAdd(GlobalVariable::gameInfo->totalScore, amount);
   SaturatingAdd(GlobalVariable::gameInfo->singleScore, amount);
   SaturatingAdd(score, amount);
-  if (tambahScoretxt) tambahScoretxt->text = "+" + std::to_string(amount);
+  if (tambahScoretxt) tambahScoretxt->text = '+' + std::to_string(amount);
   if (!GlobalVariable::isBattle) {
     const int draw = Random::Int(0, 99);
     if (draw < 30 && whistle && !whistle->activeSelf()) RefreshWhistle();
@@ -330,10 +330,12 @@ void GM::PauseReplay() {
 void GM::PauseMenu() {
   Time::timeScale = 1;
   if (Sound()) Sound()->BtnClick();
-  SaveRecords();
+  SaveAsLeaving();
   SetActiveIfAny(pausePanel, false);
   OpenLoading(0);
 }
+
+void GM::SaveAsLeaving() { SaveRecords(); }
 
 void GM::LoadScene(int index) {
   (void)index; // always the game scene again: the only scene this control reloads

@@ -113,6 +113,8 @@ public:
   void PauseResume();
   void PauseReplay();
   void PauseMenu();
+  /// Saves the balance and the statistics as leaving through the pause menu does.
+  void SaveAsLeaving();
   void ShowAd();
   void LoadScene(int index);
 
