@@ -188,6 +188,8 @@ private:
     bool opaque = false; // every pixel has full alpha: drawn without blending when the tint is
                          // opaque
     bool round = false;  // looks the same at any angle (software drawing only)
+    bool solid = false;  // one pixel: stretched, one colour
+    Color32 texel;       // that pixel
     int w = 0, h = 0;
     uint64_t id = 0;
   };
@@ -241,6 +243,8 @@ private:
       x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
       if (x1 <= x0 || y1 <= y0) return true;
     }
+    if (c.solid && software_ && placement_ == Placement::Scaled)
+      return FillSolid(c, x0, y0, x1, y1, col);
     if (software_ && u0 < u1 && v0 < v1) {
       // The whole stretch, before clipping: a shaking view moves it, and it stays the same.
       const SDL_Rect whole{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
@@ -326,6 +330,27 @@ private:
     return true;
   }
   static constexpr int RoundTolerance = 24; // levels between neighbouring pixels of a soft dot
+
+  // A one-pixel picture stretched (a dimming veil, a bar) is a rectangle of one colour: SDL's
+  // software renderer fills and blends one in place, where a stretch first makes a scratch
+  // picture of the whole area, every frame.
+  bool FillSolid(const Cached& c, float x0, float y0, float x1, float y1, SDL_Color col) {
+    const float w = float(view_.w), h = float(view_.h);
+    const SDL_Rect area{int(std::round(std::clamp(x0, 0.0f, w))),
+                        int(std::round(std::clamp(y0, 0.0f, h))), 0, 0};
+    SDL_Rect fill = area;
+    fill.w = int(std::round(std::clamp(x1, 0.0f, w))) - area.x;
+    fill.h = int(std::round(std::clamp(y1, 0.0f, h))) - area.y;
+    if (fill.w <= 0 || fill.h <= 0) return true;
+    const Color32 t = c.texel;
+    SDL_SetRenderDrawColor(r_, Uint8(t.r * col.r / 255), Uint8(t.g * col.g / 255),
+                           Uint8(t.b * col.b / 255), Uint8(t.a * col.a / 255));
+    const bool opaque = t.a == 255 && col.a == 255;
+    SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const bool ok = SDL_RenderFillRect(r_, &fill) == 0;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    return ok;
+  }
 
   void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
     if (software_ && (dst.w != float(src.w) || dst.h != float(src.h)))
@@ -452,6 +477,23 @@ private:
     return SDL_RenderCopy(r_, p.handle, nullptr, &at) == 0;
   }
 
+  // A window's screen changes (a panel comes up over the court): copies drawn neither this
+  // frame nor the last go, the longest unused first, until a new one of `need` pixels fits.
+  void MakeRoom(long long need, long long budget) {
+    long long kept = 0;
+    for (const Prescaled& p : prescaled_)
+      kept += (long long)p.dst.w * (long long)p.dst.h;
+    while (kept + need > budget || prescaled_.size() >= MaxPrescaled()) {
+      auto oldest = std::min_element(
+          prescaled_.begin(), prescaled_.end(),
+          [](const Prescaled& a, const Prescaled& b) { return a.lastFrame < b.lastFrame; });
+      if (oldest == prescaled_.end() || oldest->lastFrame >= frame_ - 1) return;
+      kept -= (long long)oldest->dst.w * (long long)oldest->dst.h;
+      SDL_DestroyTexture(oldest->handle);
+      prescaled_.erase(oldest);
+    }
+  }
+
   bool DrawPrescaled(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col) {
     const Stretch key{c.id, src, dst};
     for (Prescaled& p : prescaled_)
@@ -460,14 +502,16 @@ private:
         return CopyPrescaled(c, p, dst, col);
       }
     seenNow_.push_back(key);
+    const int tw = int(dst.w), th = int(dst.h);
+    const long long need = (long long)tw * th, budget = MaxPrescaledScreens * view_.w * view_.h;
+    if (tw <= 0 || th <= 0 || need > budget ||
+        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
+      return false;
+    if (placement_ == Placement::Scaled) MakeRoom(need, budget);
     long long kept = 0;
     for (const Prescaled& p : prescaled_)
       kept += (long long)p.dst.w * (long long)p.dst.h;
-    const int tw = int(dst.w), th = int(dst.h);
-    if (tw <= 0 || th <= 0 || prescaled_.size() >= MaxPrescaled() ||
-        kept + (long long)tw * th > MaxPrescaledScreens * view_.w * view_.h ||
-        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
-      return false;
+    if (prescaled_.size() >= MaxPrescaled() || kept + need > budget) return false;
     // The copy is the whole stretch, drawn by the very call that would draw the picture into a
     // clear picture of its size. SDL stretches into such a scratch picture itself before it
     // blends, and stretches one reaching past the screen's edge whole too, so the copy holds
@@ -601,6 +645,8 @@ private:
           c.handle = t;
           c.opaque = opaque;
           c.round = software_ && IsRound(img);
+          c.solid = img.width == 1 && img.height == 1;
+          if (c.solid) c.texel = {img.rgba[0], img.rgba[1], img.rgba[2], img.rgba[3]};
           c.w = img.width, c.h = img.height;
           c.id = tex.id();
           return true;
