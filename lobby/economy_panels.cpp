@@ -30,13 +30,27 @@ public:
   }
 };
 
-// "3 / 16" under the shop's list: the page the list rests on, or heads for.
+// "3 / 16" under the shop's list: the page the list rests on, or heads for; and the arrows,
+// disabled on the page past which they cannot move.
 class PageLabel : public Component {
+  // The disabled tint greys the disc; the arrow on it fades with it.
+  static void SetArrow(Button* arrow, bool canMove) {
+    if (!arrow || arrow->interactable == canMove) return;
+    arrow->interactable = canMove;
+    if (GameObject* icon = arrow->gameObject()->Find("Icon"))
+      if (auto* img = icon->GetComponent<UIImage>()) img->color.a = canMove ? 255 : 90;
+  }
+
 public:
   UUICenterOnChild* paging = nullptr;
   Text* text = nullptr;
+  Button* left = nullptr;
+  Button* right = nullptr;
   void LateUpdate() override {
     if (!paging || !text) return;
+    const int page = paging->GetCurrentPageIndex(), pages = paging->GetTotalPages();
+    SetArrow(left, page > 0);
+    SetArrow(right, page < pages - 1);
     const std::string shown = paging->GetTotalPages() == 0
                                   ? ""
                                   : std::to_string(paging->GetCurrentPageIndex() + 1) + " / " +
@@ -83,7 +97,7 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   static constexpr float ArrowX = 470;    // from the centre
   static constexpr float ScrollSpeed = 8; // 1/s
 
-  static constexpr Color32 ShopDim{14, 12, 40, 240}; // the lobby stays faintly behind
+  static constexpr Color32 ShopDim{14, 12, 40, 255}; // a page of its own: nothing reads through
   UIImage* dim = MakeImage(c, "shopPanel", Stretched(), Sprites::White(), ShopDim);
   GameObject* panel = dim->gameObject();
   RectTransform* rt = dim->rectTransform();
@@ -125,6 +139,8 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
     arrow->targetGraphic->color = ArrowTint;
   auto* label = panel->AddComponent<PageLabel>();
   label->paging = paging;
+  label->left = left;
+  label->right = right;
   label->text =
       MakeText(panel, "ShopPage",
                {{0.5f, 0.5f}, {0, ListY - ball_item_template::CardHeight * 0.5f - 60}, {400, 70}},

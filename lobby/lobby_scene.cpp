@@ -17,6 +17,7 @@
 #include "hud/scene_common.h"
 #include "hud/toasts.h"
 #include "lobby/economy_panels.h"
+#include "lobby/lobby_facts.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
 #include "lobby/setting.h"
@@ -28,7 +29,8 @@ namespace {
 
 constexpr Color32 Gold{255, 214, 90, 255};
 constexpr Color32 Soft{220, 226, 255, 255};
-constexpr Color32 Dim{8, 6, 24, 170};
+// Behind a panel: dark enough that the lobby's big title does not compete with the panel's own.
+constexpr Color32 Dim{8, 6, 24, 232};
 
 Layout Full() {
   Layout l;
@@ -226,6 +228,7 @@ void BuildLobbyScene() {
   static constexpr float ChallengeButtonH = 150;
 
   scenes::EnsureServices();
+  PublishLobbyFacts();
   GameObject* camObj = GameObject::Create("Main Camera");
   camObj->transform().SetPosition({0, 0, -10});
   camObj->AddComponent<Camera>()->orthographicSize = 1.0f;

@@ -68,10 +68,12 @@ void GM::ScreenScale() {
 void GM::Awake() {
   ScreenScale();
   EventListener::SetVideoReward("Game", this, [this] { SaveMeCallBack(); });
+  SceneFacts::Publish("main", this);
 }
 
 void GM::OnDestroy() {
   EventListener::ClearVideoReward("Game", this);
+  SceneFacts::Withdraw(this);
   if (gm == this) gm = nullptr;
 }
 

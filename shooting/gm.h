@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "core/scene_facts.h"
 #include "engine/animator.h"
 #include "engine/object.h"
 #include "engine/render.h"
@@ -13,7 +14,7 @@
 #include <array>
 #include <vector>
 
-class GM : public engine::Component {
+class GM : public engine::Component, public SceneFacts {
 public:
   static inline GM* gm = nullptr; // the live manager of the game scene
 
@@ -80,6 +81,12 @@ public:
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+  // ---- what the shell reads of a running game (the summary, the world hash, measured runs)
+  void AddSummaryFacts(nlohmann::json& summary) const override;
+  void AddToWorldHash(StateHash& hash) const override;
+  void KeepClocksFull() override;
+  void SaveOnClose() override { SaveAsLeaving(); }
 
   // ---- the screen fit
   void ScreenScale();
