@@ -57,6 +57,8 @@ std::unique_ptr<Window> Window::Open(int w, int h, int windowW, int windowH) {
   // Once on screen, a picture is never read back: the renderer's copy is the only one kept.
   impl->device->SetReleasePixels(true);
   RenderDevice& device = *impl->device;
+  // A window on a machine without a touch screen is played with a mouse; the events tell later.
+  Input::SetPointerKind(SDL_GetNumTouchDevices() > 0 ? PointerKind::Touch : PointerKind::Mouse);
   return std::unique_ptr<Window>(new Window(std::move(impl), device));
 }
 
@@ -76,6 +78,8 @@ bool Window::PumpEvents() {
     case SDL_QUIT:
       return false;
     case SDL_MOUSEBUTTONDOWN:
+      Input::SetPointerKind(e.button.which == SDL_TOUCH_MOUSEID ? PointerKind::Touch
+                                                                : PointerKind::Mouse);
       if (e.button.button == SDL_BUTTON_LEFT) {
         const Vec2 p = logical(e.button.x, e.button.y);
         Input::InjectPointerDown(p.x, p.y);
@@ -88,6 +92,7 @@ bool Window::PumpEvents() {
       }
       break;
     case SDL_MOUSEMOTION: {
+      if (e.motion.which != SDL_TOUCH_MOUSEID) Input::SetPointerKind(PointerKind::Mouse);
       const Vec2 p = logical(e.motion.x, e.motion.y);
       Input::InjectPointerMove(p.x, p.y);
       break;
