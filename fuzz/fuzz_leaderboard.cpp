@@ -20,7 +20,8 @@ char fuzzDir[] = "/dev/shm/hoophop-fuzz-board-XXXXXX";
 const std::string& FuzzDir() {
   static const std::string dir = [] {
     if (!mkdtemp(fuzzDir)) {
-      std::memcpy(fuzzDir, "/tmp/hoophop-fuzz-board-XXXXXX", sizeof "/tmp/hoophop-fuzz-board-XXXXXX");
+      std::memcpy(fuzzDir, "/tmp/hoophop-fuzz-board-XXXXXX",
+                  sizeof "/tmp/hoophop-fuzz-board-XXXXXX");
       if (!mkdtemp(fuzzDir)) std::abort();
     }
     engine::Debug::SetEcho(false);
