@@ -351,6 +351,10 @@ int Start(const Options& o) {
   return -1;
 }
 
+void RestartFrameClock() {
+  if (run) run->last = std::chrono::steady_clock::now();
+}
+
 bool Frame() {
   RunState& r = *run;
   if (!r.running) return false;

@@ -25,5 +25,7 @@ engine::Image MakePicture(std::string_view name);
 int BallLookCount();
 /// A short display name of ball look i ("Classic", "Volley", ...); "" outside the range.
 const char* BallLookName(int i);
+/// The browser build's home-screen icon, `size` pixels square (0x0 for a size below 1).
+engine::Image MakeAppIcon(int size);
 
 } // namespace content

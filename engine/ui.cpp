@@ -297,7 +297,7 @@ void UIImage::OnPopulateMesh(VertexHelper& vh, const Rect& r0) {
 
 size_t Text::MeshKey(const Rect& r, float sf) {
   size_t h = Graphic::MeshKey(r, sf);
-  h = Mix(h, std::hash<std::string>{}(text));
+  h = Mix(Mix(h, std::hash<std::string>{}(text)), size_t(TextFontsGeneration()));
   h = MixF(MixF(MixF(MixF(h, fontSize), outline), shadow), lineSpacing);
   return MixC(Mix(Mix(Mix(h, size_t(alignment)), bold), richText), outlineColor);
 }
@@ -318,6 +318,7 @@ void Text::Rasterize(float sf) {
       MixC(MixC(MixF(MixF(MixF(MixF(0, fontSize), outline), shadow), lineSpacing), style.color),
            outlineColor);
   styleKey = Mix(Mix(Mix(styleKey, bold), size_t(alignment)), richText);
+  styleKey = Mix(styleKey, size_t(TextFontsGeneration())); // fonts that came since: draw again
   if (texture_ && rasterText_ == text && rasterScale_ == sf && rasterStyle_ == styleKey) return;
   texture_ = text.empty() ? nullptr : std::make_shared<Texture>(RasterizeText(text, style));
   rasterText_ = text;
