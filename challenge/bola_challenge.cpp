@@ -4,13 +4,14 @@
 #include "core/global_variable.h"
 #include "core/product_config.h"
 #include "core/sound_manage.h"
+#include "court/ball.h"
+#include "court/court_fit.h"
 #include "engine/animator.h"
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/time.h"
-#include "shooting/bola.h"
 
 using namespace engine;
 
@@ -54,13 +55,9 @@ void BolaChallenge::Update() {
     if (isLine)
       Release();
     else
-      Bola::Hop(*rb, power, kanan);
+      HopBall(*rb, power, kanan);
   }
-  const Vec3 p = transform().position();
-  if (p.x < -posBatas && !kanan)
-    transform().SetPosition({posBatas, p.y, 0});
-  else if (p.x > posBatas && kanan)
-    transform().SetPosition({-posBatas, p.y, 0});
+  WrapAcrossSides(transform(), posBatas, kanan);
 }
 
 void BolaChallenge::Release() {

@@ -8,7 +8,7 @@
 #include "engine/time.h"
 #include "engine/tween_targets.h"
 #include "host/function_interface.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "persistence/game_data.h"
 
 using namespace engine;

@@ -3,6 +3,7 @@
 #include "core/events_manage.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "court/court_fit.h"
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -10,8 +11,9 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween_targets.h"
-#include "shooting/gm.h"
-#include "shooting/widgets.h"
+#include "host/event_listener.h"
+#include "hud/clock_text.h"
+#include "hud/tips.h"
 
 #include <cmath>
 
@@ -72,17 +74,9 @@ std::string ChallengeManage::WhistleText() const { return Target(tempWhistle, to
 // ---------------------------------------------------------------- screen fit
 
 float ChallengeManage::BgScaleFor(float r) {
-  // Exact single-precision equalities first; the ranges compare 0.56, 0.6 and 0.65 in double
-  // precision and 0.7 in single precision, as the shape table always has.
-  const double rd = r;
-  if (r == 0.5625f) return 0.3f;
-  if (r == 0.5f) return 0.27f;
-  if (r == 0.75f) return 0.4f;
-  if (r == 0.6f) return 0.32f;
-  if (r == 0.625f) return 0.33f;
-  if (rd > 0.56 && rd < 0.6) return 0.3f;
-  if (rd > 0.65 && r < 0.7f) return 0.35f;
-  return 0.3f;
+  // The challenge's hoops are not placed by the screen shape, so its narrow screens keep the
+  // default row.
+  return ShapeOfScreen(r, false).bgScaleX;
 }
 
 void ChallengeManage::GetBgScale() {
@@ -100,9 +94,11 @@ void ChallengeManage::Awake() {
   gm = this;
   mainCamera = Camera::main();
   playerBall = GameObject::FindWithTag("Player");
+  EventListener::SetVideoReward("ChallengeSaveMe", this, [this] { ChallengeSaveMeCallBack(); });
 }
 
 void ChallengeManage::OnDestroy() {
+  EventListener::ClearVideoReward("ChallengeSaveMe", this);
   if (gm == this) gm = nullptr;
 }
 

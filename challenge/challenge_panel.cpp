@@ -7,7 +7,7 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "host/function_interface.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "persistence/game_data.h"
 
 using namespace engine;

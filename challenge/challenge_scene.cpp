@@ -6,15 +6,19 @@
 #include "challenge/bola_challenge.h"
 #include "challenge/challenge_manage.h"
 #include "core/global_variable.h"
+#include "court/ball.h"
+#include "court/hoop.h"
 #include "engine/animator.h"
+#include "engine/follower.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
-#include "lobby/scene_common.h"
-#include "shooting/battle_scene.h"
-#include "shooting/widgets.h"
+#include "hud/panels.h"
+#include "hud/scene_common.h"
+#include "hud/tips.h"
+#include "hud/toasts.h"
 
 using namespace engine;
 using namespace engine::ui;

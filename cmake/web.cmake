@@ -18,8 +18,8 @@ foreach(dir nlohmann CLI stb)
 endforeach()
 
 file(GLOB_RECURSE HH_WEB_SOURCES CONFIGURE_DEPENDS
-  engine/*.cpp core/*.cpp persistence/*.cpp shooting/*.cpp challenge/*.cpp lobby/*.cpp
-  host/*.cpp content/*.cpp platform/*.cpp app/*.cpp)
+  engine/*.cpp core/*.cpp persistence/*.cpp court/*.cpp hud/*.cpp shooting/*.cpp challenge/*.cpp
+  lobby/*.cpp host/*.cpp content/*.cpp platform/*.cpp app/*.cpp)
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*_(sdl|desktop)\\.cpp$")
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 

@@ -281,6 +281,11 @@ GameObject* GameObject::Find(std::string_view path) const {
   return const_cast<GameObject*>(cur);
 }
 
+std::string GameObject::Path() const {
+  const GameObject* p = parentObject();
+  return p ? p->Path() + "/" + name : name;
+}
+
 bool GameObject::SendMessage(std::string_view method, const std::string& argument) {
   bool handled = false;
   for (size_t i = 0; i < components_.size(); ++i)

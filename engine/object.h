@@ -172,6 +172,8 @@ public:
   /// Finds a descendant by a path of names ("A/B"), active or not.
   GameObject* Find(std::string_view path) const;
   GameObject* parentObject() const;
+  /// Names from the root down to this object, joined by '/' ("Canvas/pausePanel/Resume").
+  std::string Path() const;
   const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
 
   /// Delivers a message by method name to every component of this object (host callbacks).

@@ -70,6 +70,20 @@ Affine2D CanvasToPixels(float sf, int height) { return {sf, 0, 0, -sf, 0, float(
 
 Ref<Button> pressedButton;
 
+// A graphic's rectangle in its own space, grown by the reach it gives presses.
+Rect HitRect(const Graphic* g, const RectTransform* rt) {
+  Rect r = rt->rect();
+  const Vec2 pad = g->raycastPadding;
+  return {r.x - pad.x, r.y - pad.y, r.width + 2 * pad.x, r.height + 2 * pad.y};
+}
+
+// Whether a graphic can take presses at all: enabled, a raycast target, laid out.
+bool TakesPresses(GameObject* o, Graphic*& g, RectTransform*& rt) {
+  g = o->GetComponent<Graphic>();
+  rt = o->GetComponent<RectTransform>();
+  return g && rt && g->raycastTarget && g->enabled();
+}
+
 // Finds the top-most raycast target under a canvas point: children drawn later sit on top.
 Graphic* HitTest(GameObject* o, Vec2 canvasPoint) {
   if (!o->activeSelf() || o->IsDestroyed()) return nullptr;
@@ -77,11 +91,36 @@ Graphic* HitTest(GameObject* o, Vec2 canvasPoint) {
   const auto& children = o->children();
   for (size_t i = children.size(); i-- > 0;)
     if (Graphic* g = HitTest(children[i].get(), canvasPoint)) return g;
-  auto* g = o->GetComponent<Graphic>();
-  auto* rt = o->GetComponent<RectTransform>();
-  if (!g || !rt || !g->raycastTarget || !g->enabled()) return nullptr;
+  Graphic* g;
+  RectTransform* rt;
+  if (!TakesPresses(o, g, rt)) return nullptr;
   const Vec2 local = rt->LocalToCanvas().Inverse().Apply(canvasPoint);
-  return rt->rect().Contains(local) ? g : nullptr;
+  return HitRect(g, rt).Contains(local) ? g : nullptr;
+}
+
+// Grows `bounds` (screen pixels) by the press-taking graphics under `o` that belong to `owner`.
+void AddPressArea(GameObject* o, const Button* owner, float sf, bool& any, Rect& bounds) {
+  if (!o->activeSelf() || o->IsDestroyed() || !GroupsAllow(o, false)) return;
+  if (auto* b = o->GetComponent<Button>(); b && b != owner) return; // a nested button's own
+  Graphic* g;
+  RectTransform* rt;
+  if (TakesPresses(o, g, rt)) {
+    const Rect r = HitRect(g, rt);
+    const Affine2D m = rt->LocalToCanvas();
+    const Vec2 corners[4] = {m.Apply(r.min()), m.Apply(r.max()), m.Apply({r.x, r.y + r.height}),
+                             m.Apply({r.x + r.width, r.y})};
+    for (const Vec2& c : corners) {
+      const Vec2 p = c * sf;
+      if (!any) bounds = {p.x, p.y, 0, 0};
+      any = true;
+      const float x0 = std::min(bounds.x, p.x), y0 = std::min(bounds.y, p.y);
+      const float x1 = std::max(bounds.x + bounds.width, p.x);
+      const float y1 = std::max(bounds.y + bounds.height, p.y);
+      bounds = {x0, y0, x1 - x0, y1 - y0};
+    }
+  }
+  for (const auto& child : o->children())
+    AddPressArea(child.get(), owner, sf, any, bounds);
 }
 
 void DrawNode(GameObject* o, DrawList& list, const Affine2D& toPixels, float alpha, float sf) {
@@ -363,6 +402,7 @@ bool Button::IsInteractable() const { return interactable && GroupsAllow(gameObj
 
 void Button::Click() {
   if (!IsInteractable()) return;
+  ++clicks_;
   auto handlers = onClick_; // a handler may change the listeners or destroy the button
   for (auto& fn : handlers)
     Guarded("onClick", this, fn);
@@ -397,10 +437,27 @@ Graphic* UI::GraphicAt(Vec2 screen) {
   return nullptr;
 }
 
+Button* UI::ButtonOf(const Graphic* g) {
+  return g ? g->gameObject()->GetComponentInParent<Button>() : nullptr;
+}
+
 Button* UI::ButtonAt(Vec2 screen) {
-  Graphic* g = GraphicAt(screen);
-  Button* b = g ? g->gameObject()->GetComponentInParent<Button>() : nullptr;
+  Button* b = ButtonOf(GraphicAt(screen));
   return b && b->isActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
+}
+
+UI::PressReach UI::ReachOf(const Button* button) {
+  PressReach reach;
+  if (!button || !IsShown(button->gameObject())) return reach;
+  Canvas* canvas = button->gameObject()->GetComponentInParent<Canvas>();
+  if (!canvas) return reach;
+  bool any = false;
+  AddPressArea(button->gameObject(), button, canvas->scaleFactor(), any, reach.area);
+  if (!any || reach.area.width <= 0 || reach.area.height <= 0) return reach;
+  Graphic* top = GraphicAt(reach.area.center());
+  reach.taker = top ? top->gameObject() : nullptr;
+  reach.reaches = top && ButtonOf(top) == button;
+  return reach;
 }
 
 void UI::CancelPress() {

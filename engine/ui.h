@@ -120,6 +120,9 @@ class Graphic : public Component {
 public:
   Color32 color{255, 255, 255, 255};
   bool raycastTarget = true;
+  /// How far a press reaches past the rectangle on each side, canvas units (x: left and right,
+  /// y: bottom and top): a small picture can take presses over a finger-sized area.
+  Vec2 raycastPadding{};
   Color32 tint{255, 255, 255, 255}; // multiplied in at draw time (button states)
 
   /// Forces the mesh to be rebuilt (and modifiers to run) before the next draw.
@@ -216,6 +219,8 @@ public:
   void Click();
   bool IsInteractable() const; // its own flag and every enclosing group's
   bool isPressed() const { return pressed_; }
+  /// Clicks it has taken since it was made (a script asks whether its press arrived).
+  int clickCount() const { return clicks_; }
 
   void Awake() override;
   void OnEnable() override;
@@ -231,6 +236,7 @@ private:
   std::vector<std::function<void()>> onClick_;
   long long enabledFrame_ = -1; // frame of the last OnEnable; -1 while disabled
   bool pressed_ = false;
+  int clicks_ = 0;
   Vec3 baseScale_{1, 1, 1};
   bool scaled_ = false;
 };
@@ -244,6 +250,19 @@ public:
   static Button* ButtonAt(Vec2 screenFromBottom);
   /// The top-most active raycast target under a screen point (y from the bottom), or null.
   static Graphic* GraphicAt(Vec2 screenFromBottom);
+  /// The button a press on this graphic goes to, interactable or not; null when none.
+  static Button* ButtonOf(const Graphic* graphic);
+
+  /// What a press at the centre of a button meets, as a finger would.
+  struct PressReach {
+    Rect area;                   // the press area, screen pixels (y from the bottom); zero-sized
+                                 // when the button shows no raycast target of its own
+    GameObject* taker = nullptr; // whose raycast target is top-most at the area's centre
+    bool reaches = false;        // the press goes to the button (shown, on top there)
+  };
+  /// The press area is the bounds of the shown raycast targets in the button's subtree, padding
+  /// included, leaving out those of buttons nested in it. Interactability is not asked.
+  static PressReach ReachOf(const Button* button);
   /// Forgets the button being pressed, so its release clicks nothing (a drag took the pointer).
   static void CancelPress();
   /// Screen point (y from the bottom) to a local point of the rectangle; false when outside any

@@ -1,11 +1,11 @@
 #include "host/event_listener.h"
 
-#include "challenge/challenge_manage.h"
 #include "core/events_manage.h"
 #include "core/global_variable.h"
 #include "host/function_interface.h"
 #include "persistence/game_data.h"
-#include "shooting/gm.h"
+
+#include <map>
 
 using namespace engine;
 
@@ -14,6 +14,16 @@ namespace {
 void SaveGameInfo() {
   GameData::Set("GameInfo", GlobalVariable::gameInfo);
   GameData::Save(false);
+}
+
+struct VideoReward {
+  const void* owner = nullptr;
+  std::function<void()> reward;
+};
+// By tag; kept outside the receiver, which a scene may set its reward before it exists.
+std::map<std::string, VideoReward, std::less<>>& Rewards() {
+  static std::map<std::string, VideoReward, std::less<>> rewards;
+  return rewards;
 }
 
 std::string TrialName() { return "Ball_" + std::to_string(GlobalVariable::trialBallIndex - 1); }
@@ -44,7 +54,7 @@ void EventListener::VideoRewardResult(const std::string& msg) {
   if (msg == "Game") {
     details.push_back({"VideoTag", "GameSaveMe"});
     // The tag is only sent from the game scene; without a game there is nothing to continue.
-    if (GM::gm) GM::gm->SaveMeCallBack();
+    GiveVideoReward("Game");
   } else if (msg == "Gift") {
     details.push_back({"VideoTag", "GameGift"});
     bus.TriigerEvent(EventsKey::GiftVideoCompleted, EventData());
@@ -56,10 +66,7 @@ void EventListener::VideoRewardResult(const std::string& msg) {
     details.push_back({"VideoTag", "ShopTrial"});
     details.push_back({"TrialName", TrialName()});
   } else if (msg == "ChallengeSaveMe") {
-    if (ChallengeManage::gm) {
-      details.push_back({"VideoTag", "ChallengeSaveMe"});
-      ChallengeManage::gm->ChallengeSaveMeCallBack();
-    }
+    if (GiveVideoReward(msg)) details.push_back({"VideoTag", "ChallengeSaveMe"});
   } else if (msg == "OneKeyFreeTrial") {
     GlobalVariable::trialBallIndex = GlobalVariable::trialVideoTempIndex;
     SaturatingAdd(GlobalVariable::gameInfo->totalTrialBall, 1);
@@ -71,6 +78,25 @@ void EventListener::VideoRewardResult(const std::string& msg) {
     details.push_back({"VideoTag", "Other"});
   }
   FunctionInterface::TrackEvent(TrackEventID::VideoAd, details);
+}
+
+void EventListener::SetVideoReward(const std::string& tag, const void* owner,
+                                   std::function<void()> reward) {
+  Rewards()[tag] = {owner, std::move(reward)};
+}
+
+void EventListener::ClearVideoReward(const std::string& tag, const void* owner) {
+  auto it = Rewards().find(tag);
+  if (it != Rewards().end() && it->second.owner == owner) Rewards().erase(it);
+}
+
+bool EventListener::GiveVideoReward(const std::string& tag) {
+  auto it = Rewards().find(tag);
+  if (it == Rewards().end()) return false;
+  // A copy: the reward may end the scene that set it.
+  const auto reward = it->second.reward;
+  reward();
+  return true;
 }
 
 void EventListener::FreeGiftTime() {

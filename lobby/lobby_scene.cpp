@@ -12,12 +12,13 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "engine/ui_input.h"
+#include "hud/panels.h"
+#include "hud/scene_common.h"
+#include "hud/toasts.h"
 #include "lobby/economy_panels.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
-#include "lobby/scene_common.h"
 #include "lobby/setting.h"
-#include "shooting/widgets.h"
 
 using namespace engine;
 using namespace engine::ui;

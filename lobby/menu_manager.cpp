@@ -9,7 +9,7 @@
 #include "engine/input.h"
 #include "engine/ui_effects.h"
 #include "host/function_interface.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "lobby/saved_state.h"
 #include "persistence/game_data.h"
 

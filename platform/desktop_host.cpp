@@ -1,6 +1,7 @@
 #include "platform/desktop_host.h"
 
 #include "core/global_variable.h"
+#include "engine/gradient.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/storage.h"
@@ -10,7 +11,6 @@
 #include "engine/ui_build.h"
 #include "host/advertisement.h"
 #include "host/event_listener.h"
-#include "shooting/gradient.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,10 +2,15 @@
 // frames). Used by end-to-end tests and demos.
 #pragma once
 
+#include "engine/object.h"
 #include "engine/vec.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+class Button;
+}
 
 namespace platform {
 
@@ -28,13 +33,36 @@ public:
   bool Finished() const { return next_ >= commands_.size(); }
 
 private:
+  struct Verb; // a command's name, its argument check and what it does
+  static const Verb* FindVerb(const std::string& name);
+  // What each verb does when its line comes up; `out` receives a message and a screenshot path.
+  struct Out {
+    std::string& message;
+    std::string& screenshotPath;
+  };
+  Step Wait(const ScriptCommand& cmd, Out& out);
+  Step Tap(const ScriptCommand& cmd, Out& out);
+  Step Drag(const ScriptCommand& cmd, Out& out);
+  Step Click(const ScriptCommand& cmd, Out& out);
+  Step Key(const ScriptCommand& cmd, Out& out);
+  Step Type(const ScriptCommand& cmd, Out& out);
+  Step Screenshot(const ScriptCommand& cmd, Out& out);
+  Step Expect(const ScriptCommand& cmd, Out& out);
+  Step Quit(const ScriptCommand& cmd, Out& out);
+  void Press(engine::Vec2 fromTop);
+
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
   float waitLeft_ = 0;
   bool releasePending_ = false;
-  float releaseX_ = 0, releaseY_ = 0;
+  engine::Vec2 release_{};              // where the pointer goes up, screen pixels from the top
   static constexpr int DragFrames = 12; // a drag takes this many frames, then one to let go
   int dragFrame_ = 0;                   // 0: no drag under way
+  // The button a click pressed, until the frame after its release asks whether it took it.
+  engine::Ref<engine::Button> clicked_;
+  int clicksBefore_ = 0;
+  std::string clickedPath_;
+  int clickedLine_ = 0;
   engine::Vec2 dragFrom_{}, dragTo_{};
 };
 

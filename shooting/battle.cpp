@@ -2,10 +2,11 @@
 #include "core/events_manage.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "court/hoop.h"
 #include "engine/random.h"
 #include "engine/tween_targets.h"
 #include "host/function_interface.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "persistence/game_data.h"
 #include "persistence/util.h"
 #include "shooting/bola.h"
@@ -140,13 +141,7 @@ void GM::UpAiSocre(int amount, float delay) {
 
 Routine GM::InitializeAiGoalObj(float delay) {
   co_await WaitForSeconds(delay);
-  if (aiGoalObj[size_t(curAiGoal)]) aiGoalObj[size_t(curAiGoal)]->SetActive(false);
-  curAiGoal = (curAiGoal + 1) % 2;
-  goalAIPostionY = Random::Float(-yRange, yRange);
-  if (GameObject* hoop = aiGoalObj[size_t(curAiGoal)]) {
-    hoop->transform().SetPosition({hoop->transform().position().x, goalAIPostionY, -10});
-    hoop->SetActive(true);
-  }
+  goalAIPostionY = StepToNextHoop(aiGoalObj, curAiGoal, yRange);
 }
 
 void GM::CheckNetWork() {

@@ -6,6 +6,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/ui_build.h"
+#include "hud/panels.h"
 #include "shooting/bola_ai.h"
 #include "shooting/gm.h"
 

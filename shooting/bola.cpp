@@ -3,6 +3,9 @@
 #include "core/global_variable.h"
 #include "core/product_config.h"
 #include "core/sound_manage.h"
+#include "court/ball.h"
+#include "court/court_fit.h"
+#include "court/ring_latch.h"
 #include "engine/animator.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -12,7 +15,6 @@
 #include "engine/time.h"
 #include "host/advertisement.h"
 #include "shooting/gm.h"
-#include "shooting/ring_latch.h"
 
 using namespace engine;
 
@@ -21,12 +23,6 @@ namespace {
 SoundManage* Sound() { return SoundManage::Instance; }
 
 } // namespace
-
-void Bola::Hop(Rigidbody2D& body, float p, bool towardPlusX) {
-  body.SetVelocity({0, 0});
-  body.AddForce({towardPlusX ? p * 1.2f : -p * 1.2f, p * 8.0f}, ForceMode2D::Force);
-  body.SetVelocity(body.velocity() + Vec2{0, -0.2f});
-}
 
 void Bola::Awake() { rb = gameObject()->GetComponent<Rigidbody2D>(); }
 
@@ -57,7 +53,7 @@ void Bola::Update() {
       gm->Click(Input::mousePosition());
       SaturatingAdd(GlobalVariable::gameInfo->totalClick, 1);
       if (Sound()) Sound()->ShootBall();
-      Hop(*rb, power, kanan);
+      HopBall(*rb, power, kanan);
     }
   } else if (rb->velocity().y == 0 && !GlobalVariable::isGameOver) {
     GlobalVariable::isGameOver = true;
@@ -67,11 +63,7 @@ void Bola::Update() {
       gm->ShowSaveMe();
     if (Sound()) Sound()->TimeUp();
   }
-  const Vec3 p = transform().position();
-  if (p.x < -posBatas && !kanan)
-    transform().SetPosition({posBatas, p.y, 0});
-  else if (p.x > posBatas && kanan)
-    transform().SetPosition({-posBatas, p.y, 0});
+  WrapAcrossSides(transform(), posBatas, kanan);
 }
 
 void Bola::OnTriggerEnter2D(Collider2D& other) {

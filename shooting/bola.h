@@ -47,10 +47,6 @@ public:
   void ShowAd();
   void HandleShowResult(ShowResult result);
 
-  /// The hop every tap (and the bot's decision) makes: velocity cleared, a force for the next
-  /// physics step toward +x or -x, and a small downward nudge.
-  static void Hop(engine::Rigidbody2D& body, float power, bool towardPlusX);
-
 private:
   void Basket(engine::Collider2D& ring);
   void Restart();

@@ -1,11 +1,12 @@
 #include "shooting/bola_ai.h"
 
 #include "core/global_variable.h"
+#include "court/ball.h"
+#include "court/court_fit.h"
+#include "court/ring_latch.h"
 #include "engine/random.h"
 #include "engine/time.h"
-#include "shooting/bola.h"
 #include "shooting/gm.h"
-#include "shooting/ring_latch.h"
 
 #include <cmath>
 
@@ -37,18 +38,14 @@ void BolaAI::Update() {
     waitTime -= Time::deltaTime;
     if (waitTime <= 0) {
       const Vec3 p = transform().position();
-      if (ShouldHop(gm->GetAIGoalPostionY(), p.xy(), kanan)) Bola::Hop(*rb, power, kanan);
+      if (ShouldHop(gm->GetAIGoalPostionY(), p.xy(), kanan)) HopBall(*rb, power, kanan);
       waitTime = Random::Float(0.1f, 0.3f);
     }
   } else if (GlobalVariable::isBattle) {
     isGameOver = true;
     gm->RiavlGameOver();
   }
-  const Vec3 p = transform().position();
-  if (p.x < -posBatas && !kanan)
-    transform().SetPosition({posBatas, p.y, 0});
-  else if (p.x > posBatas && kanan)
-    transform().SetPosition({-posBatas, p.y, 0});
+  WrapAcrossSides(transform(), posBatas, kanan);
 }
 
 void BolaAI::OnTriggerEnter2D(Collider2D& other) {

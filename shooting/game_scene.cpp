@@ -4,8 +4,10 @@
 
 #include "content/registry.h"
 #include "core/global_variable.h"
+#include "court/ball.h"
 #include "engine/animator.h"
 #include "engine/device.h"
+#include "engine/follower.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/render.h"
@@ -13,15 +15,16 @@
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
-#include "lobby/loading.h"
-#include "lobby/scene_common.h"
+#include "hud/loading.h"
+#include "hud/panels.h"
+#include "hud/scene_common.h"
+#include "hud/tips.h"
+#include "hud/toasts.h"
 #include "shooting/ball_marker.h"
 #include "shooting/battle_scene.h"
 #include "shooting/bola.h"
 #include "shooting/gm.h"
-#include "shooting/ring_latch.h"
 #include "shooting/tap_hint.h"
-#include "shooting/widgets.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -41,144 +44,31 @@ constexpr float BallAngularDrag = 2.0f; // lets a rolling ball settle so the gam
 // never fell asleep, and the game never ended.
 constexpr float FloorBounceThreshold = 0.6f; // world units / s
 // posBatas lies this far past the visible side edge: the ball is out of sight before it wraps.
-constexpr float WrapPastEdge = 0.0775f;  // world units; 0.64 on a 9:16 screen
-constexpr float BoardOuterEdge = 0.195f; // world units from a hoop's centre to its board's far side
-constexpr float SideMargin = 0.015f;     // world units kept between a board and the screen edge
-constexpr float WallThickness = 0.4f;    // world units
-constexpr float WallHeight = 12.0f;      // world units, far above any hop
-constexpr float HoopYRange = 0.35f;      // hoops hang from -0.35 to +0.35
-constexpr float ClockSeconds = 8.0f;     // maxTime, seconds
+constexpr float WrapPastEdge = 0.0775f;   // world units; 0.64 on a 9:16 screen
+constexpr float SideMargin = 0.015f;      // world units kept between a board and the screen edge
+constexpr float WallThickness = 0.4f;     // world units
+constexpr float WallHeight = 12.0f;       // world units, far above any hop
+constexpr float HoopYRange = 0.35f;       // hoops hang from -0.35 to +0.35
+constexpr float ClockSeconds = 8.0f;      // maxTime, seconds
 constexpr float ShrinkEveryScore = 10.0f; // timeReducePerScore
 constexpr float ShrinkSeconds = 1.0f;     // timeReduceAmount, seconds
 constexpr float GroundTop = -0.74f;       // the floor line the ball rests on, clear of a banner
-constexpr float RimHalfWidth = 0.10f;     // from the ring's centre to each rim end
-constexpr float RimRadius = 0.012f;
 
 // Draw order of world sprites.
 enum Order {
   Background = -100,
   Floor = -90,
-  Board = 0,
-  RimBack = 2,
   Shadow = 3,
   Glow = 4,
   Ball = 6,
   Fire = 5,
   Pickup = 7,
-  Net = 11,
-  RimFront = 12,
   Burst = 14
 };
 
 } // namespace
 
-GameObject* MakeSprite(GameObject* parent, const std::string& name, const char* picture, Vec2 size,
-                       int order, Vec3 pos) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->transform().SetLocalPosition(pos);
-  auto* sr = o->AddComponent<SpriteRenderer>();
-  sr->sprite = Sprites::Get(picture);
-  sr->size = size;
-  sr->sortingOrder = order;
-  return o;
-}
-
 namespace {
-
-// A flame that rises from a hoop for a moment when its perfect chain reaches three ("Terbakar").
-class HoopFlames : public Component {
-public:
-  ParticleSystem* flames = nullptr;
-  void Awake() override {
-    if (auto* anim = gameObject()->GetComponent<Animator>())
-      anim->OnTrigger("Terbakar", [this] {
-        flames->settings.emitting = true;
-        CancelInvoke("Out");
-        Invoke("Out", 2.5f, [this] { flames->settings.emitting = false; });
-      });
-  }
-};
-
-} // namespace
-
-GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyle& style,
-                     float mirror) {
-  const char* color = style.color;
-  GameObject* hoop = GameObject::Create(name, parent);
-  hoop->transform().SetLocalScale({mirror, 1, 1});
-  hoop->AddComponent<Animator>();
-  // Drawn for the hoop on the right: the board stands outside, the ring reaches to the centre.
-  GameObject* board = MakeSprite(hoop, "Board", "hoop/board", {0.10f, 0.33f}, Board,
-                                 {BoardOuterEdge - 0.05f, 0.11f, 0});
-  board->tag = "Ban";
-  board->layer = style.layer;
-  auto* boardBox = board->AddComponent<BoxCollider2D>();
-  boardBox->size = {0.022f, 0.30f};
-  boardBox->offset = {-0.01f, 0.0f};
-  boardBox->material = {0.3f, 0.3f};
-  MakeSprite(hoop, "RimBack", (std::string("hoop/rim_back_") + color).c_str(), {0.236f, 0.063f},
-             RimBack);
-  auto* ring = MakeSprite(hoop, "RimFront", (std::string("hoop/rim_front_") + color).c_str(),
-                          {0.236f, 0.063f}, RimFront);
-  if (!style.rival) {
-    auto* ringImage = ring->AddComponent<RingImage>();
-    ringImage->redRing = Sprites::Get("hoop/rim_front_red");
-    ringImage->greenRing = Sprites::Get("hoop/rim_front_green");
-  }
-  MakeSprite(hoop, "Net", "hoop/net", {0.20f, 0.155f}, Net, {0, -0.082f, 0});
-  for (int side = 0; side < 2; ++side) {
-    GameObject* rim = GameObject::Create(side == 0 ? "MetalFront" : "Metal", hoop);
-    rim->tag = style.metalTag;
-    rim->layer = style.layer;
-    rim->transform().SetLocalPosition({side == 0 ? -RimHalfWidth : RimHalfWidth, 0, 0});
-    auto* c = rim->AddComponent<CircleCollider2D>();
-    c->radius = RimRadius;
-    c->material = {0.2f, 0.35f};
-  }
-  GameObject* trigger = GameObject::Create("Ring", hoop);
-  trigger->tag = style.ringTag;
-  trigger->layer = style.layer;
-  trigger->transform().SetLocalPosition({0, -0.035f, 0});
-  auto* sensor = trigger->AddComponent<BoxCollider2D>();
-  sensor->isTrigger = true;
-  sensor->size = {0.12f, 0.02f};
-  trigger->AddComponent<RingLatch>();
-
-  GameObject* fire = GameObject::Create("Flames", hoop);
-  fire->transform().SetLocalPosition({0, 0.02f, 0});
-  auto* ps = fire->AddComponent<ParticleSystem>();
-  ps->sprite = Sprites::Get("effect/flame");
-  ps->sortingOrder = RimFront + 1;
-  ps->settings = {.emitting = false,
-                  .emissionRate = 40,
-                  .lifetimeMin = 0.35f,
-                  .lifetimeMax = 0.7f,
-                  .speedMin = 0.25f,
-                  .speedMax = 0.5f,
-                  .spread = 15,
-                  .spawnRadius = 0.08f,
-                  .startSize = 0.09f,
-                  .endSize = 0.02f,
-                  .startColor = {255, 220, 120, 255},
-                  .endColor = {255, 60, 20, 0}};
-  hoop->AddComponent<HoopFlames>()->flames = ps;
-  return hoop;
-}
-
-namespace {
-
-// The tap mark fades and shrinks away by itself each time it is shown.
-class TapMark : public Component {
-public:
-  void OnEnable() override {
-    auto* img = gameObject()->GetComponent<UIImage>();
-    Tweens::KillTweensOf(gameObject());
-    transform().SetLocalScale({0.6f, 0.6f, 1});
-    if (img) img->color.a = 255;
-    DOScale(transform(), 1.3f, 0.35f);
-    if (img) DOFade(img, 0.0f, 0.35f)->OnComplete([o = gameObject()] { o->SetActive(false); });
-  }
-};
 
 // The canvas's named effects: a score pop, the perfect banner, the flashing clock.
 void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfectTxt,
@@ -213,60 +103,16 @@ void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfe
 
 } // namespace
 
-void SpanWidth(RectTransform* rt) {
-  // Wide screens match the canvas to their height, so a strip drawn 1080 wide would end short.
-  rt->anchorMin.x = 0;
-  rt->anchorMax.x = 1;
-  rt->sizeDelta.x = 0;
-}
+namespace {
 
-void AddPauseButtons(GameObject* card, std::function<void()> resume, std::function<void()> replay,
-                     std::function<void()> menu) {
-  MakeButton(card, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
-             Sprites::Get("ui/button_green"), "RESUME", std::move(resume),
-             Sprites::Get("icon/play"));
-  MakeButton(card, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
-             Sprites::Get("ui/button_orange"), "REPLAY", std::move(replay),
-             Sprites::Get("icon/replay"));
-  MakeButton(card, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}},
-             Sprites::Get("ui/button_blue"), "MENU", std::move(menu), Sprites::Get("icon/home"));
-}
-
-GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title) {
-  Layout full;
-  full.stretch = true;
-  UIImage* dim = MakeImage(canvas, name, full, Sprites::White(), {8, 6, 24, 170});
-  GameObject* panel = dim->gameObject();
-  Layout box;
-  box.size = {900, 1000};
-  box.position = {0, 40};
-  UIImage* card = MakeImage(panel, "Card", box, Sprites::Get("ui/panel"));
-  card->gameObject()->AddComponent<PopIn>();
-  card->gameObject()->AddComponent<CanvasGroup>();
-  Layout head;
-  head.anchor = {0.5f, 1};
-  head.position = {0, -120};
-  head.size = {860, 140};
-  MakeText(card->gameObject(), "Title", head, title, 96, {255, 214, 90, 255});
-  panel->SetActive(false);
-  return panel;
-}
-
-CourtFit FitCourt(int screenWidth, int screenHeight) {
+// The game court: hoops placed by the screen shape, the view wide enough for their boards.
+CourtFit FitGameCourt(int screenWidth, int screenHeight) {
   const float aspect = float(screenWidth) / float(screenHeight);
-  float hoopX = 0, bgScaleX = 0;
-  GM::ShapeValues(aspect, hoopX, bgScaleX);
   // The shape table puts the hoops of wide screens close to the sides; the view widens until
   // both backboards are whole.
-  const float neededHalfWidth = hoopX + BoardOuterEdge + SideMargin;
-  CourtFit fit{};
-  fit.halfHeight = std::max(CameraHalfHeight, neededHalfWidth / aspect);
-  fit.halfWidth = fit.halfHeight * aspect;
-  fit.wrapLimit = fit.halfWidth + WrapPastEdge;
-  return fit;
+  const float neededHalfWidth = ShapeOfScreen(aspect).hoopX + BoardOuterEdge + SideMargin;
+  return FitCourt({CameraHalfHeight, neededHalfWidth, WrapPastEdge}, screenWidth, screenHeight);
 }
-
-namespace {
 
 // Walls just outside the wrap limits: a ball that leaves on the side it is not heading for (a
 // bounce off a backboard) comes back into play instead of rolling off the court for good.
@@ -284,76 +130,10 @@ void MakeSideWalls(float wrapLimit) {
 
 } // namespace
 
-GameObject* MakePerfectBurst(float size, int sortingOrder) {
-  GameObject* burst = GameObject::Create("PerfectBurst");
-  auto* sparks = burst->AddComponent<ParticleSystem>();
-  sparks->sprite = Sprites::Get("effect/spark");
-  sparks->sortingOrder = sortingOrder;
-  sparks->settings = {.emitting = false,
-                      .lifetimeMin = 0.3f,
-                      .lifetimeMax = 0.55f,
-                      .speedMin = 0.5f * size,
-                      .speedMax = 0.9f * size,
-                      .spread = 180,
-                      .startSize = 0.06f * size,
-                      .endSize = 0.01f * size,
-                      .startColor = {255, 240, 150, 255},
-                      .endColor = {255, 140, 40, 0}};
-  GameObject* ringFx =
-      MakeSprite(burst, "Ring", "effect/ring", {0.3f * size, 0.3f * size}, sortingOrder);
-  auto* ringSprite = ringFx->GetComponent<SpriteRenderer>();
-  ringSprite->color.a = 0;
-  burst->AddComponent<Animator>()->OnTrigger("Perfect", [sparks, ringFx, ringSprite] {
-    sparks->Emit(28);
-    Tweens::KillTweensOf(ringFx);
-    ringFx->transform().SetLocalScale({0.3f, 0.3f, 1});
-    ringSprite->color.a = 255;
-    DOScale(ringFx->transform(), 1.6f, 0.45f)->SetEase(Ease::OutCubic);
-    TweenFloat([ringSprite] { return ringSprite->color.a / 255.0f; },
-               [ringSprite](float a) { ringSprite->color.a = uint8_t(a * 255); }, 0, 0.45f)
-        ->SetLink(ringFx->WeakSelf())
-        .SetId(ringFx);
-  });
-  return burst;
-}
-
-UIImage* MakeTapMark(GameObject* canvas, const std::string& name) {
-  UIImage* tap = MakeImage(canvas, name, {{0, 0}, {}, {180, 180}}, Sprites::Get("ui/tap_mark"));
-  tap->raycastTarget = false;
-  tap->gameObject()->AddComponent<TapMark>();
-  tap->gameObject()->SetActive(false);
-  return tap;
-}
-
-void MakeToasts(GameObject* canvas, const ScoreToastPlace& place) {
-  // The score toast floats up "+N" on every basket, from a slot of its own.
-  RectTransform* slot = MakeRect(canvas, "ScoreToastSlot", {place.anchor, place.slot, {0, 0}});
-  RectTransform* toastRect =
-      MakeRect(slot->gameObject(), "ScoreToast", {{0.5f, 0.5f}, {0, 200}, place.size});
-  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
-  toastGroup->alpha = 0;
-  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
-  toastText->fontSize = place.fontSize;
-  toastText->outline = place.fontSize > 70 ? 5.0f : 4.0f;
-  toastText->color = {255, 236, 120, 255};
-  toastText->raycastTarget = false;
-  toastRect->gameObject()->SetActive(false);
-  RectTransform* msgRect = MakeRect(canvas, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
-  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
-  msgGroup->alpha = 0;
-  Layout full;
-  full.stretch = true;
-  MakeText(msgRect->gameObject(), "Text", full, "", 56);
-  msgRect->gameObject()->SetActive(false);
-  auto* messages = canvas->AddComponent<GameMessage>();
-  messages->scoreMessage = toastGroup;
-  messages->messageObject = msgGroup;
-}
-
 void BuildGameScene() {
   scenes::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
-  const CourtFit fit = FitCourt(Screen::width, Screen::height);
+  const CourtFit fit = FitGameCourt(Screen::width, Screen::height);
 
   GameObject* camObj = GameObject::Create("Main Camera");
   camObj->transform().SetPosition({0, 0, -10});

@@ -4,6 +4,8 @@
 #include "core/global_variable.h"
 #include "core/product_config.h"
 #include "core/sound_manage.h"
+#include "court/court_fit.h"
+#include "court/hoop.h"
 #include "engine/compat.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -13,11 +15,12 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween_targets.h"
+#include "host/event_listener.h"
 #include "host/function_interface.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
+#include "hud/tips.h"
 #include "persistence/game_data.h"
 #include "shooting/bola.h"
-#include "shooting/widgets.h"
 
 #include <charconv>
 #include <cmath>
@@ -36,38 +39,12 @@ void SaveRecords() {
 
 } // namespace
 
-std::string ClockText(float seconds) { return std::to_string(int(std::nearbyint(seconds))); }
-
-std::string ShortestText(float value) {
-  char buf[32];
-  auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
-}
-
 // ---------------------------------------------------------------- screen fit
 
 void GM::ShapeValues(float r, float& block, float& bg) {
-  // The first five are exact single-precision equalities; the open ranges compare 0.56, 0.6,
-  // 0.65 and 0.4 in double precision and 0.7 and 0.5 in single precision, as the game always has.
-  const double rd = r;
-  if (r == 0.5625f)
-    block = 0.346f, bg = 0.3f;
-  else if (r == 0.5f)
-    block = 0.26f, bg = 0.27f;
-  else if (r == 0.75f)
-    block = 0.62f, bg = 0.4f;
-  else if (r == 0.6f)
-    block = 0.41f, bg = 0.32f;
-  else if (r == 0.625f)
-    block = 0.44f, bg = 0.33f;
-  else if (rd > 0.56 && rd < 0.6)
-    block = 0.346f, bg = 0.3f;
-  else if (rd > 0.65 && r < 0.7f)
-    block = 0.5f, bg = 0.35f;
-  else if (rd > 0.4 && r < 0.5f)
-    block = 0.2f, bg = 0.35f;
-  else
-    block = 0.346f, bg = 0.3f;
+  const CourtShape shape = ShapeOfScreen(r);
+  block = shape.hoopX;
+  bg = shape.bgScaleX;
 }
 
 void GM::GetBgScale() {
@@ -88,9 +65,13 @@ void GM::ScreenScale() {
   playerBall = GameObject::FindWithTag("Player");
 }
 
-void GM::Awake() { ScreenScale(); }
+void GM::Awake() {
+  ScreenScale();
+  EventListener::SetVideoReward("Game", this, [this] { SaveMeCallBack(); });
+}
 
 void GM::OnDestroy() {
+  EventListener::ClearVideoReward("Game", this);
   if (gm == this) gm = nullptr;
 }
 
@@ -196,13 +177,7 @@ Routine GM::InitializeGoalObj(float delay) {
   if (timeImg) timeImg->fillAmount = maxTime > 0 ? 1 : 0;
   Text* shown = GlobalVariable::isBattle ? battlePlayer1Score : scoreTxt;
   if (shown) shown->text = std::to_string(score);
-  if (goalObj[size_t(curGoal)]) goalObj[size_t(curGoal)]->SetActive(false);
-  curGoal = (curGoal + 1) % 2;
-  goalPostionY = Random::Float(-yRange, yRange);
-  if (GameObject* hoop = goalObj[size_t(curGoal)]) {
-    hoop->transform().SetPosition({hoop->transform().position().x, goalPostionY, -10});
-    hoop->SetActive(true);
-  }
+  goalPostionY = StepToNextHoop(goalObj, curGoal, yRange);
 }
 
 void GM::UpScore(int amount, float delay) {

@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
+#include "hud/clock_text.h"
 
 #include <array>
 #include <vector>
@@ -137,9 +138,3 @@ private:
   void SetTimeText(float shown);
   void OpenLoading(int scene);
 };
-
-/// Rounds to the nearest whole number, a half going to the even neighbour, and writes it
-/// without decimals (the clock's text).
-std::string ClockText(float seconds);
-/// The shortest text that reads back as the same float (20, 7.5).
-std::string ShortestText(float value);

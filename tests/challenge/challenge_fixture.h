@@ -9,8 +9,8 @@
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "lobby/loading.h"
-#include "lobby/scene_common.h"
+#include "hud/loading.h"
+#include "hud/scene_common.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>

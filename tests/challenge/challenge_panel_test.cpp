@@ -4,7 +4,7 @@
 #include "core/global_variable.h"
 #include "core/product_config.h"
 #include "engine/scene.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "persistence/game_data.h"
 #include "tests/support/harness.h"
 

@@ -13,6 +13,7 @@ cat >"$dir/pass.txt" <<'S'
 wait 0.5
 expect scene lobby
 click Notice/Card/OK
+wait 0.5
 click OpenChallengePanel
 wait 0.5
 click Level1
@@ -37,6 +38,8 @@ grep -q "ChallengeLevel _|_ 2" "$dir/data/GameData.txt" || fail "level 2 was not
 
 # Nobody plays level 1: the clock runs out, the video continues it, the clock runs out again.
 cat >"$dir/fail.txt" <<'S'
+wait 0.5
+click Notice/Card/OK
 wait 0.5
 click OpenChallengePanel
 wait 0.3

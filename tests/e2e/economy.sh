@@ -140,7 +140,9 @@ wait 3
 expect scene main
 screenshot trial-game.png
 key Back
-wait 0.5
+wait 1.6                     # the pause's advert may be closed after a moment
+click Interstitial/Close
+wait 0.3
 click pausePanel/Card/PauseMenu
 wait 3
 expect scene lobby

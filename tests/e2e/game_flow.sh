@@ -10,13 +10,17 @@ fail() { echo "FAIL: $*"; exit 1; }
 cat >"$dir/flow.txt" <<'S'
 wait 0.5
 expect scene lobby
+click Host/Notice/Card/OK   # the parents' note of a first start
+wait 0.3
 click SinglePlay
 wait 0.3
 click FreeTrialClose   # ads are on: the free trial offer comes first
 wait 3
 expect scene main
 key Back
-wait 0.5
+wait 1.6               # the pause's advert may be closed after a moment
+click Host/Interstitial/Close
+wait 0.3
 click PauseResume
 wait 12
 click WatchVideo
@@ -32,7 +36,9 @@ click GameOverReplay
 wait 0.5
 expect scene main
 key Back
-wait 0.5
+wait 1.6
+click Host/Interstitial/Close
+wait 0.3
 click PauseMenu
 wait 3
 expect scene lobby

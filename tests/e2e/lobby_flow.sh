@@ -25,6 +25,8 @@ port=$(sed -n 's/^listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$dir/server.log")
 cat >"$dir/first.txt" <<'S'
 wait 1
 expect scene lobby
+click Notice/Card/OK   # the parents' note comes first
+wait 0.5
 expect text whistleCount 0
 expect text challengeTime Reset after 6 days
 click PvP

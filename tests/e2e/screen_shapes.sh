@@ -29,8 +29,10 @@ expect visible TapHint
 tap 200 600
 wait 0.5
 key Back
-wait 0.3
+wait 1.6
 expect visible pausePanel
+click Host/Interstitial/Close   # the pause's advert, closable after a moment
+wait 0.3
 click Canvas/pausePanel/Card/PauseResume
 wait 0.5
 screenshot land.png

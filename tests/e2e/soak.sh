@@ -43,6 +43,8 @@ S
 script() {
   # The battle: the idle player runs out, the rival bot settles it, the result panel leads out.
   printf 'wait 1\nexpect scene main\nwait 40\nclick battleResultPanel/Card/GameOverMenu\nwait 3\nexpect scene lobby\n'
+  # The lobby's first visit shows the parents' note over everything.
+  printf 'click Host/Notice/Card/OK\nwait 0.5\n'
   for ((i = 0; i < $1; i++)); do round "$2"; done
   echo quit
 }

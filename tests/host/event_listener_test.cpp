@@ -68,6 +68,19 @@ TEST_F(Listener, GameContinuesTheRunningGame) {
   EXPECT_EQ(LastDetails(), "VideoTag=GameSaveMe");
 }
 
+TEST_F(Listener, AVideoRewardIsClearedOnlyByWhoSetIt) {
+  // A scene coming in may set its reward before the one going out has cleared its own.
+  int rewards = 0;
+  const int newer = 0;
+  EventListener::SetVideoReward("Game", &newer, [&rewards] { ++rewards; });
+  EventListener::ClearVideoReward("Game", GM::gm);
+  Send("Game");
+  EXPECT_EQ(rewards, 1);
+  EventListener::ClearVideoReward("Game", &newer);
+  Send("Game");
+  EXPECT_EQ(rewards, 1);
+}
+
 TEST_F(Listener, TrialsSetTheBallCountAndSaveInTheirOrder) {
   std::vector<std::string> order;
   struct Probe {

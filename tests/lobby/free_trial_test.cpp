@@ -2,7 +2,7 @@
 // video, the trial over back in the lobby, and declining before a battle search.
 #include "engine/random.h"
 #include "engine/reachability.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "shooting/gm.h"
 #include "tests/lobby/economy_fixture.h"
 

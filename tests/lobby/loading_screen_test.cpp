@@ -3,7 +3,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "shooting/gm.h"
 #include "tests/support/harness.h"
 

@@ -1,10 +1,14 @@
 // The automation script: what it accepts, the one-line errors for what it does not, and what each
 // command does to the frame it runs in.
+#include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/ui_build.h"
 #include "platform/script.h"
 #include "tests/support/harness.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -126,6 +130,70 @@ TEST_F(ScriptRun, ExpectationsAndClickTargetsFailWithTheirLine) {
     if (std::string(c.text).rfind("screenshot", 0) == 0) {
       EXPECT_EQ(shot, "shot.png");
     }
+  }
+}
+
+// Slides away as soon as it is pressed, as a button on a panel still moving in would.
+class FleesWhenPressed : public Component {
+public:
+  void Update() override {
+    if (Input::GetMouseButtonDown())
+      gameObject()->GetComponent<RectTransform>()->anchoredPosition.x += 400;
+  }
+};
+
+// A click is a finger's press and release at the centre of the button, seen by the game as any
+// pointer is; what a finger could not press makes the script fail, naming what is in the way.
+TEST_F(ScriptRun, ClickPressesThroughThePointerOnlyWhatAFingerCouldPress) {
+  GameObject* canvas = ui::MakeCanvas("ScriptCanvas", 50)->gameObject();
+  int clicks = 0;
+  Button* play = ui::MakeButton(canvas, "Play", {{0.5f, 0.5f}, {-200, 300}, {300, 150}}, nullptr,
+                                "PLAY", [&] { ++clicks; });
+  GameObject* note = ui::MakeRect(canvas, "Note", ui::Stretched())->gameObject();
+  ui::MakeImage(note, "Dim", ui::Stretched(), nullptr, {0, 0, 0, 160});
+  note->SetActive(false);
+  h.Step(2);
+
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    Script::Step step;
+    const char* message;
+    int clicks;
+    bool pressed; // the game saw the pointer go down at the button's centre
+  } cases[] = {
+      {"pressed", [] {}, Script::Step::Done, "", 1, true},
+      {"covered", [&] { note->SetActive(true); }, Script::Step::Error,
+       "script line 1: Play is covered by ScriptCanvas/Note/Dim", 0, false},
+      {"disabled", [&] { play->interactable = false; }, Script::Step::Error,
+       "script line 1: Play is not an enabled button", 0, false},
+      {"moved away", [&] { play->gameObject()->AddComponent<FleesWhenPressed>(); },
+       Script::Step::Error, "script line 1: the press on Play did not reach it", 0, true},
+  };
+  for (const Case& c : cases) {
+    clicks = 0;
+    c.arrange();
+    Script s;
+    std::string error;
+    ASSERT_TRUE(s.Parse("click Play\nwait 0.05", error)) << error;
+    Script::Step step = Script::Step::Running;
+    message.clear();
+    bool downAtCentre = false;
+    for (int i = 0; i < 10 && step == Script::Step::Running; ++i) {
+      Input::BeginFrame();
+      step = s.Tick(1.0f / 60.0f, message, shot);
+      if (Input::GetMouseButtonDown()) {
+        const Vec2 p = Input::mousePosition(); // y from the bottom: the button sits at 1260
+        downAtCentre = std::abs(p.x - 340) < 1 && std::abs(p.y - 1260) < 1;
+      }
+      Engine::Frame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(step, c.step) << c.name;
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.name << " -> " << message;
+    EXPECT_EQ(clicks, c.clicks) << c.name;
+    EXPECT_EQ(downAtCentre, c.pressed) << c.name << ": whether the game saw a press";
+    note->SetActive(false);
+    play->interactable = true;
   }
 }
 

@@ -1,9 +1,12 @@
 // Toasts, the ball's shadow and the canvas fit.
 #include "core/events_manage.h"
 #include "engine/device.h"
+#include "engine/follower.h"
 #include "engine/scene.h"
+#include "hud/panels.h"
+#include "hud/tips.h"
+#include "hud/toasts.h"
 #include "shooting/gm.h"
-#include "shooting/widgets.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // In-game widgets: the frame animation's stepping and ends, and the bottom-to-top gradient.
+#include "engine/gradient.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/render_device.h"
 #include "engine/time.h"
 #include "engine/ui_build.h"
 #include "shooting/fps_anim.h"
-#include "shooting/gradient.h"
 #include "tests/support/harness.h"
 
 #include <gtest/gtest.h>

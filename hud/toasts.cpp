@@ -1,10 +1,10 @@
-#include "shooting/widgets.h"
+#include "hud/toasts.h"
 
-#include "core/global_variable.h"
-#include "engine/device.h"
 #include "engine/tween_targets.h"
+#include "engine/ui_build.h"
 
 using namespace engine;
+using namespace engine::ui;
 
 void GameMessage::OnEnable() {
   auto& bus = EventsManage::GetInstance();
@@ -54,46 +54,27 @@ void GameMessage::GameScoreTips(const EventData& data) {
        {0, 200});
 }
 
-void Follower::LateUpdate() {
-  if (!target) return;
-  const Vec3 t = target->transform().position();
-  if (isBallShadow) {
-    const Vec3 own = transform().position();
-    transform().SetPosition({t.x, own.y, 0});
-    const float f = 1.0f - (t.y - own.y) / maxMag;
-    transform().SetLocalScale(Vec3{1, 1, 1} * f);
-  } else {
-    transform().SetPosition(t);
-  }
-}
-
-void RingImage::Start() {
-  if (gameObject()->tag == "AiRing") return;
-  SpritePtr pick = GlobalVariable::isBattle ? greenRing : redRing;
-  if (auto* sr = gameObject()->GetComponent<SpriteRenderer>())
-    sr->sprite = pick;
-  else if (auto* img = gameObject()->GetComponent<UIImage>())
-    img->sprite = pick;
-}
-
-void ScaleScreen::Start() {
-  if (double(Screen::width) / double(Screen::height) > 0.7)
-    if (auto* scaler = gameObject()->GetComponent<CanvasScaler>())
-      scaler->matchWidthOrHeight = scaleValue;
-}
-
-void PlayTip(UIImage* tips, SpritePtr picture) {
-  GameObject* o = tips->gameObject();
-  o->SetActive(true);
-  tips->sprite = std::move(picture);
-  tips->SetNativeSize();
-  Transform& t = o->transform();
-  auto seq = MakeSequence();
-  TweenPtr grow = DOScale(t, 1.0f, 0.2f);
-  grow->SetEase(Ease::OutCubic);
-  seq->Append(grow);
-  seq->AppendInterval(1.0f);
-  seq->InsertCallback(1.3f, [&t] { t.SetLocalScale({0, 0, 0}); });
-  seq->OnComplete([o] { o->SetActive(false); });
-  seq->SetLink(o->WeakSelf());
+void MakeToasts(GameObject* canvas, const ScoreToastPlace& place) {
+  // The score toast floats up "+N" on every basket, from a slot of its own.
+  RectTransform* slot = MakeRect(canvas, "ScoreToastSlot", {place.anchor, place.slot, {0, 0}});
+  RectTransform* toastRect =
+      MakeRect(slot->gameObject(), "ScoreToast", {{0.5f, 0.5f}, {0, 200}, place.size});
+  auto* toastGroup = toastRect->gameObject()->AddComponent<CanvasGroup>();
+  toastGroup->alpha = 0;
+  Text* toastText = toastRect->gameObject()->AddComponent<Text>();
+  toastText->fontSize = place.fontSize;
+  toastText->outline = place.fontSize > 70 ? 5.0f : 4.0f;
+  toastText->color = {255, 236, 120, 255};
+  toastText->raycastTarget = false;
+  toastRect->gameObject()->SetActive(false);
+  RectTransform* msgRect = MakeRect(canvas, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {900, 120}});
+  auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
+  msgGroup->alpha = 0;
+  Layout full;
+  full.stretch = true;
+  MakeText(msgRect->gameObject(), "Text", full, "", 56);
+  msgRect->gameObject()->SetActive(false);
+  auto* messages = canvas->AddComponent<GameMessage>();
+  messages->scoreMessage = toastGroup;
+  messages->messageObject = msgGroup;
 }

@@ -1,11 +1,11 @@
-#include "lobby/scene_common.h"
+#include "hud/scene_common.h"
 
 #include "content/catalogue.h"
 #include "core/product_config.h"
 #include "core/sound_manage.h"
 #include "engine/ui_build.h"
 #include "host/event_listener.h"
-#include "lobby/loading.h"
+#include "hud/loading.h"
 #include "persistence/save_warning.h"
 
 using namespace engine;

@@ -7,10 +7,12 @@
 
 #include <vector>
 
-class Gradient : public engine::Component, public engine::MeshModifier {
+namespace engine {
+
+class Gradient : public Component, public MeshModifier {
 public:
-  engine::Color32 topColor{255, 255, 255, 255};
-  engine::Color32 bottomColor{0, 0, 0, 255};
+  Color32 topColor{255, 255, 255, 255};
+  Color32 bottomColor{0, 0, 0, 255};
 
   void OnEnable() override;
   void OnDisable() override;
@@ -18,12 +20,14 @@ public:
   void LateUpdate() override;
 
   /// Called by the graphic on the same object each time its mesh is rebuilt.
-  void ModifyMesh(engine::VertexHelper& vh) override;
+  void ModifyMesh(VertexHelper& vh) override;
   /// Colours each vertex by its height between the lowest and the highest vertex of the list.
-  void ModifyVertices(std::vector<engine::UIVertex>& vertexList) const;
+  void ModifyVertices(std::vector<UIVertex>& vertexList) const;
 
 private:
   void MarkGraphicDirty();
-  engine::Color32 appliedTop_{255, 255, 255, 255};
-  engine::Color32 appliedBottom_{0, 0, 0, 255};
+  Color32 appliedTop_{255, 255, 255, 255};
+  Color32 appliedBottom_{0, 0, 0, 255};
 };
+
+} // namespace engine

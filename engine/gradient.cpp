@@ -1,9 +1,9 @@
-#include "shooting/gradient.h"
+#include "engine/gradient.h"
 
 #include <algorithm>
 #include <cstdint>
 
-using namespace engine;
+namespace engine {
 
 namespace {
 
@@ -62,3 +62,5 @@ void Gradient::ModifyVertices(std::vector<UIVertex>& vertexList) const {
     v.color = Lerp(bottomColor, topColor, t);
   }
 }
+
+} // namespace engine

@@ -1,4 +1,4 @@
-#include "lobby/loading.h"
+#include "hud/loading.h"
 
 #include "core/sound_manage.h"
 
