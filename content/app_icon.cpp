@@ -16,7 +16,8 @@ engine::Image MakeAppIcon(int size) {
   Fill(canvas, RoundRect{{s * 0.5f, s * 0.5f}, {s * 0.5f, s * 0.5f}, 0},
        LinearGradient{{0, 0}, {0, s}, {{0, Hex(0x1E2A5A)}, {1, Hex(0x4B2C6F)}}});
   // A soft shadow under the ball, as on the court.
-  Fill(canvas, Ellipse{{s * 0.5f, s * 0.8f}, s * 0.24f, s * 0.05f}, Hex(0x0A0A16, 0.45f), s * 0.04f);
+  Fill(canvas, Ellipse{{s * 0.5f, s * 0.8f}, s * 0.24f, s * 0.05f}, Hex(0x0A0A16, 0.45f),
+       s * 0.04f);
   // The ball picture, resampled so its disc (0.9 of the picture) is 0.56 of the icon.
   const engine::Image ball = MakeBall(0);
   const float side = s * 0.56f / 0.9f, left = (s - side) * 0.5f, top = s * 0.44f - side * 0.5f;

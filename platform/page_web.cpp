@@ -28,6 +28,15 @@ EM_JS(void, hh_page_audio_setup, (), {
       if (!on && ctx.audioCtx.state == 'running') ctx.audioCtx.suspend();
     }
   };
+  // Whether any sound can be heard now (a test of the hidden tab asks).
+  Module.hoophopAudioRunning = function() {
+    if (typeof AL == 'undefined' || !AL.contexts) return false;
+    for (var id in AL.contexts) {
+      var ctx = AL.contexts[id];
+      if (ctx && ctx.audioCtx && ctx.audioCtx.state == 'running') return true;
+    }
+    return false;
+  };
 });
 // clang-format on
 
@@ -131,9 +140,7 @@ void SetLoopRunning(bool running) { loopRunning = running; }
 extern "C" {
 
 /// The summary's object of this moment, as JSON text (Module.hoophopSummary()).
-EMSCRIPTEN_KEEPALIVE const char* hoophop_summary() {
-  return platform::page::summaryText.c_str();
-}
+EMSCRIPTEN_KEEPALIVE const char* hoophop_summary() { return platform::page::summaryText.c_str(); }
 
 /// A font the page fetched for a text is in place (web/pre.js): every text is drawn again.
 EMSCRIPTEN_KEEPALIVE void hoophop_fonts_changed() { engine::ResetTextFonts(); }

@@ -79,6 +79,9 @@ var Module = (function () {
     }
   };
 
+  // When the game's code and physics were in and its start began, for the load figures.
+  M.onRuntimeInitialized = function () { M.hoophopStartMs = performance.now(); };
+
   M.onAbort = function (what) {
     M.hoophopFail('The game stopped while starting (' + what + '). Loading it again usually helps.');
   };
@@ -119,6 +122,14 @@ var Module = (function () {
     };
   }
 
+  // A frame sandboxed without its own site's origin may not fetch the game's files or keep a
+  // save: the player is told where to open it instead.
+  if (self.origin === 'null') {
+    show('Hoop Hop cannot run in this frame', 'The site that shows it here gives the game no access to its own files. Open ' +
+      location.href.split('?')[0] + ' in a tab of its own to play.', {});
+    finish(1);
+    return M;
+  }
   if (typeof WebAssembly != 'object') {
     show('Hoop Hop cannot start', 'This browser cannot run the game (it has no WebAssembly). A newer browser can.', {});
     finish(1);
