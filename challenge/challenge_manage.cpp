@@ -95,10 +95,12 @@ void ChallengeManage::Awake() {
   mainCamera = Camera::main();
   playerBall = GameObject::FindWithTag("Player");
   EventListener::SetVideoReward("ChallengeSaveMe", this, [this] { ChallengeSaveMeCallBack(); });
+  SceneFacts::Publish("challenge", this);
 }
 
 void ChallengeManage::OnDestroy() {
   EventListener::ClearVideoReward("ChallengeSaveMe", this);
+  SceneFacts::Withdraw(this);
   if (gm == this) gm = nullptr;
 }
 
@@ -216,7 +218,7 @@ void ChallengeManage::UpScore(int amount, float delay) {
       }
       if (totalScore > 0) {
         EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage,
-                                                 EventData("+" + std::to_string(amount)));
+                                                 EventData('+' + std::to_string(amount)));
         score += amount;
         SetText(scoreTxt, std::to_string(score));
         if (score >= totalScore) Pass();

@@ -19,7 +19,7 @@ endforeach()
 
 file(GLOB_RECURSE HH_WEB_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp core/*.cpp persistence/*.cpp court/*.cpp hud/*.cpp shooting/*.cpp challenge/*.cpp
-  lobby/*.cpp host/*.cpp content/*.cpp platform/*.cpp app/*.cpp)
+  lobby/*.cpp host/*.cpp content/*.cpp platform/*.cpp audit/*.cpp app/*.cpp)
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*_(sdl|desktop)\\.cpp$")
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 
@@ -27,7 +27,7 @@ list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 set(HH_WEB_ENTRY ${CMAKE_SOURCE_DIR}/app/main_web.cpp)
 list(REMOVE_ITEM HH_WEB_SOURCES ${HH_WEB_ENTRY})
 add_library(hh_web OBJECT ${HH_WEB_SOURCES})
-target_include_directories(hh_web PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(hh_web PUBLIC ${CMAKE_SOURCE_DIR} ${HH_GENERATED_INCLUDE})
 target_include_directories(hh_web SYSTEM PUBLIC ${HH_WEB_INCLUDE})
 # The game's guards catch what a component throws, so exceptions must be real ones; the older
 # compiler warns that its coroutine support lives in std::experimental, which is what we use,
@@ -64,10 +64,11 @@ target_compile_options(hoophop_app_icon PRIVATE ${HH_WEB_FLAGS})
 target_include_directories(hoophop_app_icon PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_options(hoophop_app_icon PRIVATE ${HH_WEB_EXCEPTIONS} -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=node -lopenal -sFETCH=1 -lidbfs.js -sMAX_WEBGL_VERSION=2)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
-  COMMAND node --no-experimental-fetch $<TARGET_FILE:hoophop_app_icon> ${CMAKE_BINARY_DIR}
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons/192.png ${CMAKE_BINARY_DIR}/icons/512.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+  COMMAND node --no-experimental-fetch $<TARGET_FILE:hoophop_app_icon> ${CMAKE_BINARY_DIR}/icons 192 512
   DEPENDS hoophop_app_icon COMMENT "Drawing the web app's icons")
-add_custom_target(hh_web_icons DEPENDS ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png)
+add_custom_target(hh_web_icons DEPENDS ${CMAKE_BINARY_DIR}/icons/192.png ${CMAKE_BINARY_DIR}/icons/512.png)
 
 # The page's own script goes inside index.html, so it runs at the first paint.
 set(HH_WEB_PAGE_JS ${CMAKE_SOURCE_DIR}/web/page.js)

@@ -7,6 +7,8 @@ namespace content {
 
 // balls_sport.cpp
 void PaintClassicBall(Canvas& canvas);
+/// The classic ball at any centre and radius (pixels), for pictures other than the ball's own.
+void PaintClassicBallAt(Canvas& canvas, Vec2 centre, float radius);
 void PaintVolleyBall(Canvas& canvas);
 void PaintSoccerBall(Canvas& canvas);
 void PaintBeachBall(Canvas& canvas);

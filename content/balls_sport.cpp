@@ -22,12 +22,14 @@ float BasketSeams(Vec3 n, float half, float px) {
 
 } // namespace
 
-void PaintClassicBall(Canvas& canvas) {
+void PaintClassicBall(Canvas& canvas) { PaintClassicBallAt(canvas, Centre, BallRadius); }
+
+void PaintClassicBallAt(Canvas& canvas, Vec2 c, float r) {
   BallStyle style;
   style.turn = MakeTurn(-18, 28, 18);
   style.gloss = 0.3f;
   const Rgba orange = Hex(0xF08A24), seam = Hex(0x5A2E0C);
-  PaintSphere(canvas, Centre, BallRadius, style, [&](const SpherePoint& p) {
+  PaintSphere(canvas, c, r, style, [&](const SpherePoint& p) {
     // Pebbled leather: a faint fine grain.
     const float grain = Noise(p.disc.x * 38, p.disc.y * 38, 7) - 0.5f;
     const Rgba base = Tint(orange, grain * 0.12f);

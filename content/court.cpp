@@ -1,6 +1,9 @@
 // The court: an evening arena behind the play, and the wooden floor under it.
 #include "content/picture_makers.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace content {
 
 engine::Image MakeCourtBackground() {
@@ -90,11 +93,12 @@ engine::Image MakeCourtFloor() {
   Canvas canvas(W, H);
   const Rgba wood = Hex(0xC98B4E), light = Hex(0xD9A066), gapColour = Hex(0x8A5528);
   // Planks run across the court; rows grow toward the viewer, which reads as perspective.
+  // Every row past the last is the sentinel, so the walk below never reads an unset row.
   float rowTop[16];
+  std::fill(std::begin(rowTop), std::end(rowTop), 1e9f);
   int rows = 0;
   for (float y = 0, h = 18; y < H && rows < 15; y += h, h *= 1.16f)
     rowTop[rows++] = y;
-  rowTop[rows] = 1e9f;
   // The spotlights' reflections on the varnish: soft vertical streaks, one brightness per column.
   std::vector<float> sheen(W);
   for (int x = 0; x < W; ++x) {

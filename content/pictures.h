@@ -21,11 +21,13 @@ namespace content {
 const std::vector<std::string>& PictureNames();
 /// Builds one picture by name. An unknown name logs one error line and returns an empty image.
 engine::Image MakePicture(std::string_view name);
+/// The game's own icon (for menus, launchers and the store page): a square picture of side
+/// `size` pixels (16 to 1024), drawn afresh at that size so small icons stay crisp. Empty
+/// outside that range.
+engine::Image MakeAppIcon(int size);
 /// Number of distinct ball looks; "ball/0" .. "ball/<n-1>" exist.
 int BallLookCount();
 /// A short display name of ball look i ("Classic", "Volley", ...); "" outside the range.
 const char* BallLookName(int i);
-/// The browser build's home-screen icon, `size` pixels square (0x0 for a size below 1).
-engine::Image MakeAppIcon(int size);
 
 } // namespace content

@@ -75,7 +75,7 @@ template <class F> std::to_chars_result Shortest(char* first, char* last, F valu
 
   char expText[16];
   std::snprintf(expText, sizeof expText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  const std::string scientific = s.substr(0, 1) + (count > 1 ? "." + s.substr(1) : "") + expText;
+  const std::string scientific = s.substr(0, 1) + (count > 1 ? '.' + s.substr(1) : "") + expText;
 
   std::string fixed;
   if (unit >= 0) {

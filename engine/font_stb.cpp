@@ -129,6 +129,21 @@ bool FaceFits(const FontData& d, long index, int& offset) {
   return head != 0 && size_t(head) + 20 <= d.size();
 }
 
+/// A glyph as a face draws it: its coverage, thickened and outlined, placed from the pen and
+/// the baseline. Kept outside the face: clang 14 refuses optional<T>::emplace() for a nested
+/// struct with member defaults (it decides T is not default-constructible before the outer
+/// class is complete).
+struct Drawn {
+  int left = 0, top = 0;
+  CoverageMask mask;
+};
+struct Glyph {
+  int index = 0;                      // in the font; 0 = the font's box for a missing glyph
+  int advance = 0;                    // whole px
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // ink box from the pen and the baseline, y down
+  std::optional<Drawn> drawn;         // made on first draw
+};
+
 class StbFace final : public FontFace {
 public:
   StbFace(std::shared_ptr<const FontData> data, const stbtt_fontinfo& info, const FontSpec& spec)
@@ -185,18 +200,6 @@ public:
   }
 
 private:
-  /// A glyph as this face draws it: its coverage, thickened and outlined, placed from the pen
-  /// and the baseline.
-  struct Drawn {
-    int left = 0, top = 0;
-    CoverageMask mask;
-  };
-  struct Glyph {
-    int index = 0;                      // in the font; 0 = the font's box for a missing glyph
-    int advance = 0;                    // whole px
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // ink box from the pen and the baseline, y down
-    std::optional<Drawn> drawn;         // made on first draw
-  };
   struct Placed {
     Glyph* glyph;
     int pen; // advance so far, px

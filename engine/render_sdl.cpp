@@ -51,7 +51,7 @@ public:
     const Uint32 screen = surface_ ? surface_->format->format
                           : SDL_RenderGetWindow(r)
                               ? SDL_GetWindowPixelFormat(SDL_RenderGetWindow(r))
-                              : SDL_PIXELFORMAT_UNKNOWN;
+                              : Uint32(SDL_PIXELFORMAT_UNKNOWN);
     if (SDL_ISPIXELFORMAT_ALPHA(screen) && SDL_BITSPERPIXEL(screen) == 32) softFormat_ = screen;
   }
   ~SdlRenderDevice() override {

@@ -114,7 +114,7 @@ const std::string& Storage::DataDir() {
   if (dir.empty()) {
     Debug::LogError("Storage: no per-user data directory (" + why +
                     "); keeping the game data in the working directory");
-    dir = ".";
+    dir = '.';
   }
   return dir;
 }

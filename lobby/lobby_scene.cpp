@@ -16,6 +16,7 @@
 #include "hud/scene_common.h"
 #include "hud/toasts.h"
 #include "lobby/economy_panels.h"
+#include "lobby/lobby_facts.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
 #include "lobby/setting.h"
@@ -223,6 +224,7 @@ void BuildLobbyScene() {
   static constexpr float ChallengeButtonH = 150;
 
   scenes::EnsureServices();
+  PublishLobbyFacts();
   GameObject* camObj = GameObject::Create("Main Camera");
   camObj->transform().SetPosition({0, 0, -10});
   camObj->AddComponent<Camera>()->orthographicSize = 1.0f;

@@ -30,7 +30,7 @@ void Bola::Start() {
   Advertisement::Initialize(Advertisement::GameId());
   auto& info = *GlobalVariable::gameInfo;
   const int own = GlobalVariable::currentPlayer->playerBallIndex;
-  if (!isExist(std::to_string(own))) info.totalUseBall += "#" + std::to_string(own);
+  if (!isExist(std::to_string(own))) info.totalUseBall += '#' + std::to_string(own);
   const int b = GlobalVariable::trialBallIndex > 0 ? GlobalVariable::trialBallIndex : own;
   const auto& balls = ProductConfig::Balls();
   if (b >= 0 && b < int(balls.size()) && !balls[size_t(b)].effectName.empty()) {

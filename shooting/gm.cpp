@@ -68,10 +68,12 @@ void GM::ScreenScale() {
 void GM::Awake() {
   ScreenScale();
   EventListener::SetVideoReward("Game", this, [this] { SaveMeCallBack(); });
+  SceneFacts::Publish("main", this);
 }
 
 void GM::OnDestroy() {
   EventListener::ClearVideoReward("Game", this);
+  SceneFacts::Withdraw(this);
   if (gm == this) gm = nullptr;
 }
 
@@ -182,11 +184,11 @@ Routine GM::InitializeGoalObj(float delay) {
 
 void GM::UpScore(int amount, float delay) {
   EventsManage::GetInstance().TriigerEvent(EventsKey::GameScoreMessage,
-                                           EventData("+" + std::to_string(amount)));
+                                           EventData('+' + std::to_string(amount)));
   SaturatingAdd(GlobalVariable::gameInfo->totalScore, amount);
   SaturatingAdd(GlobalVariable::gameInfo->singleScore, amount);
   SaturatingAdd(score, amount);
-  if (tambahScoretxt) tambahScoretxt->text = "+" + std::to_string(amount);
+  if (tambahScoretxt) tambahScoretxt->text = '+' + std::to_string(amount);
   if (!GlobalVariable::isBattle) {
     const int draw = Random::Int(0, 99);
     if (draw < 30 && whistle && !whistle->activeSelf()) RefreshWhistle();
@@ -330,10 +332,12 @@ void GM::PauseReplay() {
 void GM::PauseMenu() {
   Time::timeScale = 1;
   if (Sound()) Sound()->BtnClick();
-  SaveRecords();
+  SaveAsLeaving();
   SetActiveIfAny(pausePanel, false);
   OpenLoading(0);
 }
+
+void GM::SaveAsLeaving() { SaveRecords(); }
 
 void GM::LoadScene(int index) {
   (void)index; // always the game scene again: the only scene this control reloads

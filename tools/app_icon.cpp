@@ -1,19 +1,33 @@
-// Writes the browser build's home-screen icons, icon-192.png and icon-512.png, into the folder
-// given: node hoophop_app_icon.js DIR (the web build runs it).
+// Writes the game's icon as PNG files, one per size, for the install's icon theme folders.
+//   hoophop_icon OUT_DIR SIZE...   (writes OUT_DIR/SIZE.png for each SIZE)
 #include "content/pictures.h"
 #include "engine/image.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: hoophop_app_icon DIR\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: hoophop_icon OUT_DIR SIZE...\n");
     return 2;
   }
-  for (int size : {192, 512}) {
-    const std::string path = std::string(argv[1]) + "/icon-" + std::to_string(size) + ".png";
-    if (!engine::WritePng(content::MakeAppIcon(size), path)) return 1;
+  for (int i = 2; i < argc; ++i) {
+    int size = 0;
+    const char* end = argv[i] + std::strlen(argv[i]);
+    const auto [ptr, ec] = std::from_chars(argv[i], end, size);
+    const engine::Image icon =
+        ec == std::errc() && ptr == end ? content::MakeAppIcon(size) : engine::Image{};
+    if (icon.Empty()) {
+      std::fprintf(stderr, "hoophop_icon: %s is not a size from 16 to 1024\n", argv[i]);
+      return 2;
+    }
+    const std::string path = std::string(argv[1]) + "/" + argv[i] + ".png";
+    if (!engine::WritePng(icon, path)) {
+      std::fprintf(stderr, "hoophop_icon: cannot write %s\n", path.c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -17,7 +17,7 @@ import sys
 # letters are kept once a text has needed them).
 FIRST_FRAME = ["index.js", "index.wasm", "Box2D.js", "Box2D.wasm",
                "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf"]
-KEPT = ["index.html", "manifest.webmanifest", "icon-192.png", "icon-512.png"] + FIRST_FRAME
+KEPT = ["index.html", "manifest.webmanifest", "icons/192.png", "icons/512.png"] + FIRST_FRAME
 COMPRESSED = (".html", ".js", ".wasm", ".ttf", ".webmanifest")
 
 

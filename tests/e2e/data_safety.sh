@@ -36,8 +36,9 @@ mkdir -p "$dir/damaged"
 {
   item Player Player "$(printf '{"playerName":"Ann\xff","playerIcon":2,"playerWhistle":135,"playerBallIndex":0,"playerWins":7}')"
   item Int32 GiftIndex 2
+  item Int32 ToDay 5 # the day already counted: a new day would start the gifts again
 } >"$dir/damaged/GameData.txt"
-game --data-dir "$dir/damaged" --seconds 120 >/dev/null 2>"$dir/damaged.err" || fail "damaged save: exit $?"
+game --data-dir "$dir/damaged" --date 2026-01-05 --seconds 120 >/dev/null 2>"$dir/damaged.err" || fail "damaged save: exit $?"
 grep -aq "$(printf 'Ann\xff')" "$dir/damaged/GameData.txt.damaged" || fail "the damaged record was not kept beside the save"
 grep -aq "$(printf 'Ann\xff')" "$dir/damaged/GameData.txt" && fail "the damaged record is still the saved one"
 grep -aq 'could not be read (Player)' "$dir/damaged.err" || fail "the log does not name the damaged key"

@@ -30,12 +30,12 @@ TEST(FrameWalk, CreationOrderHoldsWhenComponentsStartLateOrAreSwitched) {
   GameObject* hidden = GameObject::Create("hidden");
   hidden->SetActive(false);
   auto* a = GameObject::Create("a", hidden)->AddComponent<Both>();
-  a->tag = "A";
+  a->tag = 'A';
   auto* b = GameObject::Create("b")->AddComponent<Both>();
-  b->tag = "B";
+  b->tag = 'B';
   GameObject::Create("plain")->AddComponent<Component>(); // no per-frame work of its own
   auto* c = GameObject::Create("c")->AddComponent<LateOnly>();
-  c->tag = "C";
+  c->tag = 'C';
 
   const std::vector<std::vector<std::string>> expected = {
       {"B.U", "B.L", "C.L"},               // A sits in a hidden object

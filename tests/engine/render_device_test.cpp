@@ -117,7 +117,9 @@ TEST(SoftwareDrawing, IdleCopiesGoOnlyWhenThePictureCanBeMadeAgain) {
       if (show) device->Draw(texture.get(), q, 4, idx, 6);
       device->End();
       Image shot;
-      if (show) EXPECT_TRUE(device->ReadPixels(shot));
+      if (show) {
+        EXPECT_TRUE(device->ReadPixels(shot));
+      }
       return shot;
     };
     const Image first = frame(true);

@@ -25,7 +25,7 @@ void SetGeneration(int g) {
   GameData::Set("Player", std::make_shared<Player>("P" + std::to_string(g), 1, g, 0, 0));
   auto info = std::make_shared<GameInfoModel>();
   info->totalScore = g;
-  info->totalUseBall = "#" + std::to_string(g);
+  info->totalUseBall = '#' + std::to_string(g);
   GameData::Set("GameInfo", info);
   for (int i = 0; i < Balls; ++i)
     GameData::Set("BALL_" + std::to_string(i), std::make_shared<BallModel>((g + i) % 2));
