@@ -83,7 +83,7 @@ var Module = (function () {
   M.onRuntimeInitialized = function () { M.hoophopStartMs = performance.now(); };
 
   M.onAbort = function (what) {
-    M.hoophopFail('The game stopped while starting (' + what + '). Loading it again usually helps.');
+    M.hoophopFail('The game stopped (' + what + '). Loading it again usually helps.');
   };
 
   // A download that counts its bytes as they arrive; a missing file is a failure of its own.
