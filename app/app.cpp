@@ -6,6 +6,7 @@
 #include "app/scenario.h"
 #include "app/shell.h"
 #include "audit/screen_audit.h"
+#include "core/product_name.h"
 #include "core/scene_facts.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -142,6 +143,7 @@ int Run(const Options& o) {
 }
 
 int Start(const Options& o) {
+  NameProduct();
   if (int status = PrepareDataDir(o); status >= 0) return status;
   run = std::make_unique<RunState>();
   RunState& r = *run;

@@ -4,6 +4,7 @@
 #include "challenge/challenge_scene.h"
 #include "content/registry.h"
 #include "core/global_variable.h"
+#include "core/product_name.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
@@ -53,6 +54,7 @@ int PrepareDataDir(const Options& o) {
 }
 
 void Boot(const Options& o) {
+  NameProduct();
   EngineConfig config;
   config.width = o.width;
   config.height = o.height;

@@ -76,7 +76,7 @@ GameObject* Find(const std::string& path) {
 // Presses a button by its operation's name, as its click handlers run for a player.
 bool Press(const std::string& path) {
   GameObject* o = Find(path);
-  auto* b = o ? o->GetComponent<Button>() : nullptr;
+  auto* b = o && UI::IsShown(o) ? o->GetComponent<Button>() : nullptr;
   if (!b || !b->IsInteractable()) return false;
   b->Click();
   return true;
@@ -178,6 +178,16 @@ void CourtObjects(std::vector<GameObject*>& world) {
     add(cm->line);
   }
   add(GameObject::FindWithTag("Player"));
+}
+
+// An advert a scene's start put up is closed as a player closes it, once it lets them.
+void CloseInterstitial() {
+  GameObject* ad = Find("Host/Interstitial");
+  for (int i = 0; i < 240 && ad && UI::IsShown(ad); ++i) {
+    Frames(Step);
+    Press("Host/Interstitial/Close");
+  }
+  Frames(0.1f);
 }
 
 ChallengeManage* ChallengeGm() { return ChallengeManage::gm; }
@@ -299,10 +309,13 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     return true;
   });
   lobby("matching/before", [] { return Press("PvP"); });
+  // With videos ready a search first offers a free trial; closing it starts the search.
   lobby("matching/during", [] {
     if (!Press("PvP")) return false;
     Frames(0.4f);
-    return Press("StartMatch");
+    if (!Press("StartMatch")) return false;
+    Frames(0.4f);
+    return Press("FreeTrialClose");
   });
   lobby("matching/trial-offer", [] {
     MenuManager* m = Menu();
@@ -316,6 +329,8 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     if (!m || !Press("PvP")) return false;
     Frames(0.4f);
     if (!Press("StartMatch")) return false;
+    Frames(0.4f);
+    if (!Press("FreeTrialClose")) return false;
     for (int i = 0; i < 900 && !(m->battleStart && m->battleStart->activeSelf()); ++i)
       Frames(Step);
     if (m->matchPlayerName) m->matchPlayerName->text = KanaName;
@@ -474,6 +489,7 @@ bool EnterState(const ScreenState& state, std::vector<GameObject*>& world) {
   SceneManager::ActivateNow(state.scene);
   // The lobby shows its title half a second in; games place their first hoop after a frame.
   Frames(state.scene == 0 ? 0.7f : 0.4f);
+  CloseInterstitial();
   if (state.enter && !state.enter()) return false;
   Frames(state.settle);
   CourtObjects(world);

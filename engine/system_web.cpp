@@ -1,3 +1,4 @@
+#include "engine/product.h"
 #include "engine/system.h"
 
 #include <emscripten.h>
@@ -11,9 +12,12 @@ std::string DefaultDataDir(std::string&) { return "/data"; }
 // Written through at once, so a reload or a closed tab loses nothing; the page runs one copy at
 // a time and runs another after it when files change meanwhile.
 void FileWritten(const std::string&) {
-  EM_ASM({
-    if (Module.hoophopPersist) Module.hoophopPersist();
-  });
+  EM_ASM(
+      {
+        const persist = Module[UTF8ToString($0)];
+        if (persist) persist();
+      },
+      Product::Names().webStore.c_str());
 }
 
 bool ReportsNetwork() {
@@ -28,7 +32,7 @@ void RumbleGamepads() {} // the page does not ask for gamepads
 void FontMissing(char32_t cp) {
   EM_ASM(
       {
-        if (Module.hoophopNeedFont) Module.hoophopNeedFont($0);
+        if (Module.fontNeeded) Module.fontNeeded($0);
       },
       uint32_t(cp));
 }

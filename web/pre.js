@@ -31,7 +31,7 @@ Module.preRun.push(function () {
 });
 
 // The fonts the first frame needs come with the page's other downloads (web/page.js); fonts
-// for rarer letters come when a text asks for them (Module.hoophopNeedFont).
+// for rarer letters come when a text asks for them (Module.fontNeeded).
 Module.preRun.push(function () {
   if (!Module.hhFonts) return;
   addRunDependency('hoophop-fonts');
@@ -51,7 +51,7 @@ Module.preRun.push(function () {
     return (cp >= 0x1100 && cp <= 0x11ff) || (cp >= 0x2e80 && cp <= 0x9fff) ||
       (cp >= 0xac00 && cp <= 0xd7af) || (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xff00 && cp <= 0xffef);
   }
-  Module.hoophopNeedFont = function (cp) {
+  Module.fontNeeded = function (cp) {
     var names = isCjk(cp) ? ['wqy-microhei-subset.ttf'] : ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'];
     var wanted = names.filter(function (n) { return !asked[n]; });
     if (!wanted.length) return;

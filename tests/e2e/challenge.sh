@@ -54,6 +54,11 @@ key Back
 wait 0.5
 click pausePanel/Card/PauseResume
 wait 31
+expect visible saveMePanel
+key Back                        # a pause during the offer shows above it
+wait 0.5
+click pausePanel/Card/PauseResume
+wait 0.5
 click saveMePanel/Card/ChallengeSaveMeOk
 wait 6
 click PlayGame
@@ -83,6 +88,22 @@ assert not any(m == "FinishLevel" for m, _ in calls), calls
 assert ("TrackEvent", ["GameMode", "GameMode=Challenge"]) in calls, calls
 assert ("TrackEvent", ["VideoAd", "VideoTag=ChallengeSaveMe"]) in calls, calls
 PY
+
+# Back during the save-me offer, and out through the pause panel to the lobby.
+cat >"$dir/leave.txt" <<'S'
+wait 0.5
+click PlayGame
+wait 31
+expect visible saveMePanel
+key Back
+wait 0.5
+click pausePanel/Card/PauseMenu
+wait 3
+expect scene lobby
+quit
+S
+"$bin" --headless --data-dir "$dir/leave" --seed 3 --start challenge=1 --script "$dir/leave.txt" \
+  >/dev/null 2>"$dir/leave.err" || fail "leaving from the save-me offer: $(tail -3 "$dir/leave.err")"
 
 # Started directly, a level reports itself; a bad level number is refused.
 out=$("$bin" --headless --data-dir "$dir/direct" --seed 3 --start challenge=5 --autoplay --seconds 60 \

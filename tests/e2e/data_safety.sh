@@ -51,7 +51,15 @@ mkdir -p "$dir/shared"
 "$bin" --headless --seed 5 --ads off --start game --autoplay --data-dir "$dir/shared" --seconds 1000000 \
   >/dev/null 2>&1 &
 holder=$!
-for _ in $(seq 400); do [ -e "$dir/shared/hoophop.lock" ] && ! flock -n "$dir/shared/hoophop.lock" true && break; sleep 0.05; done
+# A loaded machine can take many seconds to start a game, so wait up to a minute for the lock
+# and fail plainly if the first copy never took it.
+held=0
+for _ in $(seq 1200); do
+  [ -e "$dir/shared/hoophop.lock" ] && ! flock -n "$dir/shared/hoophop.lock" true && { held=1; break; }
+  kill -0 $holder 2>/dev/null || break
+  sleep 0.05
+done
+[ $held -eq 1 ] || fail "the first copy never held the lock"
 game --data-dir "$dir/shared" --seconds 5 >/dev/null 2>"$dir/shared.err"
 status=$?
 kill $holder; wait $holder 2>/dev/null
