@@ -164,8 +164,6 @@ float Luminance(const uint8_t* rgb) {
   return 0.2126f * lin(rgb[0]) + 0.7152f * lin(rgb[1]) + 0.0722f * lin(rgb[2]);
 }
 
-constexpr float MinOutlinePx = 1.5f; // screen pixels
-
 float Median(std::vector<float>& v) {
   std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
   return v[v.size() / 2];
@@ -173,8 +171,8 @@ float Median(std::vector<float>& v) {
 
 // The contrast of a graphic's own pixels against the pixels right behind it, both read from the
 // drawn frame: the picture's opaque pixels against the pixels of its rectangle that the picture
-// leaves blank. A text's fill is held against its outline when it has one thick enough to read
-// (at least MinOutlinePx), since that is what the eye sees around each glyph. 0 when there is too
+// leaves blank. A text's fill is held against its outline when it has one (the text draws it at
+// least 1.5 px wide), since that is what the eye sees around each glyph. 0 when there is too
 // little of either.
 float MeasuredContrast(const Shown& s, const Image& frame) {
   const Texture* tex = nullptr;
@@ -185,8 +183,7 @@ float MeasuredContrast(const Shown& s, const Image& frame) {
     tex = t->shownTexture();
     quad = t->shownRect();
     if (t->outline > 0 || t->shadow > 0) outline = t->outlineColor;
-    const float shownOutline = t->fontSize > 0 ? t->outline * t->shownFontSize() / t->fontSize : 0;
-    againstOutline = shownOutline * s.sf >= MinOutlinePx;
+    againstOutline = t->outline > 0; // drawn at least 1.5 px wide, however small the screen
   } else if (auto* img = dynamic_cast<UIImage*>(s.graphic)) {
     if (img->type != UIImage::Type::Simple || !img->sprite) return 0;
     tex = img->sprite->texture.get();
