@@ -125,6 +125,7 @@ int Audit(Options o) {
   o.networkSet = o.networkOn = true; // the matching must be able to search
   o.nameService = "127.0.0.1:9";     // nothing answers there: the built-in names, at once
   o.logFile = false;
+  if (o.seed == 0) o.seed = 1; // the same walk every time: adverts and names are drawn at random
   std::string temp;
   if (o.dataDir.empty()) {
     std::error_code ec;
@@ -172,7 +173,7 @@ int Start(const Options& o) {
   std::signal(SIGINT, OnStopSignal);
 #endif
   if (!o.headless) {
-    r.window = platform::Window::Open(o.width, o.height);
+    r.window = platform::Window::Open(o.width, o.height, o.windowWidth, o.windowHeight);
     if (!r.window) Debug::LogWarning("No window could open; running headless");
   }
   if (r.window) Audio::SetBackend(CreateDeviceAudio());
