@@ -81,7 +81,9 @@ void SavePending() {
 // SIGTERM and SIGINT end the run at the end of a frame, through the same shutdown (with its
 // save) as closing the window.
 volatile std::sig_atomic_t stopSignal = 0;
+#ifndef __EMSCRIPTEN__ // a page has no signals
 void OnStopSignal(int) { stopSignal = 1; }
+#endif
 
 } // namespace
 
@@ -189,6 +191,10 @@ int Start(const Options& o) {
   r.autoplay = std::make_unique<ScenarioPlayer>(Scenario{.autoplay = o.autoplay});
   r.last = std::chrono::steady_clock::now();
   return -1;
+}
+
+void RestartFrameClock() {
+  if (run) run->last = std::chrono::steady_clock::now();
 }
 
 bool Frame() {

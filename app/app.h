@@ -36,6 +36,9 @@ int Run(const Options& options);
 int Start(const Options& options);
 /// One frame: input, the script, the game, the picture. False once the run is over.
 bool Frame();
+/// The next frame's time counts from now: the loop was held (a browser tab hidden), and the
+/// game should not jump over that time.
+void RestartFrameClock();
 /// Saves what a closed window leaves, writes the screenshot and the summary, shuts down; the
 /// exit status.
 int Finish();

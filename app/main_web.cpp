@@ -1,17 +1,15 @@
 // The browser's entry: options from the page's query string, then one frame of the game per
-// animation frame of the page. What a test of the page can read:
-//   Module.hoophopFrames    frames shown so far
+// animation frame of the page. The page around it (platform/page.h) shows the loading screen
+// and any problem, and tells a test how the run went:
+//   Module.hoophopFrames        frames shown so far
 //   Module.hoophopFirstFrameMs  when the first was shown, ms after the page began to load
-//   Module.hoophopSummary() the summary's object of this moment, as JSON text
-//   Module.hoophopDone      true once the run is over; Module.hoophopExitCode its status
+//   Module.hoophopSummary()     the summary's object of this moment, as JSON text
+//   Module.hoophopDone          true once the run is over; Module.hoophopExitCode its status
 #include "app/app.h"
 #include "app/page_query.h"
-#include "engine/log.h"
-#include "engine/storage.h"
+#include "platform/page.h"
 #include "platform/window.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <emscripten.h>
 #include <fstream>
 #include <string>
@@ -19,48 +17,28 @@
 
 namespace {
 
-std::string lastSummary = "{}";
-
-EM_JS(char*, PageQueryText, (), {
-  const text = location.search || "";
-  const size = lengthBytesUTF8(text) + 1;
-  const out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
-});
-
-void Done(int exitCode) {
-  EM_ASM(
-      {
-        Module.hoophopExitCode = $0;
-        Module.hoophopDone = true;
-      },
-      exitCode);
-}
-
 void OneFrame() {
+  if (platform::page::Stopped()) { // a failure shown, or another tab has the save now
+    emscripten_cancel_main_loop();
+    platform::page::Finish(app::Finish());
+    return;
+  }
   const bool more = app::Frame();
-  lastSummary = app::SummaryText();
-  EM_ASM({
-    Module.hoophopFrames = (Module.hoophopFrames || 0) + 1;
-    if (!Module.hoophopFirstFrameMs) Module.hoophopFirstFrameMs = performance.now();
-  });
+  platform::page::FrameShown(app::SummaryText());
   if (more) return;
   emscripten_cancel_main_loop();
-  Done(app::Finish());
+  platform::page::Finish(app::Finish());
 }
 
 // The options of the page as ParseOptions reads them; -1 to go on, else the exit status.
 int ReadOptions(app::Options& options) {
-  char* raw = PageQueryText();
-  const std::string query = raw ? raw : "";
-  std::free(raw);
   app::PageQuery page;
   std::string error;
-  if (!app::ReadPageQuery(query, page, error)) {
-    std::fprintf(stderr, "hoophop: %s\n", error.c_str());
+  if (!app::ReadPageQuery(platform::page::QueryText(), page, error)) {
+    platform::page::ShowBadLink(error);
     return 2;
   }
+  if (!page.ignoredKeys.empty()) platform::page::WarnIgnoredKeys(page.ignoredKeys);
   if (page.hasScript)
     std::ofstream(app::PageScriptPath, std::ios::binary | std::ios::trunc) << page.scriptText;
   int w = 0, h = 0;
@@ -71,8 +49,10 @@ int ReadOptions(app::Options& options) {
   std::vector<char*> argv;
   for (std::string& word : words)
     argv.push_back(word.data());
-  if (int status = app::ParseOptions(int(argv.size()), argv.data(), options); status >= 0)
+  if (int status = app::ParseOptions(int(argv.size()), argv.data(), options); status >= 0) {
+    if (status == 2) platform::page::ShowBadLink(platform::page::LastError());
     return status;
+  }
   options.fixedStep = page.fixedStep;
   options.logFile = false; // the console keeps the log
   return -1;
@@ -80,26 +60,18 @@ int ReadOptions(app::Options& options) {
 
 } // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* hoophop_summary() { return lastSummary.c_str(); }
-
-// The browser's store could not be read (web/pre.js): what it holds must not be replaced by a
-// new player's progress, so nothing is written back this run and the player is told.
-void CheckStore() {
-  if (!EM_ASM_INT({ return Module.hoophopStoreFailed ? 1 : 0; })) return;
-  engine::Debug::LogError("Storage: the browser's store could not be read; progress is not saved "
-                          "this run");
-  engine::Storage::ReportSaveProblem();
-}
-
 int main() {
   app::Options options;
-  CheckStore();
+  platform::page::CheckStore();
   int status = ReadOptions(options);
   if (status < 0) status = app::Start(options);
+  if (status < 0 && platform::page::Stopped()) status = app::Finish(); // no WebGL, say
   if (status >= 0) {
-    Done(status);
+    platform::page::Finish(status);
     return status;
   }
+  platform::page::PauseWhileHidden(app::RestartFrameClock);
+  platform::page::SetLoopRunning(true);
   emscripten_set_main_loop(OneFrame, 0, false);
   return 0;
 }

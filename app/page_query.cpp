@@ -49,7 +49,7 @@ template <size_t N> bool Among(const std::array<const char*, N>& keys, const std
 bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
   out = PageQuery{};
   if (!query.empty() && query.front() == '?') query.remove_prefix(1);
-  std::set<std::string> seen;
+  std::set<std::string> seen, ignored;
   while (!query.empty()) {
     const size_t amp = query.find('&');
     const std::string_view pair = query.substr(0, amp);
@@ -58,7 +58,18 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
     const size_t eq = pair.find('=');
     std::string key, value;
     const bool hasValue = eq != std::string_view::npos;
-    if (!Decode(pair.substr(0, eq), key) || (hasValue && !Decode(pair.substr(eq + 1), value))) {
+    if (!Decode(pair.substr(0, eq), key)) {
+      error = "a broken %-escape in the query string";
+      return false;
+    }
+    const bool flag = Among(FlagKeys, key), option = flag || Among(ValueKeys, key);
+    if (!option) {
+      // never an option, so never a word for the reader: safe to let by, whatever its value
+      if (ignored.insert(key).second)
+        out.ignoredKeys += (out.ignoredKeys.empty() ? "" : ", ") + key;
+      continue;
+    }
+    if (hasValue && !Decode(pair.substr(eq + 1), value)) {
       error = "a broken %-escape in the query string";
       return false;
     }
@@ -66,7 +77,11 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
       error = "the query key " + key + " is given twice";
       return false;
     }
-    if (Among(FlagKeys, key)) {
+    if (!flag && value.empty()) {
+      error = "the query key " + key + " needs a value";
+      return false;
+    }
+    if (flag) {
       if (value != "" && value != "1" && value != "true" && value != "0" && value != "false") {
         error = "the query key " + key + " takes 1 or 0, not " + value;
         return false;
@@ -76,7 +91,7 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
         out.fixedStep = on;
       else if (on)
         out.args.push_back("--" + key);
-    } else if (Among(ValueKeys, key)) {
+    } else {
       if (key == "script") {
         out.hasScript = true;
         out.scriptText = value;
@@ -85,9 +100,6 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
         out.args.push_back("--" + key + "=" + value);
       }
       if (key == "size") out.hasSize = true;
-    } else {
-      error = "unknown query key " + key;
-      return false;
     }
   }
   return true;

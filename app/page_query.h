@@ -15,13 +15,15 @@ struct PageQuery {
   bool hasSize = false;          // size= was given; else the page's own size is used
   bool hasScript = false;        // script= was given:
   std::string scriptText;        // the automation script itself, not a path
+  std::string ignoredKeys;       // keys that are no option of the game, "fbclid, utm_source"
 };
 
 /// Where the entry writes the script's text before the options are read.
 inline constexpr const char* PageScriptPath = "/tmp/page_script.txt";
 
-/// Reads a query string (with or without its leading '?'). False, with one line of reason, for
-/// a key that is not an option of the page, a key given twice, a flag with a value other than
+/// Reads a query string (with or without its leading '?'). Keys that are no option of the page
+/// (a shared link's fbclid, utm_source, ref) are ignored and listed. False, with one line of
+/// reason, for an option given twice or without a value, a flag with a value other than
 /// 1/0/true/false, or a broken %-escape.
 bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error);
 

@@ -23,18 +23,60 @@ file(GLOB_RECURSE HH_WEB_SOURCES CONFIGURE_DEPENDS
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*_(sdl|desktop)\\.cpp$")
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 
-add_executable(hoophop ${HH_WEB_SOURCES})
-set_target_properties(hoophop PROPERTIES OUTPUT_NAME index SUFFIX .html)
-target_include_directories(hoophop PRIVATE ${CMAKE_SOURCE_DIR} ${HH_GENERATED_INCLUDE})
-target_include_directories(hoophop SYSTEM PRIVATE ${HH_WEB_INCLUDE})
+# Everything but the page's entry, shared by the game and the build's icon maker.
+set(HH_WEB_ENTRY ${CMAKE_SOURCE_DIR}/app/main_web.cpp)
+list(REMOVE_ITEM HH_WEB_SOURCES ${HH_WEB_ENTRY})
+add_library(hh_web OBJECT ${HH_WEB_SOURCES})
+target_include_directories(hh_web PUBLIC ${CMAKE_SOURCE_DIR} ${HH_GENERATED_INCLUDE})
+target_include_directories(hh_web SYSTEM PUBLIC ${HH_WEB_INCLUDE})
 # The game's guards catch what a component throws, so exceptions must be real ones; the older
 # compiler warns that its coroutine support lives in std::experimental, which is what we use,
 # and the page's inline JavaScript names its arguments $0, $1...
 set(HH_WEB_EXCEPTIONS -fwasm-exceptions)
-target_compile_options(hoophop PRIVATE ${HH_WARNINGS} ${HH_WEB_EXCEPTIONS}
+set(HH_WEB_FLAGS ${HH_WARNINGS} ${HH_WEB_EXCEPTIONS}
   -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
+target_compile_options(hh_web PRIVATE ${HH_WEB_FLAGS})
 
+add_executable(hoophop ${HH_WEB_ENTRY} $<TARGET_OBJECTS:hh_web>)
+set_target_properties(hoophop PROPERTIES OUTPUT_NAME index SUFFIX .html)
+target_include_directories(hoophop PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(hoophop SYSTEM PRIVATE ${HH_WEB_INCLUDE})
+target_compile_options(hoophop PRIVATE ${HH_WEB_FLAGS})
+
+# Fonts are cut at build time (web/subset_fonts.py, Debian's fonttools, which the system's own
+# python has): a small DejaVu for the first frame, the rest fetched when a text needs it.
+find_program(HH_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(HH_WEB_FONTS /usr/share/fonts/truetype/dejavu)
+set(HH_WEB_CJK_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+set(HH_WEB_FONT_OUT ${CMAKE_BINARY_DIR}/fonts/DejaVuSans.ttf ${CMAKE_BINARY_DIR}/fonts/DejaVuSans-Bold.ttf
+  ${CMAKE_BINARY_DIR}/fonts/more/DejaVuSans.ttf ${CMAKE_BINARY_DIR}/fonts/more/DejaVuSans-Bold.ttf
+  ${CMAKE_BINARY_DIR}/fonts/more/wqy-microhei-subset.ttf)
+add_custom_command(OUTPUT ${HH_WEB_FONT_OUT}
+  COMMAND ${HH_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/web/subset_fonts.py ${CMAKE_BINARY_DIR}/fonts
+    ${HH_WEB_FONTS} ${HH_WEB_CJK_FONT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/subset_fonts.py ${HH_WEB_FONTS}/DejaVuSans.ttf ${HH_WEB_CJK_FONT}
+  COMMENT "Cutting the web fonts")
+add_custom_target(hh_web_fonts DEPENDS ${HH_WEB_FONT_OUT})
+
+# The home-screen icons, drawn by the game's own picture makers (run under node at build time).
+add_executable(hoophop_app_icon tools/app_icon.cpp $<TARGET_OBJECTS:hh_web>)
+target_compile_options(hoophop_app_icon PRIVATE ${HH_WEB_FLAGS})
+target_include_directories(hoophop_app_icon PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(hoophop_app_icon PRIVATE ${HH_WEB_EXCEPTIONS} -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=node -lopenal -sFETCH=1 -lidbfs.js -sMAX_WEBGL_VERSION=2)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons/192.png ${CMAKE_BINARY_DIR}/icons/512.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+  COMMAND node --no-experimental-fetch $<TARGET_FILE:hoophop_app_icon> ${CMAKE_BINARY_DIR}/icons 192 512
+  DEPENDS hoophop_app_icon COMMENT "Drawing the web app's icons")
+add_custom_target(hh_web_icons DEPENDS ${CMAKE_BINARY_DIR}/icons/192.png ${CMAKE_BINARY_DIR}/icons/512.png)
+
+# The page's own script goes inside index.html, so it runs at the first paint.
+set(HH_WEB_PAGE_JS ${CMAKE_SOURCE_DIR}/web/page.js)
+file(READ ${HH_WEB_PAGE_JS} HOOPHOP_PAGE_JS)
+configure_file(${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/shell.html ${HH_WEB_PAGE_JS})
+
 set(HH_WEB_PRE_JS ${CMAKE_SOURCE_DIR}/web/pre.js)
 # Box2D in the browser is the npm package box2d-wasm (web/box2d/, installed by scripts/setup);
 # its loader holds the game's start until the physics is ready.
@@ -54,18 +96,20 @@ set(HH_WEB_LINK
   -sALLOW_MEMORY_GROWTH=1
   -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=[FS]
-  "SHELL:--preload-file ${HH_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-  "SHELL:--preload-file ${HH_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
-  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+  "SHELL:--shell-file ${CMAKE_BINARY_DIR}/shell.html"
   "SHELL:--pre-js ${HH_WEB_PRE_JS}")
 foreach(js ${HH_WEB_EXTRA_PRE_JS})
   list(APPEND HH_WEB_LINK "SHELL:--pre-js ${js}")
 endforeach()
 target_link_options(hoophop PRIVATE ${HH_WEB_LINK})
 set_property(TARGET hoophop APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/web/shell.html ${HH_WEB_PRE_JS} ${HH_WEB_EXTRA_PRE_JS})
+  ${CMAKE_BINARY_DIR}/shell.html ${HH_WEB_PRE_JS} ${HH_WEB_EXTRA_PRE_JS})
+add_dependencies(hoophop hh_web_fonts hh_web_icons)
 
-# The page loads Box2D from beside index.html.
+# The page loads Box2D from beside index.html; then the build is finished: sizes for the loading
+# bar, the offline worker and manifest, precompressed twins (web/finish_build.py).
 add_custom_command(TARGET hoophop POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${HH_WEB_BOX2D}/Box2D.js ${HH_WEB_BOX2D}/Box2D.wasm
-    ${CMAKE_BINARY_DIR})
+    ${CMAKE_BINARY_DIR}
+  COMMAND ${HH_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/web/finish_build.py ${CMAKE_BINARY_DIR}
+    ${CMAKE_SOURCE_DIR}/web)

@@ -18,5 +18,9 @@ bool ReportsNetwork();
 std::string PlatformName();
 /// A brief rumble of every connected gamepad; nothing where there are none.
 void RumbleGamepads();
+/// No font at hand draws this character. Where fonts for rarer letters are fetched when a text
+/// needs them (the browser), the fetch starts here; once they are in, ResetTextFonts is called
+/// and every text is drawn again. Any thread; cheap to call again for the same character.
+void FontMissing(char32_t cp);
 
 } // namespace engine::system

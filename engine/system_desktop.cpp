@@ -41,6 +41,8 @@ bool ReportsNetwork() {
 
 std::string PlatformName() { return SDL_GetPlatform(); }
 
+void FontMissing(char32_t) {} // the system's fonts are all there is
+
 void RumbleGamepads() {
   // Without the subsystem (or without a pad) this is a no-op.
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;

@@ -28,4 +28,13 @@ std::string PlatformName() { return "Web"; }
 
 void RumbleGamepads() {} // the page does not ask for gamepads
 
+// The page fetches the font for it (web/pre.js) and says when it is in.
+void FontMissing(char32_t cp) {
+  EM_ASM(
+      {
+        if (Module.fontNeeded) Module.fontNeeded($0);
+      },
+      uint32_t(cp));
+}
+
 } // namespace engine::system

@@ -7,6 +7,7 @@
 #include "engine/font_backend.h"
 #include "engine/log.h"
 #include "engine/product.h"
+#include "engine/system.h"
 #include "engine/utf8.h"
 
 #include <algorithm>
@@ -167,7 +168,8 @@ FontFiles FindFontFiles() {
   files.latinBold = {FindFile(dirs, {"DejaVuSans-Bold.ttf"}), 0, false};
   files.latinRegular = {FindFile(dirs, {"DejaVuSans.ttf"}), 0, false};
   files.cjkRegular = {
-      FindFile(dirs, {"wqy-microhei.ttc", "NotoSansCJK-Regular.ttc", "NotoSansCJKjp-Regular.otf"}),
+      FindFile(dirs, {"wqy-microhei.ttc", "NotoSansCJK-Regular.ttc", "NotoSansCJKjp-Regular.otf",
+                      "wqy-microhei-subset.ttf"}), // the browser's, cut at build time
       0, false};
   files.cjkBold = {FindFile(dirs, {"NotoSansCJK-Bold.ttc", "NotoSansCJKjp-Bold.otf"}), 0, false};
   if (files.cjkBold.path.empty()) files.cjkBold = {files.cjkRegular.path, 0, true};
@@ -310,6 +312,7 @@ public:
   size_t Pick(char32_t cp) {
     for (size_t k = primary_; k < links_.size(); ++k)
       if (FontFace* font = Fill(k); font && font->HasGlyph(cp)) return k;
+    if (cp != ' ') system::FontMissing(cp);
     return primary_;
   }
 
@@ -732,12 +735,17 @@ void UseFontBackend(FontBackend& backend) {
   PictureFonts() = FontState{};
 }
 
+std::atomic<uint64_t> fontsGeneration{0};
+
 void ResetTextFonts() {
+  ++fontsGeneration;
   std::lock_guard turn(PictureTurn());
   UiFonts() = FontState{};
   PictureFonts() = FontState{};
   std::lock_guard lock(FontFilesLock());
   KnownFontFiles() = FontFiles{};
 }
+
+uint64_t TextFontsGeneration() { return fontsGeneration.load(); }
 
 } // namespace engine

@@ -61,7 +61,10 @@ int MeasureLineWidth(std::string_view utf8, int sizePx);
 
 /// Closes every cached font and forgets where the fonts were found, so the next call looks
 /// them up again (the font folder variable changed, or shutting down before the font library
-/// quits).
+/// quits). Also counts up TextFontsGeneration, so texts drawn before are drawn again with the
+/// fonts found now (a font fetched when a text needed it).
 void ResetTextFonts();
+/// How many times the fonts were reset; a drawn text keeps the number it was drawn with.
+uint64_t TextFontsGeneration();
 
 } // namespace engine

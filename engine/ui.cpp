@@ -402,6 +402,7 @@ void Text::Rasterize(float sf) {
            outlineColor);
   styleKey = Mix(Mix(Mix(styleKey, bold), size_t(alignment)), richText);
   if (bestFit) styleKey = MixF(MixF(MixF(Mix(styleKey, 1), minFontSize), fitBox_.x), fitBox_.y);
+  styleKey = Mix(styleKey, size_t(TextFontsGeneration())); // fonts that came since: draw again
   if (texture_ && rasterText_ == text && rasterScale_ == sf && rasterStyle_ == styleKey) return;
   std::string shown = text;
   if (bestFit) FitInBox(shown, style, sf);
@@ -426,7 +427,7 @@ Vec2 Text::preferredSize() {
 
 size_t Text::MeshKey(const Rect& r, float sf) {
   size_t h = Graphic::MeshKey(r, sf);
-  h = Mix(h, std::hash<std::string>{}(text));
+  h = Mix(Mix(h, std::hash<std::string>{}(text)), size_t(TextFontsGeneration()));
   h = MixF(MixF(MixF(MixF(MixF(h, fontSize), outline), shadow), lineSpacing), minFontSize);
   return MixC(Mix(Mix(Mix(Mix(h, size_t(alignment)), bold), richText), bestFit), outlineColor);
 }

@@ -5,15 +5,26 @@
 #include "engine/time.h"
 #include "engine/utf8.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 namespace {
 
 InputField* focused = nullptr;
+std::vector<InputField*> fields;           // every field that has woken and is not destroyed
 constexpr float CaretBlinkSeconds = 0.53f; // on, then off, for this long each
 
 } // namespace
 
 InputField* InputField::Focused() { return focused; }
+
+bool InputField::AnyAt(Vec2 screenFromBottom) {
+  return std::any_of(fields.begin(), fields.end(), [&](InputField* f) {
+    auto* rect = f->gameObject()->GetComponent<RectTransform>();
+    return f->isActiveAndEnabled() && rect && UI::ScreenRect(rect).Contains(screenFromBottom);
+  });
+}
 
 void InputField::SetText(const std::string& value) {
   text_ = utf8::KeepPrintable(value);
@@ -41,6 +52,7 @@ void InputField::Unfocus() {
 }
 
 void InputField::Awake() {
+  fields.push_back(this);
   if (textComponent) textComponent->richText = false;
   Refresh();
 }
@@ -77,6 +89,7 @@ void InputField::Update() {
 void InputField::OnDisable() { Unfocus(); }
 
 void InputField::OnDestroy() {
+  std::erase(fields, this);
   if (focused == this) focused = nullptr;
 }
 

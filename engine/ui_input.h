@@ -30,6 +30,10 @@ public:
   }
   /// The field being edited, if any.
   static InputField* Focused();
+  /// An active field holds this screen point (pixels, y from the bottom), so a press there
+  /// starts editing it. For a platform that must act inside the press's own event (a phone's
+  /// browser raises its keyboard only then).
+  static bool AnyAt(Vec2 screenFromBottom);
 
   void Awake() override;
   void Update() override;

@@ -8,6 +8,7 @@
 #include "engine/screen_fit.h"
 #include "engine/ui_input.h"
 #include "engine/utf8.h"
+#include "platform/page.h"
 #include "platform/window.h"
 
 #include <cstring>
@@ -161,6 +162,7 @@ struct Window::Impl {
   std::vector<PendingEvent> pending;
   long primaryTouch = -1; // the touch that acts as the pointer, until it lifts
   bool mouseHeld = false;
+  bool pressOpensField = false; // the entry has the focus for a press the frame has not seen
 
   ~Impl() {
     // The callbacks hold this object; none may outlive it.
@@ -181,6 +183,20 @@ struct Window::Impl {
     pending.push_back({kind, x, y, KeyCode::Count, {}});
   }
 
+  // A phone's browser raises its keyboard only for a focus given inside the touch or click
+  // that asked for it, so a press that will open a text field focuses the entry at once, not
+  // when the frame gets to the press.
+  void FocusEntryForPress(float cssX, float cssY) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(Canvas, &cssW, &cssH);
+    int outW = 1, outH = 1;
+    emscripten_get_canvas_element_size(Canvas, &outW, &outH);
+    const Vec2 p = FitCanvas(cssW, cssH, outW, outH, logicalW, logicalH).ToLogical({cssX, cssY});
+    if (!InputField::AnyAt({p.x, float(logicalH) - p.y})) return;
+    hh_text_entry_focus(1);
+    pressOpensField = true;
+  }
+
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto& w = *static_cast<Impl*>(self);
     const float x = float(e->clientX), y = float(e->clientY);
@@ -189,6 +205,7 @@ struct Window::Impl {
       if (e->button != 0) return EM_FALSE;
       w.mouseHeld = true;
       w.Pointer(PendingEvent::Down, x, y);
+      w.FocusEntryForPress(x, y);
       return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (e->button != 0 || !w.mouseHeld) return EM_FALSE;
@@ -212,6 +229,7 @@ struct Window::Impl {
       if (type == EMSCRIPTEN_EVENT_TOUCHSTART && w.primaryTouch < 0) {
         w.primaryTouch = t.identifier;
         w.Pointer(PendingEvent::Down, x, y);
+        w.FocusEntryForPress(x, y);
       } else if (t.identifier != w.primaryTouch) {
         continue;
       } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
@@ -219,6 +237,8 @@ struct Window::Impl {
       } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         w.primaryTouch = -1;
         w.Pointer(PendingEvent::Up, x, y);
+        // iOS takes the focus from touchend, not touchstart
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND) w.FocusEntryForPress(x, y);
       }
     }
     return EM_TRUE;
@@ -297,6 +317,9 @@ std::unique_ptr<Window> Window::Open(int w, int h, int, int) {
   if (impl->context <= 0) {
     impl->context = 0;
     Debug::LogWarning("No window: the page's canvas has no WebGL");
+    page::Fail("This browser cannot draw the game: WebGL is turned off or not supported. "
+               "Turning on hardware acceleration in the browser's settings, or another "
+               "browser, helps.");
     return nullptr;
   }
   emscripten_webgl_make_context_current(impl->context);
@@ -364,7 +387,12 @@ bool Window::PumpEvents() {
   if (hh_take_composition(typed, MaxTypedBytes) >= 0) Input::InjectComposition(typed);
   if (hh_take_typed(typed, MaxTypedBytes) > 0) Input::InjectText(typed);
   if (hh_take_backspaces() > 0) Input::InjectKey(KeyCode::Backspace);
-  hh_text_entry_focus(InputField::Focused() != nullptr);
+  // The press is handed over above and opens the field in this frame's update: the entry
+  // keeps the focus it was given meanwhile.
+  if (w.pressOpensField)
+    w.pressOpensField = false;
+  else
+    hh_text_entry_focus(InputField::Focused() != nullptr);
   // A page is closed by the browser, never by the game's loop.
   return true;
 }

@@ -9,13 +9,14 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// What a page's address gives the options reader, and what it refuses.
-TEST(PageQueryTest, GivesTheOptionsAsSingleWordsAndRefusesWhatIsNotAnOption) {
+// What a page's address gives the options reader, what it lets by and what it refuses.
+TEST(PageQueryTest, GivesTheOptionsAsSingleWordsIgnoresOtherKeysAndRefusesBadValues) {
   struct Case {
     const char* query;
     bool ok;
     Words args;
     const char* error = "";
+    const char* ignored = "";
   };
   const Case cases[] = {
       {"", true, {}},
@@ -27,10 +28,19 @@ TEST(PageQueryTest, GivesTheOptionsAsSingleWordsAndRefusesWhatIsNotAnOption) {
       // a value is never read as an option of its own
       {"?seed=--headless", true, {"--seed=--headless"}},
       {"?name-service=127.0.0.1:8090", true, {"--name-service=127.0.0.1:8090"}},
-      {"?headless=1", false, {}, "unknown query key headless"},
-      {"?data-dir=/etc", false, {}, "unknown query key data-dir"},
-      {"?screenshot=/data/x.png", false, {}, "unknown query key screenshot"},
+      // links shared on social sites carry keys of their own; keys that are options of the
+      // desktop only are never passed on either
+      {"?fbclid=x&seed=7", true, {"--seed=7"}, "", "fbclid"},
+      {"?prefix=%zz&ref=1", true, {}, "", "prefix, ref"},
+      {"?utm_source=a&ref=b&utm_source=c", true, {}, "", "utm_source, ref"},
+      {"?headless=1&data-dir=/etc&screenshot=/data/x.png",
+       true,
+       {},
+       "",
+       "headless, data-dir, screenshot"},
       {"?seed=1&seed=2", false, {}, "the query key seed is given twice"},
+      {"?size=", false, {}, "the query key size needs a value"},
+      {"?seed", false, {}, "the query key seed needs a value"},
       {"?autoplay=yes", false, {}, "the query key autoplay takes 1 or 0, not yes"},
       {"?seed=%zz", false, {}, "a broken %-escape in the query string"},
       {"?seed=7%", false, {}, "a broken %-escape in the query string"},
@@ -39,10 +49,12 @@ TEST(PageQueryTest, GivesTheOptionsAsSingleWordsAndRefusesWhatIsNotAnOption) {
     app::PageQuery page;
     std::string error;
     EXPECT_EQ(app::ReadPageQuery(c.query, page, error), c.ok) << c.query;
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(page.args, c.args) << c.query;
-    else
+      EXPECT_EQ(page.ignoredKeys, c.ignored) << c.query;
+    } else {
       EXPECT_EQ(error, c.error) << c.query;
+    }
   }
 }
 

@@ -8,14 +8,15 @@
 // (--out keeps the screenshots; scripts/test runs it after scripts/web.)
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { parseArgs } from 'node:util';
 import { launchChromium } from './chromium.mjs';
-import { comparePictures } from './picture_compare.mjs';
-import { BallRest, GameScript, GameSize, Options, Scenes, SettleSeconds, Sizes, Taps, desktopGame, desktopShot } from './scenes.mjs';
+import { comparePictures, cropPicture } from './picture_compare.mjs';
+import { measureLoad, PhoneNetwork } from './load_figures.mjs';
+import { BallRest, GameScript, GameSeed, GameSize, MatchName, Options, ProfileScript, Scenes, SettleSeconds, Sizes, Taps, desktopGame, desktopShot, runDesktop } from './scenes.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const { values: args } = parseArgs({ options: { web: { type: 'string' }, desktop: { type: 'string' }, out: { type: 'string' } } });
@@ -69,11 +70,13 @@ function pageUrl(base, size, extra) {
 
 // One player's browser tab: its own storage (a browser context), the viewport of the screen size.
 class GameTab {
-  static async open(browser, size, { touch = false } = {}) {
-    const context = await browser.createBrowserContext();
+  // `context` shares one browser profile between tabs (as two tabs of one player); `ratio` is
+  // the device pixel ratio, `mobile` a phone's browser.
+  static async open(browser, size, { touch = false, ratio = 1, mobile = false, context = null } = {}) {
+    context = context || await browser.createBrowserContext();
     const page = await context.newPage();
     const [width, height] = size.split('x').map(Number);
-    await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: false });
+    await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: mobile });
     await page.evaluateOnNewDocument(probe);
     const tab = new GameTab(context, page, size);
     page.on('console', (m) => tab.console.push({ type: m.type(), text: m.text() }));
@@ -161,6 +164,36 @@ class GameTab {
 
   close() {
     return this.context.close();
+  }
+
+  // The page's message box: its title and text while it is shown, else null.
+  message() {
+    return this.page.evaluate(() => {
+      const box = document.getElementById('hh-box');
+      if (!box || box.hidden) return null;
+      const shown = (id) => !document.getElementById(id).hidden;
+      return { title: document.getElementById('hh-title').textContent, text: document.getElementById('hh-text').textContent,
+        retry: shown('hh-retry'), plain: shown('hh-plain') && document.getElementById('hh-plain').getAttribute('href'), here: shown('hh-here') };
+    });
+  }
+
+  // Loads `url` and waits until the run is over (a failure reads as over at once).
+  async loadUntilDone(url, seconds = FirstFrameTimeout) {
+    this.console.length = 0;
+    await this.page.goto(url, { waitUntil: 'load', timeout: seconds * 1000 });
+    await this.page.waitForFunction(() => window.Module?.hoophopDone === true, { timeout: seconds * 1000, polling: 50 });
+    return this.page.evaluate(() => Module.hoophopExitCode);
+  }
+
+  // A file of the page's data folder, as text (null when it is not there).
+  dataFile(name) {
+    return this.page.evaluate((n) => {
+      try {
+        return FS.readFile('/data/' + n, { encoding: 'utf8' });
+      } catch {
+        return null;
+      }
+    }, name);
   }
 }
 
@@ -299,7 +332,7 @@ describe('the desktop\'s scripted game, played by the page', { concurrency: fals
   after(async () => tab?.close());
 
   test('the bot plays it to the game-over panel, and the summary is on the console', async () => {
-    await tab.load(pageUrl(server.url, GameSize, { autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
+    await tab.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
     await tab.page.evaluate(() => { window.hoophopProbe.recording = true; });
     await tab.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
     const intervals = await tab.page.evaluate(() => window.hoophopProbe.intervals);
@@ -313,6 +346,8 @@ describe('the desktop\'s scripted game, played by the page', { concurrency: fals
     figures['seeded scripted game, desktop (headless)'] = desktop.game;
     const differ = ['frames', 'score', 'whistles', 'isGameOver'].filter((k) => web[k] !== desktop.game[k]);
     figures['seeded scripted game, web against desktop'] = differ.length ? `differ in ${differ.join(', ')}` : 'same frames, score and whistles';
+    // the same seed, size and fixed frames are the same game on both
+    assert.deepEqual(differ, [], `the page's game is not the desktop's: web ${JSON.stringify(web)}, desktop ${JSON.stringify(desktop.game)}`);
     // the script's own expectations (the game scene, then the game-over panel) decide the code
     assert.equal(code, 0, `the script failed on the page: ${tab.console.filter((m) => m.type === 'error').map((m) => m.text).join(' | ')}`);
     assert.equal(web.isGameOver, true);
@@ -366,5 +401,300 @@ describe('the lobby at 768x1024', { concurrency: false }, () => {
     await sleep(SettleSeconds);
     await compareWithDesktop(tab, LobbyScene, t);
     assertNoPageErrors(tab);
+  });
+});
+
+// The address without the compared scenes' size: the page takes the browser window's own.
+function ownSizeUrl(base, extra = {}) {
+  return `${base}index.html?${new URLSearchParams({ ...Options, ...extra })}`;
+}
+
+describe('links and loads that go wrong show a message, never a black page', { concurrency: false }, () => {
+  const size = '540x960';
+  let tab;
+  before(async () => {
+    tab = await GameTab.open(chromium.browser, size);
+  });
+  after(async () => tab?.close());
+
+  test('a bad value of an option says what is wrong and links to the plain game', async () => {
+    const cases = [['seed=abc', /seed/], ['start=nope', /start/], ['size=', /size/], ['seed=%zz', /escape/],
+      ['seed=1&seed=2', /twice/], ['autoplay=yes', /autoplay/]];
+    for (const [query, says] of cases) {
+      assert.equal(await tab.loadUntilDone(`${server.url}index.html?${query}`), 2, query);
+      const m = await tab.message();
+      assert.ok(m, `${query}: the page shows no message`);
+      assert.match(m.text, says, query);
+      assert.equal(m.plain, '/index.html', query);
+    }
+  });
+
+  test('a file of the build that is missing says so at once, with a Retry', async () => {
+    for (const file of ['/index.wasm', '/Box2D.wasm', '/fonts/DejaVuSans.ttf']) {
+      server.hidden.add(file);
+      try {
+        assert.equal(await tab.loadUntilDone(pageUrl(server.url, size, {}), 20), 1, file);
+        const m = await tab.message();
+        assert.ok(m?.retry, `${file}: no message with a Retry`);
+        assert.ok(m.text.includes(file.split('/').pop()), `${file}: the message does not name it: ${m.text}`);
+      } finally {
+        server.hidden.delete(file);
+      }
+    }
+  });
+
+  test('without WebGL the page says the browser cannot draw the game', async () => {
+    const t = await GameTab.open(chromium.browser, size);
+    try {
+      await t.page.evaluateOnNewDocument(() => {
+        const real = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+        };
+      });
+      assert.equal(await t.loadUntilDone(pageUrl(server.url, size, {})), 1);
+      assert.match((await t.message())?.text || '', /WebGL/);
+    } finally {
+      await t.close();
+    }
+  });
+
+  test('in a frame sandboxed from its site the page says where to play', async () => {
+    const t = await GameTab.open(chromium.browser, size);
+    try {
+      await t.page.setContent(`<iframe sandbox="allow-scripts" style="width:540px;height:900px" src="${pageUrl(server.url, size, {})}"></iframe>`);
+      const frame = await (await t.page.waitForSelector('iframe')).contentFrame();
+      await frame.waitForFunction(() => window.Module?.hoophopDone === true, { timeout: FirstFrameTimeout * 1000 });
+      assert.equal(await frame.evaluate(() => Module.hoophopExitCode), 1);
+      assert.match(await frame.evaluate(() => document.getElementById('hh-text').textContent), /in a tab of its own/);
+    } finally {
+      await t.close();
+    }
+  });
+
+  test('without IndexedDB the game plays and says its progress is not kept', async () => {
+    const t = await GameTab.open(chromium.browser, size);
+    try {
+      await t.page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+      await t.load(pageUrl(server.url, size, {}));
+      assert.ok(t.console.some((m) => /progress is not kept/.test(m.text)), 'the page did not say the progress is not kept');
+      assert.equal(await t.message(), null);
+    } finally {
+      await t.close();
+    }
+  });
+
+  test('a link shared with fbclid and utm keys plays, with one warning', async () => {
+    await tab.load(pageUrl(server.url, size, { fbclid: 'x', utm_source: 'news' }));
+    const warned = tab.console.filter((m) => /not options of the game/.test(m.text));
+    assert.equal(warned.length, 1, 'not one warning for the keys');
+    assert.match(warned[0].text, /fbclid, utm_source/);
+    assert.equal(await tab.message(), null);
+  });
+});
+
+describe('phones and a laptop', { concurrency: false }, () => {
+  const screens = [
+    { name: 'a phone held upright, touch, pixel ratio 3', size: '390x844', ratio: 3, touch: true, mobile: true },
+    { name: 'a phone held sideways, touch, pixel ratio 3', size: '844x390', ratio: 3, touch: true, mobile: true },
+    { name: 'a laptop, letterboxed', size: '1366x768', ratio: 1 },
+  ];
+  for (const s of screens) {
+    test(`${s.name}: the canvas has a device pixel for every pixel of the screen`, async () => {
+      const tab = await GameTab.open(chromium.browser, s.size, s);
+      try {
+        await tab.load(ownSizeUrl(server.url));
+        await sleep(SettleSeconds);
+        const c = await tab.page.evaluate(() => {
+          const canvas = document.getElementById('canvas');
+          const box = canvas.getBoundingClientRect();
+          return { width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height, ratio: devicePixelRatio };
+        });
+        await keep(`web-lobby-${s.size}@${s.ratio}x.png`, Buffer.from(await tab.page.screenshot({ type: 'png' })));
+        assert.equal(c.ratio, s.ratio);
+        assert.deepEqual([c.width, c.height], [Math.round(c.cssWidth * c.ratio), Math.round(c.cssHeight * c.ratio)],
+          `the canvas is ${c.width}x${c.height} for ${c.cssWidth}x${c.cssHeight} CSS pixels at ratio ${c.ratio}`);
+        assertNoPageErrors(tab);
+      } finally {
+        await tab.close();
+      }
+    });
+  }
+
+  test('a tap on the name field raises the keyboard: the entry has the focus inside the touch', async () => {
+    const tab = await GameTab.open(chromium.browser, '390x844', { touch: true, ratio: 3, mobile: true });
+    try {
+      await tab.page.evaluateOnNewDocument(() => {
+        // after the canvas's own handlers: was the focus given inside this touch?
+        window.addEventListener('touchend', () => {
+          window.hoophopProbe.focusedInTouch = document.activeElement === window.Module?.hhTextEntry;
+        });
+      });
+      await tab.load(ownSizeUrl(server.url, { script: ['wait 1', 'click Notice/Card/OK', 'wait 0.5', 'click PvP'].join('\n') }));
+      await sleep(2.5);
+      await tab.page.touchscreen.tap(195, 298); // the name field of the profile panel
+      assert.equal(await tab.page.evaluate(() => window.hoophopProbe.focusedInTouch), true);
+      await sleep(0.5);
+      assert.equal(await tab.page.evaluate(() => document.activeElement === Module.hhTextEntry), true, 'the entry lost the focus');
+    } finally {
+      await tab.close();
+    }
+  });
+});
+
+describe('a player\'s profile in kana and the settings, kept across a reload', { concurrency: false }, () => {
+  let desktopPicture;
+  before(async () => {
+    desktopPicture = (await runDesktop(desktopBin, { size: GameSize, script: ProfileScript })).screenshot;
+  });
+
+  // Plays the profile script on a fresh page and returns the tab and the match panel's picture.
+  async function playProfile() {
+    const tab = await GameTab.open(chromium.browser, GameSize);
+    assert.equal(await tab.loadUntilDone(pageUrl(server.url, GameSize, { fixed: '1', script: ProfileScript.join('\n') }), ScriptTimeout), 0);
+    const shot = Buffer.from(await tab.page.evaluate(() => Array.from(FS.readFile('/shot.png'))));
+    return { tab, name: await cropPicture(tab.page, shot, MatchName) };
+  }
+
+  test('さくら is drawn with the CJK font, fetched when the name needed it', async (t) => {
+    // without the font the name is boxes, and the comparison sees it
+    server.hidden.add('/fonts/more/wqy-microhei-subset.ttf');
+    let boxes;
+    try {
+      boxes = await playProfile();
+    } finally {
+      server.hidden.delete('/fonts/more/wqy-microhei-subset.ttf');
+    }
+    const want = await cropPicture(boxes.tab.page, desktopPicture, MatchName);
+    await keep('web-name-boxes.png', boxes.name);
+    await keep('desktop-name-kana.png', want);
+    const asBoxes = await comparePictures(boxes.tab.page, want, boxes.name);
+    await boxes.tab.close();
+    const { tab, name } = await playProfile();
+    try {
+      assert.ok(server.requests.some((r) => r.path === '/fonts/more/wqy-microhei-subset.ttf' && r.status === 200), 'the CJK font was not fetched');
+      await keep('web-name-kana.png', name);
+      // the two libraries draw the glyphs a pixel or two apart, so the name is held against the
+      // desktop's more closely than the boxes are, and the boxes are plainly not the name
+      const r = await comparePictures(tab.page, want, name);
+      const apart = await comparePictures(tab.page, boxes.name, name);
+      t.diagnostic(`against the desktop's: the name ${r.reason}; the boxes ${asBoxes.reason}`);
+      assert.equal(apart.similar, false, `the boxes look like the name: ${apart.reason}`);
+      assert.ok(r.mean * 2 < asBoxes.mean, `the name is not nearer the desktop's than boxes are: ${r.reason}, boxes ${asBoxes.reason}`);
+      // the reload finds the name and the switch kept
+      await tab.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
+      await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+      const saved = await tab.dataFile('GameData.txt');
+      assert.match(saved || '', /"playerName":"さくら"/);
+      assert.match(saved, /Boolean _\|_ Music _\|_ False/);
+    } finally {
+      await tab.close();
+    }
+  });
+});
+
+describe('two tabs of one player', { concurrency: false }, () => {
+  test('the second tab waits; "Play here" takes the save only after the first has let go, and nothing is lost', async () => {
+    const context = await chromium.browser.createBrowserContext();
+    try {
+      const first = await GameTab.open(chromium.browser, GameSize, { context });
+      await first.load(pageUrl(server.url, GameSize, {}));
+      const second = await GameTab.open(chromium.browser, GameSize, { context });
+      // the second tab, once it plays, gives a name and turns the music off: saves of its own
+      await second.page.goto(pageUrl(server.url, GameSize, { fixed: '1', script: ProfileScript.join('\n') }));
+      await second.page.waitForFunction(() => document.getElementById('hh-here')?.offsetParent !== null, { timeout: FirstFrameTimeout * 1000 });
+      assert.match((await second.message()).title, /open in another tab/);
+      await second.page.click('#hh-here');
+      await second.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+      assert.equal(await second.page.evaluate(() => Module.hoophopExitCode), 0);
+      // the first tab let go and says so; it writes nothing after that
+      await first.page.bringToFront();
+      assert.match((await first.message())?.title || '', /open in another tab/);
+      assert.equal(await first.page.evaluate(() => Module.hoophopSaveGiven), true);
+      await second.page.bringToFront();
+      await second.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
+      await first.page.close();
+      await second.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+      const saved = await second.dataFile('GameData.txt');
+      assert.match(saved || '', /"playerName":"さくら"/);
+      assert.match(saved, /Boolean _\|_ Music _\|_ False/);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a hidden tab stops its frames and its sounds, and goes on when shown', async () => {
+    const tab = await GameTab.open(chromium.browser, GameSize);
+    try {
+      await tab.load(pageUrl(server.url, GameSize, { start: 'game' }));
+      await sleep(SettleSeconds);
+      const other = await tab.context.newPage();
+      await other.bringToFront();
+      await sleep(0.3);
+      const frames = await tab.page.evaluate(() => Module.hoophopFrames);
+      await sleep(1);
+      assert.equal(await tab.page.evaluate(() => Module.hoophopFrames), frames, 'frames went on while hidden');
+      assert.equal(await tab.page.evaluate(() => Module.hoophopAudioRunning()), false, 'the sound went on while hidden');
+      await tab.page.bringToFront();
+      await sleep(1);
+      assert.ok(await tab.page.evaluate(() => Module.hoophopFrames) > frames + 10, 'the frames did not come back');
+      assert.equal(await tab.page.evaluate(() => Module.hoophopAudioRunning()), true, 'the sound did not come back');
+      await other.close();
+    } finally {
+      await tab.close();
+    }
+  });
+});
+
+describe('offline, and on a phone\'s network', { concurrency: false }, () => {
+  test('after one visit the page opens and plays with the server gone', async () => {
+    const own = await serveFolder(webDir);
+    const tab = await GameTab.open(chromium.browser, GameSize);
+    try {
+      await tab.load(pageUrl(own.url, GameSize, {}));
+      await tab.page.waitForFunction(() => navigator.serviceWorker?.controller != null, { timeout: 30000, polling: 100 });
+      await own.close();
+      await tab.load(pageUrl(own.url, GameSize, { start: 'game', autoplay: '1' }));
+      const s = await tab.waitForSummary((s) => s.scene === 'main' && s.frames > 120, SceneChangeTimeout, 'the game did not play offline');
+      assert.equal(s.scene, 'main');
+    } finally {
+      await tab.close();
+      await own.close().catch(() => {});
+    }
+  });
+
+  test('a new build served takes over: a cache named after it, the old one removed', async () => {
+    const dir = await mkdtemp(join(tmpdir(), 'hoophop-build-'));
+    // a copy of the build, so its worker can be made to name another build
+    await cp(webDir, dir, { recursive: true, filter: (src) => !/CMakeFiles|[\\/]include$|\.ninja|hoophop_app_icon/.test(src) });
+    const own = await serveFolder(dir);
+    const tab = await GameTab.open(chromium.browser, GameSize);
+    const kept = () => tab.page.evaluate(() => caches.keys());
+    try {
+      await tab.load(pageUrl(own.url, GameSize, {}));
+      await tab.page.waitForFunction(() => navigator.serviceWorker?.controller != null, { timeout: 30000, polling: 100 });
+      const before = await kept();
+      assert.equal(before.length, 1);
+      const worker = join(dir, 'sw.js');
+      await writeFile(worker, (await readFile(worker, 'utf8')).replace(/const Build = '[^']*'/, "const Build = 'next'"));
+      await rm(worker + '.br', { force: true });
+      await rm(worker + '.gz', { force: true });
+      await tab.load(pageUrl(own.url, GameSize, {}));
+      await tab.page.waitForFunction(async () => (await caches.keys()).join() === 'hoophop-next', { timeout: 30000, polling: 200 });
+      assert.deepEqual(await kept(), ['hoophop-next']);
+    } finally {
+      await tab.close();
+      await own.close();
+      await rm(dir, { recursive: true, force: true });
+    }
+  });
+
+  test('a first visit at 12 Mbit/s and 40 ms (figures)', async (t) => {
+    const r = await measureLoad(chromium.browser, server, pageUrl(server.url, GameSize, {}), { network: PhoneNetwork });
+    figures['first visit at 12 Mbit/s, 40 ms: first paint'] = `${r.firstPaintMs?.toFixed(0)} ms`;
+    figures['first visit at 12 Mbit/s, 40 ms: everything downloaded, the game starting'] = `${r.startMs?.toFixed(0)} ms`;
+    figures['first visit at 12 Mbit/s, 40 ms: first game frame'] = `${r.firstFrameMs.toFixed(0)} ms`;
+    figures['first visit at 12 Mbit/s, 40 ms: bytes before the first frame'] = `${r.bytes} compressed, ${r.rawBytes} unpacked`;
+    t.diagnostic(JSON.stringify(r));
   });
 });

@@ -84,3 +84,18 @@ export async function comparePictures(page, a, b) {
     `90th percentile ${p90.toFixed(1)} (at most ${MaxP90Difference})`;
   return { similar, reason, mean, p90, sizeA: r.sizeA, sizeB: r.sizeB };
 }
+
+// The part `rect` ([x, y, width, height] in pixels) of a PNG, as a PNG, cut in `page`.
+export async function cropPicture(page, png, [x, y, width, height]) {
+  const url = await page.evaluate(async (src, x, y, w, h) => {
+    const img = new Image();
+    img.src = src;
+    await img.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    canvas.getContext('2d').drawImage(img, x, y, w, h, 0, 0, w, h);
+    return canvas.toDataURL('image/png');
+  }, dataUrl(png), x, y, width, height);
+  return Buffer.from(url.split(',')[1], 'base64');
+}

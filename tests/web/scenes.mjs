@@ -42,11 +42,11 @@ function run(bin, args, cwd) {
 
 // Runs the desktop game headless from a fresh data folder with `script` (lines of an automation
 // script) and returns { summary, screenshot (PNG Buffer, when the script shoots "shot.png") }.
-export async function runDesktop(bin, { size, start = 'lobby', autoplay = false, script }) {
+export async function runDesktop(bin, { size, start = 'lobby', autoplay = false, script, seed = Options.seed }) {
   const dir = await mkdtemp(join(tmpdir(), 'hoophop-desktop-'));
   try {
     await writeFile(join(dir, 'script.txt'), script.join('\n') + '\n');
-    const args = ['--headless', '--size', size, '--data-dir', join(dir, 'data'), '--seed', Options.seed,
+    const args = ['--headless', '--size', size, '--data-dir', join(dir, 'data'), '--seed', seed,
       '--date', Options.date, '--ads', Options.ads, '--start', start, '--script', join(dir, 'script.txt'), '--summary'];
     if (autoplay) args.push('--autoplay');
     const out = await run(bin, args, dir);
@@ -78,12 +78,21 @@ export async function desktopShot(bin, scene, size, extraSeconds = 0) {
 }
 
 // A single game from the lobby through PLAY to the game-over panel, the ball played by the bot,
-// as an automation script; with the seed above the game is over well inside its last wait.
+// as an automation script; with its seed the game is over well inside its last wait.
 export const GameSize = '540x960';
+export const GameSeed = '2';
 export const GameScript = ['wait 1', `tap ${Taps[GameSize].noticeOk.join(' ')}`, 'wait 1', `tap ${Taps[GameSize].play.join(' ')}`,
   'wait 3', 'expect scene main', 'wait 35', 'expect visible gameOverPanel', 'quit'];
 
 // The desktop's summary of that game, to stand beside the browser's.
 export async function desktopGame(bin) {
-  return (await runDesktop(bin, { size: GameSize, autoplay: true, script: GameScript })).summary;
+  return (await runDesktop(bin, { size: GameSize, autoplay: true, script: GameScript, seed: GameSeed })).summary;
 }
+
+// A new player gives a name in kana and picks an avatar (the match panel then shows the name),
+// closes it and turns the music off in the settings; the picture is taken on the match panel.
+export const ProfileScript = ['wait 1', 'click Notice/Card/OK', 'wait 0.5', 'click PvP', 'wait 1', 'click playerName',
+  'type さくら', 'click Icon2', 'click SelectPlayerCompleted', 'wait 1.5', 'screenshot shot.png', 'click MatchClose',
+  'wait 0.5', 'click OpenSettings', 'wait 0.5', 'click TurnOnOrOffMusic', 'wait 0.5', 'quit'];
+// Where the match panel shows the player's name at 540x960: x, y, width, height.
+export const MatchName = [95, 495, 125, 45];

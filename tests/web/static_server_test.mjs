@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
+import { get } from 'node:http';
 import { after, test } from 'node:test';
 import { fileFor, serveFolder } from './static_server.mjs';
 
@@ -46,6 +47,29 @@ test('the server sends .wasm as application/wasm and counts what it sends', asyn
     assert.equal((await fetch(server.url + '../secret.txt')).status, 404);
     assert.equal((await fetch(server.url + 'x', { method: 'POST' })).status, 405);
     assert.equal(server.bytesSent(), 4);
+  } finally {
+    await server.close();
+  }
+});
+
+test('a precompressed twin goes out to a browser that takes its encoding, the file itself to others', async () => {
+  writeFileSync(join(root, 'game.js'), 'let x = 1;');
+  writeFileSync(join(root, 'game.js.br'), 'BR');
+  writeFileSync(join(root, 'game.js.gz'), 'GZ');
+  const server = await serveFolder(root);
+  try {
+    const cases = [['br, gzip', 'br', 'BR'], ['gzip', 'gzip', 'GZ'], ['identity', null, 'let x = 1;']];
+    for (const [accept, encoding, body] of cases) {
+      const r = await new Promise((ok) => get(server.url + 'game.js', { headers: { 'Accept-Encoding': accept } }, (res) => {
+        let text = '';
+        res.on('data', (d) => { text += d; });
+        res.on('end', () => ok({ encoding: res.headers['content-encoding'] ?? null, type: res.headers['content-type'], text }));
+      }));
+      assert.deepEqual([r.encoding, r.text], [encoding, body], accept);
+      assert.match(r.type, /^text\/javascript/, accept);
+    }
+    server.hidden.add('/game.js');
+    assert.equal((await fetch(server.url + 'game.js')).status, 404);
   } finally {
     await server.close();
   }
