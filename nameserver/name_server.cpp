@@ -22,10 +22,9 @@ namespace {
 
 constexpr int MaxUserCount = 50; // a larger ask gets this many
 
-void PrintLine(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
+// Flushed once a round of the server's loop, not once a line: a write per request would cost
+// more than the answer.
+void PrintLine(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
 bool IsValidUtf8(const std::string& s) {
   try {
@@ -340,8 +339,8 @@ void NameServer::ReadFrom(Connection& c, double now) {
       c.in.erase(0, r.consumed);
       bool close = false;
       const std::string answer = Answer(request, close);
-      Log(request, answer.compare(9, 3, "200") == 0 ? 200 : std::atoi(answer.c_str() + 9),
-          answer.size() - answer.find("\r\n\r\n") - 4, c.address);
+      Log(request, std::atoi(answer.c_str() + 9), answer.size() - answer.find("\r\n\r\n") - 4,
+          c.address);
       c.out += answer;
       if (++c.requests >= limits_.maxRequestsPerConnection) close = true;
       if (close) {
@@ -431,6 +430,7 @@ void NameServer::Serve() {
       return true;
     });
     open_ = int(connections_.size());
+    if (log_ == &PrintLine) std::fflush(stdout);
   }
 }
 

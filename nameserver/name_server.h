@@ -21,13 +21,13 @@ namespace nameserver {
 
 struct ServerLimits {
   RequestLimits request;
-  int maxConnections = 1024; // open at once, from everyone
-  int maxPerAddress = 64;    // open at once from one client address
-  double requestSeconds = 5; // from a request's first byte to its last
-  double idleSeconds = 5;    // a kept-alive connection waiting for its next request
-  double writeSeconds = 5;   // an answer the client does not read
-  int maxRequestsPerConnection = 1000;
-  int backlog = 1024; // connections the system queues before we accept them
+  int maxConnections = 1024;             // open at once, from everyone
+  int maxPerAddress = 64;                // open at once from one client address
+  double requestSeconds = 5;             // from a request's first byte to its last
+  double idleSeconds = 5;                // a kept-alive connection waiting for its next request
+  double writeSeconds = 5;               // an answer the client does not read
+  int maxRequestsPerConnection = 100000; // then closed, as a worn connection is
+  int backlog = 1024;                    // connections the system queues before we accept them
 };
 
 /// Bind's answer when another socket already listens on the port.

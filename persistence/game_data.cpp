@@ -5,7 +5,6 @@
 #include "engine/storage.h"
 #include "persistence/save_warning.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -386,7 +385,8 @@ bool GameData::Save(bool force) {
   if ((!losing.empty() && !KeepDamagedCopy(path, losing)) ||
       !engine::Storage::WriteFileAtomic(path, text)) {
     engine::Storage::ReportSaveProblem();
-    savePending = true;
+    savePending =
+        !engine::Storage::WritesRefused(); // nothing to try again in a run that writes nothing
     return false;
   }
   ForgetLost(losing);

@@ -90,7 +90,7 @@ struct Injector {
   int failAt = 0;           // from 1; 0 fails nothing
   int error = 0;            // errno, or 0 for a kill
   std::string unsyncedList; // where a kill writes what was not synced
-  int count = 0;
+  int count = 0, renames = 0;
   std::set<std::string> unsynced;
 
   int operator()(FileOp op, const std::string& path, const std::string& to) {
@@ -107,6 +107,7 @@ struct Injector {
     if (op == FileOp::Write) unsynced.insert(path);
     if (op == FileOp::Sync) unsynced.erase(path);
     if (op == FileOp::Rename) {
+      ++renames;
       unsynced.erase(to);
       if (unsynced.erase(path)) unsynced.insert(to);
     }
@@ -178,7 +179,7 @@ TEST_P(FaultInjection, EveryFileOperationOfTheFlowFailsInTurnAndNothingSavedIsLo
   auto counter = std::make_shared<Injector>();
   RunWith(flow, FreshDir("count"), counter);
   const int operations = counter->count;
-  ASSERT_GT(operations, 4) << "the flow saves nothing";
+  ASSERT_GT(counter->renames, 0) << "the flow saves nothing";
   int points = 0;
   for (int n = 1; n <= operations; ++n) {
     for (int error : {EIO, ENOSPC}) {
