@@ -4,6 +4,7 @@
 #include "challenge/challenge_scene.h"
 #include "content/registry.h"
 #include "core/global_variable.h"
+#include "core/product_name.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/host_bridge.h"
@@ -53,13 +54,16 @@ int PrepareDataDir(const Options& o) {
 }
 
 void Boot(const Options& o) {
+  NameProduct();
   EngineConfig config;
   config.width = o.width;
   config.height = o.height;
   config.seed = o.seed ? o.seed : uint64_t(std::time(nullptr));
   Engine::Boot(config);
   if (!o.dataDir.empty()) Storage::SetDataDir(o.dataDir);
-  if (o.logFile) Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
+  // A run that may write nothing (no lock, no folder) keeps its log on the terminal only.
+  if (o.logFile && !Storage::WritesRefused())
+    Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
   if (!o.nameService.empty()) NameService::address = o.nameService;

@@ -7,6 +7,7 @@
 #include "core/product_config.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/preferences.h"
 #include "engine/scene.h"
@@ -26,9 +27,11 @@
 #include "shooting/gm.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 using namespace engine;
 
@@ -76,7 +79,7 @@ GameObject* Find(const std::string& path) {
 // Presses a button by its operation's name, as its click handlers run for a player.
 bool Press(const std::string& path) {
   GameObject* o = Find(path);
-  auto* b = o ? o->GetComponent<Button>() : nullptr;
+  auto* b = o && UI::IsShown(o) ? o->GetComponent<Button>() : nullptr;
   if (!b || !b->IsInteractable()) return false;
   b->Click();
   return true;
@@ -178,6 +181,16 @@ void CourtObjects(std::vector<GameObject*>& world) {
     add(cm->line);
   }
   add(GameObject::FindWithTag("Player"));
+}
+
+// An advert a scene's start put up is closed as a player closes it, once it lets them.
+void CloseInterstitial() {
+  GameObject* ad = Find("Host/Interstitial");
+  for (int i = 0; i < 240 && ad && UI::IsShown(ad); ++i) {
+    Frames(Step);
+    Press("Host/Interstitial/Close");
+  }
+  Frames(0.1f);
 }
 
 ChallengeManage* ChallengeGm() { return ChallengeManage::gm; }
@@ -299,10 +312,13 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     return true;
   });
   lobby("matching/before", [] { return Press("PvP"); });
+  // With videos ready a search first offers a free trial; closing it starts the search.
   lobby("matching/during", [] {
     if (!Press("PvP")) return false;
     Frames(0.4f);
-    return Press("StartMatch");
+    if (!Press("StartMatch")) return false;
+    Frames(0.4f);
+    return Press("FreeTrialClose");
   });
   lobby("matching/trial-offer", [] {
     MenuManager* m = Menu();
@@ -316,8 +332,13 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     if (!m || !Press("PvP")) return false;
     Frames(0.4f);
     if (!Press("StartMatch")) return false;
-    for (int i = 0; i < 900 && !(m->battleStart && m->battleStart->activeSelf()); ++i)
+    Frames(0.4f);
+    if (!Press("FreeTrialClose")) return false;
+    // The name service's answer takes real time: frames keep to the clock while it is out.
+    for (int i = 0; i < 900 && !(m->battleStart && m->battleStart->activeSelf()); ++i) {
+      if (Http::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16));
       Frames(Step);
+    }
     if (m->matchPlayerName) m->matchPlayerName->text = KanaName;
     return m->battleStart && m->battleStart->activeSelf();
   });
@@ -419,6 +440,7 @@ void AddChallengeStates(std::vector<ScreenState>& out) {
   std::vector<bool> kindSeen(8, false);
   for (int n = 1; n <= int(rows.size()); ++n) {
     level(n, "start", [] { return ChallengeGm() != nullptr; });
+    out.back().courtInPlay = false;
     level(n, "mid", [worst] {
       ChallengeManage* cm = ChallengeGm();
       if (!cm) return false;
@@ -474,9 +496,10 @@ bool EnterState(const ScreenState& state, std::vector<GameObject*>& world) {
   SceneManager::ActivateNow(state.scene);
   // The lobby shows its title half a second in; games place their first hoop after a frame.
   Frames(state.scene == 0 ? 0.7f : 0.4f);
+  CloseInterstitial();
   if (state.enter && !state.enter()) return false;
   Frames(state.settle);
-  CourtObjects(world);
+  if (state.courtInPlay) CourtObjects(world);
   return true;
 }
 

@@ -33,8 +33,10 @@ struct Shown {
   float sf = 1;      // canvas units to screen pixels
   Affine2D toCanvas; // the graphic's own space to canvas units
   Box box;           // screen bounds of what it draws (a text's glyphs)
+  float alpha = 1;   // its colour's opacity times its groups'
   bool isText = false;
   bool modalBehind = false; // under a modal layer: not checked
+  bool peeking = false;     // a scrolled entry only partly in its view: a glimpse, not read
 };
 
 float AlphaOf(const GameObject* o) {
@@ -103,6 +105,8 @@ Rect PictureRect(UIImage* img, Rect r) {
   return r;
 }
 
+void CollectChildren(GameObject* o, float sf, std::vector<Shown>& out);
+
 void CollectShown(GameObject* o, float sf, std::vector<Shown>& out) {
   if (!o->activeSelf() || o->IsDestroyed()) return;
   if (AlphaOf(o) <= 0.002f) return;
@@ -111,8 +115,10 @@ void CollectShown(GameObject* o, float sf, std::vector<Shown>& out) {
       Shown s;
       s.graphic = g;
       s.sf = sf;
+      s.alpha = AlphaOf(o) * float(g->color.a) / 255.0f;
       s.toCanvas = rt->LocalToCanvas();
       if (auto* t = dynamic_cast<Text*>(g)) {
+        if (s.alpha <= 0.002f) return CollectChildren(o, sf, out); // faded out: not seen
         s.isText = true;
         const Rect ink = InkRect(t);
         s.box = ink.width > 0 ? BoxOf(s.toCanvas, ink, sf) : Box{};
@@ -121,6 +127,10 @@ void CollectShown(GameObject* o, float sf, std::vector<Shown>& out) {
       }
       out.push_back(s);
     }
+  CollectChildren(o, sf, out);
+}
+
+void CollectChildren(GameObject* o, float sf, std::vector<Shown>& out) {
   for (size_t i = 0; i < o->children().size(); ++i)
     CollectShown(o->children()[i].get(), sf, out);
 }
@@ -145,9 +155,6 @@ bool ModalOver(GameObject* taker, const GameObject* element) {
   return false;
 }
 
-// What takes a press at a picture point (origin top-left).
-Graphic* TakerAt(Vec2 p) { return UI::GraphicAt({p.x, float(Screen::height) - p.y}); }
-
 // WCAG's relative luminance of an sRGB colour.
 float Luminance(const uint8_t* rgb) {
   auto lin = [](uint8_t c) {
@@ -157,8 +164,6 @@ float Luminance(const uint8_t* rgb) {
   return 0.2126f * lin(rgb[0]) + 0.7152f * lin(rgb[1]) + 0.0722f * lin(rgb[2]);
 }
 
-constexpr float MinOutlinePx = 1.5f; // screen pixels
-
 float Median(std::vector<float>& v) {
   std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
   return v[v.size() / 2];
@@ -166,8 +171,8 @@ float Median(std::vector<float>& v) {
 
 // The contrast of a graphic's own pixels against the pixels right behind it, both read from the
 // drawn frame: the picture's opaque pixels against the pixels of its rectangle that the picture
-// leaves blank. A text's fill is held against its outline when it has one thick enough to read
-// (at least MinOutlinePx), since that is what the eye sees around each glyph. 0 when there is too
+// leaves blank. A text's fill is held against its outline when it has one (the text draws it at
+// least 1.5 px wide), since that is what the eye sees around each glyph. 0 when there is too
 // little of either.
 float MeasuredContrast(const Shown& s, const Image& frame) {
   const Texture* tex = nullptr;
@@ -178,8 +183,7 @@ float MeasuredContrast(const Shown& s, const Image& frame) {
     tex = t->shownTexture();
     quad = t->shownRect();
     if (t->outline > 0 || t->shadow > 0) outline = t->outlineColor;
-    const float shownOutline = t->fontSize > 0 ? t->outline * t->shownFontSize() / t->fontSize : 0;
-    againstOutline = shownOutline * s.sf >= MinOutlinePx;
+    againstOutline = t->outline > 0; // drawn at least 1.5 px wide, however small the screen
   } else if (auto* img = dynamic_cast<UIImage*>(s.graphic)) {
     if (img->type != UIImage::Type::Simple || !img->sprite) return 0;
     tex = img->sprite->texture.get();
@@ -228,10 +232,11 @@ Button* ButtonOf(const GameObject* o) {
   return nullptr;
 }
 
-bool InScrollContent(const GameObject* o) {
+// The scroll view an element is scrolled in, if any.
+const GameObject* ScrollViewOf(const GameObject* o) {
   for (const GameObject* p = o->parentObject(); p; p = p->parentObject())
-    if (p->GetComponent<ScrollRect>()) return true;
-  return false;
+    if (p->GetComponent<ScrollRect>()) return p;
+  return nullptr;
 }
 
 // The card or button a text sits on: the nearest enclosing shown image whose rectangle holds the
@@ -309,11 +314,27 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
   for (Canvas* c : canvases)
     if (c->isActiveAndEnabled()) CollectShown(c->gameObject(), c->scaleFactor(), shown);
 
-  for (Shown& s : shown) {
+  // The modal layers, and what each hides: everything drawn before it, outside it, under it.
+  std::vector<size_t> modals;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i].graphic->raycastTarget && IsModalLayer(shown[i].graphic)) modals.push_back(i);
+  const Box screenBox{0, 0, float(Screen::width), float(Screen::height)};
+  for (size_t i = 0; i < shown.size(); ++i) {
+    Shown& s = shown[i];
     if (s.box.Empty()) continue;
+    const GameObject* o = s.graphic->gameObject();
     const Vec2 centre{(s.box.x0 + s.box.x1) * 0.5f, (s.box.y0 + s.box.y1) * 0.5f};
-    Graphic* top = TakerAt(centre);
-    s.modalBehind = ModalOver(top ? top->gameObject() : nullptr, s.graphic->gameObject());
+    for (size_t m : modals) {
+      const GameObject* layer = shown[m].graphic->gameObject();
+      if (m <= i || IsAncestor(layer, o)) continue;
+      const Box b = shown[m].box;
+      if (centre.y >= b.y0 && centre.y <= b.y1) s.modalBehind = true;
+    }
+    if (const GameObject* view = ScrollViewOf(o)) {
+      const char* side = "";
+      s.peeking =
+          Overrun(s.box, ScreenBox(view), side) > 1.0f || Overrun(s.box, screenBox, side) > 1.0f;
+    }
   }
 
   const Box screen{0, 0, float(Screen::width), float(Screen::height)};
@@ -324,7 +345,7 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
     const bool drawsSomething = s.isText || s.graphic->color.a > 0;
     const char* side = "";
 
-    if (drawsSomething && !InScrollContent(o))
+    if (drawsSomething && !ScrollViewOf(o))
       if (float over = Overrun(s.box, screen, side); over > 1.0f)
         out.push_back({"on-screen", ObjectPath(o),
                        Fixed(over) + " px past the " + side + " edge of the screen"});
@@ -332,7 +353,7 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
     Button* owner = ButtonOf(o);
     const bool ownerEnabled = owner && owner->isActiveAndEnabled() && owner->IsInteractable();
     if (s.isText) {
-      texts.push_back(&s);
+      if (!s.peeking) texts.push_back(&s);
       auto* rt = s.graphic->rectTransform();
       const Box own = BoxOf(s.toCanvas, rt->rect(), s.sf);
       const float unit = 1.0f / s.sf; // screen px to canvas units
@@ -355,7 +376,9 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
     // Contrast: texts, and the icons of enabled buttons; a disabled button is faded on purpose.
     const bool isIcon = !s.isText && owner && owner->targetGraphic != s.graphic &&
                         dynamic_cast<UIImage*>(s.graphic) != nullptr;
-    if ((s.isText && (!owner || ownerEnabled)) || (isIcon && ownerEnabled)) {
+    // What is fading in or out, or only glimpsed, is not read now.
+    const bool steady = s.alpha >= 0.9f && !s.peeking;
+    if (steady && ((s.isText && (!owner || ownerEnabled)) || (isIcon && ownerEnabled))) {
       const float need = owner ? opts.graphicContrast : opts.textContrast;
       if (float ratio = MeasuredContrast(s, frame); ratio > 0 && ratio < need)
         out.push_back(

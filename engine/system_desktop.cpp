@@ -1,6 +1,8 @@
+#include "engine/product.h"
 #include "engine/system.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -8,8 +10,11 @@
 namespace engine::system {
 
 std::string DefaultDataDir(std::string& why) {
+  // Set but empty is unset (the XDG rule); SDL would take it as the root, "/HoopHop/HoopHop".
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) ::unsetenv("XDG_DATA_HOME");
   // SDL creates the directory and needs no SDL_Init for this.
-  char* pref = SDL_GetPrefPath("HoopHop", "HoopHop");
+  const std::string& folder = Product::Names().folder;
+  char* pref = SDL_GetPrefPath(folder.c_str(), folder.c_str());
   if (!pref) {
     why = SDL_GetError();
     return {};

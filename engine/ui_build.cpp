@@ -1,6 +1,12 @@
 #include "engine/ui_build.h"
 
+#include <algorithm>
+
 namespace engine::ui {
+
+namespace {
+constexpr float MinFitSize = 24; // canvas units: the smallest a fitted text is drawn
+} // namespace
 
 Canvas* MakeCanvas(const std::string& name, int sortingOrder, float match) {
   GameObject* o = GameObject::Create(name);
@@ -44,6 +50,9 @@ Text* MakeText(GameObject* parent, const std::string& name, const Layout& l,
   t->alignment = align;
   t->outline = fontSize * 0.06f;
   t->raycastTarget = false;
+  // Names, numbers and descriptions change; whatever they hold stays inside the box.
+  t->bestFit = true;
+  t->minFontSize = std::min(fontSize, std::max(MinFitSize, fontSize * 0.4f));
   return t;
 }
 
@@ -68,9 +77,12 @@ Button* MakeButton(GameObject* parent, const std::string& name, const Layout& l,
     Layout tl;
     tl.stretch = true;
     Text* t = MakeText(o, "Text", tl, label, h * 0.36f);
-    // Beside an icon the label moves right, clear of it.
-    t->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {hasIcon ? h * 0.25f : 0.0f,
-                                                                        h * 0.04f};
+    // The label's box runs from clear of the icon (or the rounded end) to the other rounded end,
+    // so a long label shrinks there instead of covering the icon or leaving the button.
+    const float left = hasIcon ? h * 0.85f : h * 0.25f, right = h * 0.25f;
+    auto* rt = t->gameObject()->GetComponent<RectTransform>();
+    rt->sizeDelta = {-(left + right), 0};
+    rt->anchoredPosition = {(left - right) * 0.5f, h * 0.04f};
   }
   return b;
 }

@@ -6,6 +6,7 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "engine/ui_scroll.h"
+#include "hud/panels.h"
 #include "lobby/ball_item_template.h"
 #include "lobby/center_on_child.h"
 #include "lobby/economy_look.h"
@@ -84,8 +85,11 @@ void MakeRewardBall(GameObject* panel, float y, float size) {
 }
 
 Button* MakeClose(GameObject* card, const std::string& name, std::function<void()> onClick) {
-  return MakeButton(card, name, {{1, 1}, {-30, -30}, {130, 130}}, Sprites::Get("ui/round_button"),
-                    "", std::move(onClick), Sprites::Get("icon/close"));
+  Button* b =
+      MakeButton(card, name, {{1, 1}, {-30, -30}, {130, 130}}, Sprites::Get("ui/round_button"), "",
+                 std::move(onClick), Sprites::Get("icon/close"));
+  b->targetGraphic->color = CloseTint;
+  return b;
 }
 
 // The shop: the paged list of entries across the screen, the arrows and the close button.
@@ -248,7 +252,7 @@ void BuildButtons(GameObject* c, MenuManager* menu) {
   static constexpr float SideY = 170; // from the centre, level with the ball
   static constexpr float Size = 190;  // canvas units
   static constexpr float CaptionY = -135;
-  static constexpr Color32 ShopTint{255, 159, 46, 255};
+  static constexpr Color32 ShopTint{217, 101, 15, 255}; // deep enough for the white bag
   static constexpr Color32 GiftTint{232, 70, 120, 255};
   if (GameObject* ball = c->Find("Ball"))
     ball->AddComponent<PlayerBallPicture>()->image = ball->GetComponent<UIImage>();

@@ -7,6 +7,7 @@
 #include "content/registry.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "engine/device.h"
 #include "engine/render.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
@@ -19,6 +20,7 @@
 #include "lobby/lobby_facts.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
+#include "lobby/save_mark.h"
 #include "lobby/setting.h"
 
 using namespace engine;
@@ -64,10 +66,8 @@ Button* MakeRoundButton(GameObject* parent, const std::string& name, const Layou
   return b;
 }
 
-constexpr Color32 CloseRed{232, 70, 58, 255};
-
 Button* MakeCloseButton(GameObject* card, const std::string& name, std::function<void()> onClick) {
-  return MakeRoundButton(card, name, {{1, 1}, {-30, -30}, {140, 140}}, "icon/close", CloseRed,
+  return MakeRoundButton(card, name, {{1, 1}, {-30, -30}, {140, 140}}, "icon/close", CloseTint,
                          std::move(onClick));
 }
 
@@ -108,7 +108,7 @@ void BuildSelectPlayer(GameObject* c, MenuManager* menu) {
   // The marker is a badge at the chosen slot's top-right corner (its anchor), nudged by the
   // editor's fixed offset.
   UIImage* marker = MakeImage(card, "iconChoose", {{1, 1}, {0, 0}, {84, 84}},
-                              Sprites::Get("ui/round_button"), {60, 203, 106, 255});
+                              Sprites::Get("ui/round_button"), {30, 154, 76, 255});
   marker->raycastTarget = false;
   MakeImage(marker->gameObject(), "Check", {{0.5f, 0.5f}, {0, 0}, {56, 56}},
             Sprites::Get("icon/check"))
@@ -235,7 +235,10 @@ void BuildLobbyScene() {
   sr->sortingOrder = -100;
   bg->transform().SetLocalScale({0.4f, 0.3f, 1});
 
-  Canvas* canvas = MakeCanvas("Canvas", 0);
+  // Screens shorter than 9:16 (2:3) would squeeze the layout's spacing until buttons met: they
+  // match the height instead and get more room at the sides.
+  const bool shortScreen = float(Screen::width) / float(Screen::height) > 1080.0f / 1920.0f + 1e-4f;
+  Canvas* canvas = MakeCanvas("Canvas", 0, shortScreen ? 1.0f : 0.0f);
   GameObject* c = canvas->gameObject();
   // Wide screens (3:4) match the height, so nothing of the layout falls off the bottom.
   c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
@@ -246,21 +249,32 @@ void BuildLobbyScene() {
   menu->defaultIcon = Sprites::Get("avatar/" + std::to_string(6));
 
   // ---- the top bar: settings on the left, the whistle balance on the right
-  MakeImage(c, "TopBar", {{0.5f, 1}, {0, TopBarY - 20}, {1440, 260}}, Sprites::Get("ui/top_bar"))
-      ->raycastTarget = false;
+  UIImage* topBar = MakeImage(c, "TopBar", {{0.5f, 1}, {0, TopBarY - 20}, {1080, 260}},
+                              Sprites::Get("ui/top_bar"));
+  topBar->raycastTarget = false;
+  SpanWidth(topBar->rectTransform());
   GameObject* settings = nullptr; // made below, opened from here
   Button* openSettings = MakeRoundButton(c, "OpenSettings", {{0, 1}, {100, TopBarY}, {140, 140}},
                                          "icon/settings", {58, 123, 232, 255}, nullptr);
+  // Wide enough for the largest balance there is (2147483647) at a readable size.
   UIImage* balanceBg =
-      MakeImage(c, "Balance", {{1, 1}, {-190, TopBarY}, {300, 110}}, Sprites::Get("ui/bar_bg"));
+      MakeImage(c, "Balance", {{1, 1}, {-230, TopBarY}, {380, 110}}, Sprites::Get("ui/bar_bg"));
   balanceBg->type = UIImage::Type::Sliced;
   balanceBg->raycastTarget = false;
   MakeImage(balanceBg->gameObject(), "WhistleIcon", {{0, 0.5f}, {50, 0}, {84, 84}},
             Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
   menu->whistleCount =
-      MakeText(balanceBg->gameObject(), "whistleCount", {{0, 0.5f}, {190, 0}, {180, 90}}, "0", 64,
+      MakeText(balanceBg->gameObject(), "whistleCount", {{0, 0.5f}, {230, 0}, {260, 90}}, "0", 64,
                {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+
+  // ---- under the top bar, while progress cannot be saved
+  GameObject* saveMark =
+      MakeRect(c, "SaveMark", {{0.5f, 1}, {0, TopBarY - 150}, {900, 70}})->gameObject();
+  Text* saveWords =
+      MakeText(saveMark, "saveMark", Full(), SaveMark::Words, 44, {255, 150, 120, 255});
+  saveWords->gameObject()->SetActive(false);
+  saveMark->AddComponent<SaveMark>()->mark = saveWords->gameObject();
 
   // ---- the title (after 0.5 s) and the ball bouncing below it
   GameObject* title = MakeRect(c, "title", {{0.5f, 0.5f}, {0, TitleY}, {1000, 300}})->gameObject();
@@ -332,8 +346,9 @@ void BuildLobbyScene() {
   });
   economy_panels::BuildPanels(c, menu);
 
-  // ---- toasts ("The name can't be empty!", "No Network!", ...)
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {960, 130}});
+  // ---- toasts ("The name can't be empty!", "No Network!", ...), between the ball and Play,
+  // clear of every button
+  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, -95}, {960, 110}});
   auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
   msgGroup->alpha = 0;
   MakeImage(msgRect->gameObject(), "Bg", Full(), Sprites::Get("ui/bar_bg"))->raycastTarget = false;

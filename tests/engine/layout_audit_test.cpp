@@ -66,6 +66,7 @@ TEST_F(LayoutAuditTest, AWideNameLeavesItsBoxUnlessItFitsItself) {
                             {30, 30, 90, 255});
   Text* name = MakeText(card->gameObject(), "Name", {{0.5f, 0.5f}, {0, 0}, {400, 90}},
                         std::string(16, 'W'), 60);
+  name->bestFit = false;
   auto findings = Audit();
   EXPECT_NE(Found(findings, "text-fits", "Canvas/Card/Name"), "") << All(findings);
 
