@@ -1,5 +1,7 @@
 #include "core/records.h"
 
+#include "engine/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -258,19 +260,6 @@ bool Write(const R& record, const std::array<Member<R>, N>& members, std::string
 
 // --- Reading a damaged record ---------------------------------------------------------------
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 // The text value starting at the quote at `at`, escapes decoded; false when it never ends or
 // holds an escape that is not JSON's. Raw bytes are kept as they are: the caller cleans them.
 bool ReadLooseText(std::string_view json, size_t at, std::string& out) {
@@ -318,7 +307,7 @@ bool ReadLooseText(std::string_view json, size_t at, std::string& out) {
       }
       i += 4;
       // A lone half of a surrogate pair becomes U+FFFD; pairs are rare in a name.
-      AppendUtf8(out, c16 >= 0xD800 && c16 <= 0xDFFF ? 0xFFFD : c16);
+      engine::utf8::Append(out, c16 >= 0xD800 && c16 <= 0xDFFF ? 0xFFFD : c16);
       break;
     }
     default:

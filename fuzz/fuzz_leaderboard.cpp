@@ -3,6 +3,7 @@
 // and a file that did not read is kept aside byte for byte.
 #include "engine/log.h"
 #include "engine/storage.h"
+#include "fuzz/fuzz_dir.h"
 #include "platform/desktop_host.h"
 
 #include <cstdint>
@@ -14,24 +15,7 @@
 
 namespace {
 
-// In memory where the machine has it: every write syncs the disk.
-char fuzzDir[] = "/dev/shm/hoophop-fuzz-board-XXXXXX";
-
-const std::string& FuzzDir() {
-  static const std::string dir = [] {
-    if (!mkdtemp(fuzzDir)) {
-      std::memcpy(fuzzDir, "/tmp/hoophop-fuzz-board-XXXXXX", sizeof "/tmp/hoophop-fuzz-board-XXXXXX");
-      if (!mkdtemp(fuzzDir)) std::abort();
-    }
-    engine::Debug::SetEcho(false);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(fuzzDir, ec);
-    });
-    return std::string(fuzzDir);
-  }();
-  return dir;
-}
+const std::string& FuzzDir() { return fuzz::TempDir(); }
 
 } // namespace
 
