@@ -6,6 +6,7 @@
 #include "core/global_variable.h"
 #include "court/ball.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/follower.h"
 #include "engine/particles.h"
@@ -132,6 +133,8 @@ void MakeSideWalls(float wrapLimit) {
 
 void BuildGameScene() {
   scenes::EnsureServices();
+  // The music this scene starts with is made on a worker while the scene builds.
+  Clips::MakeAhead({"game"});
   Physics2D::SetGravity({0, GravityY});
   const CourtFit fit = FitGameCourt(Screen::width, Screen::height);
 
@@ -352,13 +355,9 @@ void BuildGameScene() {
 
   GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?");
   GameObject* saveCard = saveMe->Find("Card");
-  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing",
-           46);
-  MakeButton(
-      saveCard, "WatchVideo", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
-      "WATCH", [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
-  MakeButton(saveCard, "CancelSaveMe", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
-             Sprites::Get("ui/button_grey"), "NO THANKS", [gm] { gm->CancelSaveMe(); });
+  AddSaveMeButtons(
+      saveCard, "Watch a video to keep playing", "WatchVideo", [gm] { gm->WatchVideo(); },
+      "CancelSaveMe", [gm] { gm->CancelSaveMe(); });
 
   GameObject* over = MakePanel(c, "gameOverPanel", "GAME OVER");
   GameObject* overCard = over->Find("Card");
