@@ -52,6 +52,8 @@ Table_ BuildTable() {
     const Rgba c = Hex(rgb);
     add(std::string("ui/button_") + colour, [c] { return MakeButton(c); });
   }
+  // A switch's knob when on: lighter than the green button, so it stands out on its dark track.
+  add("ui/knob_on", [] { return MakeButton(Hex(0x34C265)); });
   add("ui/round_button", MakeRoundButton);
   add("ui/bar_bg", MakeBarBackground);
   add("ui/bar_fill", MakeBarFill);

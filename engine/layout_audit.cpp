@@ -174,7 +174,7 @@ float Quantile(std::vector<float>& v, float q) {
 // The contrast of a graphic's own pixels against the pixels right behind it, both read from the
 // drawn frame: the picture's opaque pixels against the pixels of its rectangle that the picture
 // leaves blank. A text's fill is held against its outline when it has one (the text draws it at
-// least 1.5 px wide), since that is what the eye sees around each glyph. 0 when there is too
+// least 2 px wide), since that is what the eye sees around each glyph. 0 when there is too
 // little of either.
 float MeasuredContrast(const Shown& s, const Image& frame) {
   const Texture* tex = nullptr;
@@ -186,7 +186,7 @@ float MeasuredContrast(const Shown& s, const Image& frame) {
     tex = t->shownTexture();
     quad = t->shownRect();
     if (t->outline > 0 || t->shadow > 0) outline = t->outlineColor;
-    againstOutline = t->outline > 0; // drawn at least 1.5 px wide, however small the screen
+    againstOutline = t->outline > 0; // drawn at least 2 px wide, however small the screen
     // The rims of small glyphs blend into the outline; the glyph's core is its colour.
     if (againstOutline) {
       const uint8_t fillRgb[3] = {t->color.r, t->color.g, t->color.b};

@@ -335,7 +335,7 @@ void UIImage::OnPopulateMesh(VertexHelper& vh, const Rect& r0) {
 
 // ---------------------------------------------------------------- Text
 
-constexpr float MinOutlinePx = 1.5f; // output pixels
+constexpr float MinOutlinePx = 2.0f; // output pixels
 
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6"; // U+2026
 

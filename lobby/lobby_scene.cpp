@@ -164,7 +164,7 @@ void BuildSettings(GameObject* c, MenuManager* menu) {
   GameObject* panel = MakeLobbyPanel(c, "settingPanel", "SETTINGS", CardSize);
   GameObject* card = CardOf(panel);
   auto* setting = panel->AddComponent<Setting>();
-  setting->on = Sprites::Get("ui/button_green");
+  setting->on = Sprites::Get("ui/knob_on");
   setting->off = Sprites::Get("ui/button_grey");
   struct Row {
     const char* label;

@@ -46,6 +46,7 @@ std::map<std::string, Size> ExpectedPictures() {
   m["ui/panel"] = {920, 1180};
   for (const char* c : {"green", "orange", "blue", "red", "grey"})
     m[std::string("ui/button_") + c] = {480, 160};
+  m["ui/knob_on"] = {480, 160};
   m["ui/round_button"] = {200, 200};
   m["ui/bar_bg"] = {640, 44};
   m["ui/bar_fill"] = {640, 44};
