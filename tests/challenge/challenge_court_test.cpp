@@ -26,9 +26,8 @@ TEST(ChallengeCourt, TheBallWrapsAtTheVisibleEdgeAndBoardsStayWholeOnEveryShape)
       testing_support::Harness h(4, shape.w, shape.h);
       GlobalVariable::challengeCurrentIndex = level;
       h.Load(2);
-      const std::string where =
-          "level " + std::to_string(level) + " " + std::to_string(shape.w) + "x" +
-          std::to_string(shape.h);
+      const std::string where = "level " + std::to_string(level) + " " + std::to_string(shape.w) +
+                                "x" + std::to_string(shape.h);
       ChallengeManage* gm = ChallengeManage::gm;
       ASSERT_NE(gm, nullptr) << where;
       Camera* cam = Camera::main();
@@ -59,8 +58,8 @@ TEST(ChallengeCourt, TheBallWrapsAtTheVisibleEdgeAndBoardsStayWholeOnEveryShape)
                   const Vec2 world = hoop->transform().LocalMatrix().Apply(corner); // a root
                   const Vec2 p = cam->WorldToScreenPoint({world.x, world.y, 0});
                   EXPECT_GE(p.x, 0) << where << " x " << side * x << " angle " << angle;
-                  EXPECT_LE(p.x, float(shape.w)) << where << " x " << side * x << " angle "
-                                                 << angle;
+                  EXPECT_LE(p.x, float(shape.w))
+                      << where << " x " << side * x << " angle " << angle;
                   EXPECT_GE(p.y, 0) << where;
                   EXPECT_LE(p.y, float(shape.h)) << where;
                 }
