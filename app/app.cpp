@@ -123,6 +123,7 @@ int Audit(Options o) {
   o.networkSet = o.networkOn = true; // the matching must be able to search
   o.nameService = "127.0.0.1:9";     // nothing answers there: the built-in names, at once
   o.logFile = false;
+  if (o.seed == 0) o.seed = 1; // the same walk every time: adverts and names are drawn at random
   std::string temp;
   if (o.dataDir.empty()) {
     std::error_code ec;
