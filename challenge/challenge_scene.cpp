@@ -187,8 +187,9 @@ void BuildChallengeScene() {
   // ---- the heads-up display's canvas first: its scale says how tall the counters' band is
   Canvas* canvas = MakeCanvas("Canvas", 0);
   GameObject* c = canvas->gameObject();
-  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
-  c->GetComponent<ScaleScreen>()->Apply();
+  auto* screenScale = c->AddComponent<ScaleScreen>();
+  screenScale->scaleValue = 1.0f;
+  screenScale->Apply();
   float cameraY = 0;
   if (overturn) {
     const float band = CounterBandHeight * canvas->scaleFactor() / float(Screen::height) + 0.01f;
