@@ -46,9 +46,11 @@ struct Pool {
       if (jobs.empty() && busy == 0) idle.notify_all();
     }
   }
+  // At exit, jobs not started are dropped: what they would use may already be gone.
   ~Pool() {
     {
       std::lock_guard<std::mutex> hold(lock);
+      jobs.clear();
       stopping = true;
     }
     wake.notify_all();
