@@ -86,20 +86,10 @@ void BolaChallenge::Basket() {
     if (Sound()) Sound()->BallBoom();
     gm->ShowBoom();
   });
-  if (perfectObj) {
-    perfectObj->transform().SetPosition(transform().position());
-    if (auto* anim = perfectObj->GetComponent<Animator>()) anim->SetTrigger("Perfect");
-  }
+  FireBurst(perfectObj, transform().position());
   gm->UpScore(isPerfect ? perfectIndex * 2 : 1, 0.5f);
-  if (isPerfect) {
-    cheerGen();
-    if (perfectTxt) perfectTxt->text = "PERFECT x" + std::to_string(perfectIndex);
-    if (GlobalVariable::vibrateStatus) Device::Vibrate();
-    if (Sound()) Sound()->PlayTips();
-  } else {
-    perfectIndex = 0;
-    if (perfectTxt) perfectTxt->text = "";
-  }
+  if (isPerfect) cheerGen();
+  ShowPerfectCount(isPerfect, perfectIndex, perfectTxt);
   kanan = !kanan;
 }
 

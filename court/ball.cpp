@@ -1,8 +1,11 @@
 #include "court/ball.h"
 
+#include "core/global_variable.h"
 #include "core/product_config.h"
+#include "core/sound_manage.h"
 #include "court/hoop.h"
 #include "engine/animator.h"
+#include "engine/device.h"
 #include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -70,4 +73,21 @@ void StepPerfectChain(bool isPerfect, int& perfectIndex, GameObject* ps, GameObj
   perfectIndex += 1;
   if (normal && !normal->activeSelf()) normal->SetActive(true);
   if (perfectIndex > 1 && ps && !ps->activeSelf()) ps->SetActive(true);
+}
+
+void FireBurst(GameObject* perfectObj, Vec3 at) {
+  if (!perfectObj) return;
+  perfectObj->transform().SetPosition(at);
+  if (auto* anim = perfectObj->GetComponent<Animator>()) anim->SetTrigger("Perfect");
+}
+
+void ShowPerfectCount(bool isPerfect, int& perfectIndex, Text* perfectTxt) {
+  if (!isPerfect) {
+    perfectIndex = 0;
+    if (perfectTxt) perfectTxt->text = "";
+    return;
+  }
+  if (perfectTxt) perfectTxt->text = "PERFECT x" + std::to_string(perfectIndex);
+  if (GlobalVariable::vibrateStatus) Device::Vibrate();
+  if (SoundManage::Instance) SoundManage::Instance->PlayTips();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/object.h"
 #include "engine/physics.h"
+#include "engine/ui.h"
 
 #include <functional>
 
@@ -24,3 +25,8 @@ void LoadBallEffects(engine::GameObject* ball, int ballIndex, engine::GameObject
 /// other basket ends the chain and puts both out.
 void StepPerfectChain(bool isPerfect, int& perfectIndex, engine::GameObject* ps,
                       engine::GameObject* normal, const std::function<void()>& boom);
+/// Fires the perfect burst `perfectObj` (none: nothing) where the basket was made.
+void FireBurst(engine::GameObject* perfectObj, engine::Vec3 at);
+/// The basket's end of the perfect chain: a perfect basket writes "PERFECT xN", shakes the
+/// device (when vibration is on) and plays a cheer; any other ends the chain and clears the text.
+void ShowPerfectCount(bool isPerfect, int& perfectIndex, engine::Text* perfectTxt);

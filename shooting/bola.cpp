@@ -85,21 +85,13 @@ void Bola::Basket(Collider2D& ring) {
   gm->UpScore(points, 0.5f);
   if (isPerfect) {
     SaturatingAdd(GlobalVariable::gameInfo->totalPrefectShoot, 1);
-    if (perfectObj) {
-      perfectObj->transform().SetPosition(transform().position());
-      if (auto* anim = perfectObj->GetComponent<Animator>()) anim->SetTrigger("Perfect");
-    }
+    FireBurst(perfectObj, transform().position());
     const std::string cheer = cheerGen();
     if (goalPerfectTxt) goalPerfectTxt->text = cheer + "\n+" + std::to_string(points);
     if (gm->canvasAnim) gm->canvasAnim->SetTrigger("PerfectStart");
-    if (perfectTxt) perfectTxt->text = "PERFECT x" + std::to_string(perfectIndex);
     perfectMax = std::max(perfectMax, perfectIndex);
-    if (GlobalVariable::vibrateStatus) Device::Vibrate();
-    if (Sound()) Sound()->PlayTips();
-  } else {
-    perfectIndex = 0;
-    if (perfectTxt) perfectTxt->text = "";
   }
+  ShowPerfectCount(isPerfect, perfectIndex, perfectTxt);
   kanan = !kanan;
 }
 
