@@ -20,6 +20,7 @@ struct Options {
   bool summary = false;
   bool fixedStep = false; // every frame advances 1/60 s even in a window (the browser's tests)
   bool logFile = true;    // keep a log file in the data folder (the browser logs to its console)
+  bool audit = false;     // walk every screen state and report the layout's faults, then exit
 };
 
 /// Reads the command line; -1 to go on, else the exit status (0 help, 2 bad options).

@@ -1,16 +1,11 @@
 #include "app/scenario.h"
 
-#include "challenge/challenge_manage.h"
+#include "core/scene_facts.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "engine/random.h"
 #include "engine/time.h"
-#include "shooting/bola_ai.h"
-#include "shooting/gm.h"
-
-#include <algorithm>
-#include <cstring>
 
 using namespace engine;
 
@@ -18,17 +13,6 @@ namespace app {
 namespace {
 
 constexpr float HeadlessFrame = 1.0f / 60.0f; // seconds
-
-// FNV-1a over the bytes of plain values: the same on every platform for the same bits.
-struct Hasher {
-  uint64_t h = 1469598103934665603ull;
-  template <class T> void Add(const T& value) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes)
-      h = (h ^ b) * 1099511628211ull;
-  }
-};
 
 } // namespace
 
@@ -50,18 +34,7 @@ void ScenarioPlayer::BeforeFrame(float dt) {
     challengeBot_.Tick(dt);
   }
   if (!scenario_.endlessClocks) return;
-  if (ChallengeManage* cm = ChallengeManage::gm) {
-    // A challenge neither passes nor fails: full clock and lives, nothing counted.
-    cm->tempTime = cm->totalTime;
-    cm->tempLife = std::max(cm->tempLife, cm->totalLife);
-    cm->score = cm->tempShootTimes = cm->tempPerfectTimes = cm->tempWhistle = 0;
-    return;
-  }
-  GM* gm = GM::gm;
-  if (!gm) return;
-  gm->time = gm->maxTime;
-  if (!rival_ && gm->aiBall) rival_ = gm->aiBall->gameObject()->GetComponent<BolaAI>();
-  if (rival_) rival_->gameTime = rival_->maxTime;
+  SceneFacts::ForEach([](SceneFacts& facts) { facts.KeepClocksFull(); });
 }
 
 void ScenarioPlayer::Frame() {
@@ -71,7 +44,7 @@ void ScenarioPlayer::Frame() {
 }
 
 uint64_t WorldHash() {
-  Hasher hash;
+  StateHash hash;
   for (const PhysicsBodyState& b : Physics2D::Bodies()) {
     hash.Add(b.position);
     hash.Add(b.angle);
@@ -80,13 +53,7 @@ uint64_t WorldHash() {
     hash.Add(b.awake);
     hash.Add(b.enabled);
   }
-  if (const GM* gm = GM::gm) {
-    hash.Add(gm->score);
-    hash.Add(gm->aiScore);
-    hash.Add(gm->time);
-    hash.Add(gm->curGoal);
-    hash.Add(gm->goalPostionY);
-  }
+  SceneFacts::ForEach([&hash](SceneFacts& facts) { facts.AddToWorldHash(hash); });
   hash.Add(Random::State());
   return hash.h;
 }

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-class BolaAI;
-
 namespace app {
 
 struct Scenario {
@@ -39,7 +37,6 @@ private:
   Scenario scenario_;
   platform::Bot bot_;
   ChallengeBot challengeBot_;
-  engine::Ref<BolaAI> rival_; // found once a battle's rival exists
 };
 
 /// A hash of the running game: every physics body (place, angle, velocities, sleep), the game

@@ -95,10 +95,12 @@ void ChallengeManage::Awake() {
   mainCamera = Camera::main();
   playerBall = GameObject::FindWithTag("Player");
   EventListener::SetVideoReward("ChallengeSaveMe", this, [this] { ChallengeSaveMeCallBack(); });
+  SceneFacts::Publish("challenge", this);
 }
 
 void ChallengeManage::OnDestroy() {
   EventListener::ClearVideoReward("ChallengeSaveMe", this);
+  SceneFacts::Withdraw(this);
   if (gm == this) gm = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/product_config.h"
+#include "core/scene_facts.h"
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/resources.h"
@@ -12,7 +13,7 @@
 
 #include <array>
 
-class ChallengeManage : public engine::Component {
+class ChallengeManage : public engine::Component, public SceneFacts {
 public:
   static inline ChallengeManage* gm = nullptr; // the live manager of the challenge scene
 
@@ -63,6 +64,10 @@ public:
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+  // ---- what the shell reads of a running challenge (the summary, measured runs)
+  void AddSummaryFacts(nlohmann::json& summary) const override;
+  void KeepClocksFull() override;
 
   /// The row of the level being played; a default row when the catalogue has none.
   const ProductConfig::ChallengeLevelProperty& Row() const;

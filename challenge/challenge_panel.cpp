@@ -8,6 +8,7 @@
 #include "engine/ui_effects.h"
 #include "host/function_interface.h"
 #include "hud/loading.h"
+#include "hud/panels.h"
 #include "persistence/game_data.h"
 
 using namespace engine;
@@ -99,6 +100,22 @@ void ChallengeLevelItem::StartChallenge() {
 
 // ---------------------------------------------------------------- building it
 
+namespace {
+
+// Shows and hides another object with its own: a panel's dimmed layer.
+class ShownTogether : public Component {
+public:
+  GameObject* other = nullptr;
+  void OnEnable() override {
+    if (other) other->SetActive(true);
+  }
+  void OnDisable() override {
+    if (other) other->SetActive(false);
+  }
+};
+
+} // namespace
+
 GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   constexpr int Columns = 5, Rows = 4;
   constexpr float ButtonSize = 150, ButtonGap = 30; // canvas units
@@ -120,7 +137,8 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
         if (Sound()) Sound()->BtnBack();
         panel->SetActive(false);
       },
-      Sprites::Get("icon/close"));
+      Sprites::Get("icon/close"))
+      ->targetGraphic->color = CloseTint;
 
   // The cycle's reward: ball 1 until it is owned, then whistles.
   GameObject* reward = MakeRect(c, "Reward", {{0.5f, 1}, {0, -300}, {800, 180}})->gameObject();
@@ -167,7 +185,10 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
     }
   }
 
-  // The information panel over the levels.
+  // The information panel over the levels, on a dimmed layer of its own: the levels under it
+  // cannot be pressed while it shows, so they must not look as if they could.
+  GameObject* infoDim =
+      MakeImage(panel, "challengeInfoDim", full, Sprites::White(), {8, 6, 24, 150})->gameObject();
   UIImage* info = MakeImage(panel, "challengeInfo", {{0.5f, 0.5f}, {0, -60}, {860, 760}},
                             Sprites::Get("ui/panel"));
   GameObject* i = info->gameObject();
@@ -180,7 +201,9 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   MakeButton(i, "Close", {{0.5f, 0}, {0, 120}, {400, 130}}, Sprites::Get("ui/button_grey"), "CLOSE",
              [challenge] { challenge->Close(); });
   challenge->challengeInfo = i;
+  i->AddComponent<ShownTogether>()->other = infoDim;
   i->SetActive(false);
+  infoDim->SetActive(false);
 
   panel->SetActive(false);
   return panel;

@@ -351,12 +351,6 @@ void BuildChallengeScene() {
       .SetRealtime(true);
   touch->SetActive(false);
 
-  GameObject* pause = MakeCardPanel(c, "pausePanel", "PAUSED", {900, 1000});
-  GameObject* pauseCard = pause->Find("Card");
-  AddPauseButtons(
-      pauseCard, [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); },
-      [gm] { gm->PauseMenu(); });
-
   GameObject* saveMe = MakeCardPanel(c, "saveMePanel", "CONTINUE?", {900, 1000});
   GameObject* saveCard = saveMe->Find("Card");
   MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to try again",
@@ -367,6 +361,13 @@ void BuildChallengeScene() {
       Sprites::Get("icon/video"));
   MakeButton(saveCard, "ChallengeSaveMeClose", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
              Sprites::Get("ui/button_grey"), "NO THANKS", [gm] { gm->ChallengeSaveMeClose(); });
+
+  // The pause comes after the save-me offer, so Back during the offer shows it on top.
+  GameObject* pause = MakeCardPanel(c, "pausePanel", "PAUSED", {900, 1000});
+  GameObject* pauseCard = pause->Find("Card");
+  AddPauseButtons(
+      pauseCard, [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); },
+      [gm] { gm->PauseMenu(); });
 
   GameObject* result = MakeCardPanel(c, "challengeTips", "CHALLENGE", {900, 900});
   Text* desc = MakeText(result, "Desc", {{0.5f, 0.5f}, {0, 200}, {800, 140}}, "", 80);

@@ -4,10 +4,18 @@
 find_package(Git QUIET)
 set(HOOPHOP_COMMIT "unknown (not built from a git checkout)")
 if(GIT_FOUND)
+  # A tarball unpacked inside some other checkout must not take that checkout's commit.
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE hh_top
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=12 HEAD
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE hh_commit
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE hh_git_status)
-  if(hh_git_status EQUAL 0 AND hh_commit)
+  file(REAL_PATH "${CMAKE_SOURCE_DIR}" hh_source)
+  if(hh_top)
+    file(REAL_PATH "${hh_top}" hh_top)
+  endif()
+  if(hh_git_status EQUAL 0 AND hh_commit AND hh_top STREQUAL hh_source)
     set(HOOPHOP_COMMIT ${hh_commit})
     # A new commit configures again, so the commit a build names is never an old one.
     execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --git-path HEAD

@@ -19,7 +19,7 @@ endforeach()
 
 file(GLOB_RECURSE HH_WEB_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp core/*.cpp persistence/*.cpp court/*.cpp hud/*.cpp shooting/*.cpp challenge/*.cpp
-  lobby/*.cpp host/*.cpp content/*.cpp platform/*.cpp app/*.cpp)
+  lobby/*.cpp host/*.cpp content/*.cpp platform/*.cpp audit/*.cpp app/*.cpp)
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*_(sdl|desktop)\\.cpp$")
 list(FILTER HH_WEB_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 

@@ -42,8 +42,9 @@ Table_ BuildTable() {
     add("avatar/" + std::to_string(i), [i] { return MakeAvatar(i); });
   add("ui/white", MakeUiWhite);
   add("ui/panel", MakePanel);
-  const std::pair<const char*, uint32_t> buttons[] = {{"green", 0x3CCB6A},
-                                                      {"orange", 0xFF9F2E},
+  // Deep enough that a white icon or label reads on them (3:1 and more).
+  const std::pair<const char*, uint32_t> buttons[] = {{"green", 0x1B8E46},
+                                                      {"orange", 0xD9650F},
                                                       {"blue", 0x3A7BE8},
                                                       {"red", 0xE8463A},
                                                       {"grey", 0x9AA3B5}};

@@ -10,6 +10,7 @@ struct InputState {
   std::string text;
   std::string composition; // lasts across frames until the input method changes it
   int screenHeight = 1920;
+  PointerKind pointerKind = PointerKind::Unknown;
 } in;
 
 Vec2 FromTop(float x, float yFromTop) { return {x, float(in.screenHeight) - yFromTop}; }
@@ -23,6 +24,7 @@ Vec2 Input::mousePosition() { return in.position; }
 bool Input::GetKeyDown(KeyCode key) { return key < KeyCode::Count && in.keys[int(key)]; }
 const std::string& Input::inputString() { return in.text; }
 const std::string& Input::compositionString() { return in.composition; }
+PointerKind Input::pointerKind() { return in.pointerKind; }
 
 void Input::BeginFrame() {
   in.down = in.up = false;
@@ -49,10 +51,13 @@ void Input::InjectKey(KeyCode key) {
 void Input::InjectText(const std::string& utf8) { in.text += utf8; }
 void Input::InjectComposition(const std::string& utf8) { in.composition = utf8; }
 void Input::SetScreenHeight(int height) { in.screenHeight = height; }
+void Input::SetPointerKind(PointerKind kind) { in.pointerKind = kind; }
 void Input::Reset() {
   const int h = in.screenHeight;
+  const PointerKind kind = in.pointerKind;
   in = InputState{};
   in.screenHeight = h;
+  in.pointerKind = kind;
 }
 
 } // namespace engine

@@ -11,6 +11,9 @@ namespace engine {
 
 enum class KeyCode { Back, F12, Enter, Backspace, Count };
 
+/// What the player points with, as far as the platform knows: texts say "click" or "tap".
+enum class PointerKind { Unknown, Mouse, Touch };
+
 class Input {
 public:
   /// The primary pointer went down during this frame.
@@ -25,6 +28,8 @@ public:
   static const std::string& inputString();
   /// What an input method is composing right now (not yet typed); empty when nothing is.
   static const std::string& compositionString();
+  /// The kind of the pointer last used (or expected, before any use). Kept across Reset.
+  static PointerKind pointerKind();
 
   // Fed by the platform. Screen pixels with y from the TOP (as windows and scripts count).
   static void BeginFrame();
@@ -35,6 +40,7 @@ public:
   static void InjectText(const std::string& utf8);
   static void InjectComposition(const std::string& utf8);
   static void SetScreenHeight(int height);
+  static void SetPointerKind(PointerKind kind);
   static void Reset();
 };
 

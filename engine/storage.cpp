@@ -1,6 +1,7 @@
 #include "engine/storage.h"
 
 #include "engine/log.h"
+#include "engine/product.h"
 #include "engine/system.h"
 
 #include <atomic>
@@ -197,7 +198,7 @@ bool Storage::FileExists(const std::string& path) {
 }
 
 Storage::DirLock Storage::LockDataDir(std::string& why) {
-  const std::string path = DataDir() + "/hoophop.lock";
+  const std::string path = DataDir() + "/" + Product::Names().fileStem + ".lock";
   // Kept open, never closed: the lock lasts as long as the process.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {

@@ -1,3 +1,4 @@
+#include "engine/product.h"
 #include "engine/system.h"
 
 #include <SDL.h>
@@ -9,7 +10,8 @@ namespace engine::system {
 
 std::string DefaultDataDir(std::string& why) {
   // SDL creates the directory and needs no SDL_Init for this.
-  char* pref = SDL_GetPrefPath("HoopHop", "HoopHop");
+  const std::string& folder = Product::Names().folder;
+  char* pref = SDL_GetPrefPath(folder.c_str(), folder.c_str());
   if (!pref) {
     why = SDL_GetError();
     return {};

@@ -1,3 +1,4 @@
+#include "engine/product.h"
 #include "engine/system.h"
 
 #include <emscripten.h>
@@ -11,9 +12,12 @@ std::string DefaultDataDir(std::string&) { return "/data"; }
 // Written through at once, so a reload or a closed tab loses nothing; the page runs one copy at
 // a time and runs another after it when files change meanwhile.
 void FileWritten(const std::string&) {
-  EM_ASM({
-    if (Module.hoophopPersist) Module.hoophopPersist();
-  });
+  EM_ASM(
+      {
+        const persist = Module[UTF8ToString($0)];
+        if (persist) persist();
+      },
+      Product::Names().webStore.c_str());
 }
 
 bool ReportsNetwork() {

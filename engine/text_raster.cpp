@@ -6,6 +6,7 @@
 
 #include "engine/font_backend.h"
 #include "engine/log.h"
+#include "engine/product.h"
 #include "engine/utf8.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::vector<std::string> FontDirs() {
-  if (const char* dir = std::getenv("HOOPHOP_FONT_DIR"); dir && *dir) return {dir};
+  if (const char* dir = Product::Env("FONT_DIR")) return {dir};
   return {"/usr/share/fonts/truetype/dejavu",
           "/usr/share/fonts/dejavu",
           "/usr/share/fonts/TTF",
@@ -281,7 +282,8 @@ public:
       if (Fill(k)) primary_ = k;
     if (primary_ == None && !st.warnedNoFont) {
       st.warnedNoFont = true;
-      Debug::LogWarning("Text: no usable font; text is not drawn (set HOOPHOP_FONT_DIR?)");
+      Debug::LogWarning("Text: no usable font; text is not drawn (set " +
+                        Product::Names().envPrefix + "_FONT_DIR?)");
     }
   }
 

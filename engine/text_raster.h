@@ -60,7 +60,8 @@ bool RasterizeLineCoverage(std::string_view utf8, int sizePx, int outlinePx, Lin
 int MeasureLineWidth(std::string_view utf8, int sizePx);
 
 /// Closes every cached font and forgets where the fonts were found, so the next call looks
-/// them up again (HOOPHOP_FONT_DIR changed, or shutting down before the font library quits).
+/// them up again (the font folder variable changed, or shutting down before the font library
+/// quits).
 void ResetTextFonts();
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/input.h"
 #include "engine/text_raster.h"
 #include "engine/time.h"
+#include "engine/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -334,11 +335,52 @@ void UIImage::OnPopulateMesh(VertexHelper& vh, const Rect& r0) {
 
 // ---------------------------------------------------------------- Text
 
-size_t Text::MeshKey(const Rect& r, float sf) {
-  size_t h = Graphic::MeshKey(r, sf);
-  h = Mix(h, std::hash<std::string>{}(text));
-  h = MixF(MixF(MixF(MixF(h, fontSize), outline), shadow), lineSpacing);
-  return MixC(Mix(Mix(Mix(h, size_t(alignment)), bold), richText), outlineColor);
+constexpr std::string_view Ellipsis = "\xE2\x80\xA6"; // U+2026
+
+void Text::FitInBox(std::string& shown, TextStyle& style, float sf) const {
+  const float boxW = fitBox_.x * sf + 0.5f, boxH = fitBox_.y * sf + 0.5f;
+  if (boxW <= 1 || boxH <= 1 || shown.empty()) return;
+  const float full = style.sizePx, minPx = std::min(full, minFontSize * sf);
+  const float outlinePerPx = full > 0 ? style.outlinePx / full : 0;
+  const float shadowPerPx = full > 0 ? style.shadowPx / full : 0;
+  auto measure = [&](std::string_view s, float px, int& w, int& h) {
+    style.sizePx = px;
+    style.outlinePx = outlinePerPx * px;
+    style.shadowPx = shadowPerPx * px;
+    MeasureText(s, style, w, h);
+  };
+  auto fits = [&](int w, int h) { return float(w) <= boxW && float(h) <= boxH; };
+  int w = 0, h = 0;
+  measure(shown, full, w, h);
+  if (fits(w, h)) return;
+  // Glyphs grow almost in proportion to the size: a jump to the proportional size, then small
+  // steps for the rounding of the font's metrics.
+  float px = std::max(minPx, std::floor(full * std::min(boxW / float(w), boxH / float(h))));
+  for (int tries = 0; tries < 8; ++tries) {
+    measure(shown, px, w, h);
+    if (fits(w, h) || px <= minPx) break;
+    px = std::max(minPx, std::floor(px * 0.95f));
+  }
+  if (fits(w, h)) return;
+  // Still too long at the smallest size: keep as many characters as fit, then an ellipsis. Cut
+  // only plain text; cutting through a colour tag would show the tag.
+  if (richText && shown.find('<') != std::string::npos) return;
+  const std::string source = shown;
+  const size_t total = utf8::Count(source);
+  size_t lo = 0, hi = total; // lo characters always fit (0 does, as far as anything can)
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    measure(utf8::Truncate(source, mid).append(Ellipsis), px, w, h);
+    if (fits(w, h))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  std::string cut = utf8::Truncate(source, lo);
+  while (!cut.empty() && (cut.back() == ' ' || cut.back() == '\n'))
+    cut.pop_back();
+  shown = cut.append(Ellipsis);
+  measure(shown, px, w, h);
 }
 
 void Text::Rasterize(float sf) {
@@ -357,8 +399,12 @@ void Text::Rasterize(float sf) {
       MixC(MixC(MixF(MixF(MixF(MixF(0, fontSize), outline), shadow), lineSpacing), style.color),
            outlineColor);
   styleKey = Mix(Mix(Mix(styleKey, bold), size_t(alignment)), richText);
+  if (bestFit) styleKey = MixF(MixF(MixF(Mix(styleKey, 1), minFontSize), fitBox_.x), fitBox_.y);
   if (texture_ && rasterText_ == text && rasterScale_ == sf && rasterStyle_ == styleKey) return;
-  texture_ = text.empty() ? nullptr : std::make_shared<Texture>(RasterizeText(text, style));
+  std::string shown = text;
+  if (bestFit) FitInBox(shown, style, sf);
+  shownSize_ = sf > 0 ? style.sizePx / sf : fontSize;
+  texture_ = shown.empty() ? nullptr : std::make_shared<Texture>(RasterizeText(shown, style));
   rasterText_ = text;
   rasterScale_ = sf;
   rasterStyle_ = styleKey;
@@ -371,13 +417,23 @@ Vec2 Text::preferredSize() {
   return {texture_->width() / sf, texture_->height() / sf};
 }
 
+size_t Text::MeshKey(const Rect& r, float sf) {
+  size_t h = Graphic::MeshKey(r, sf);
+  h = Mix(h, std::hash<std::string>{}(text));
+  h = MixF(MixF(MixF(MixF(MixF(h, fontSize), outline), shadow), lineSpacing), minFontSize);
+  return MixC(Mix(Mix(Mix(Mix(h, size_t(alignment)), bold), richText), bestFit), outlineColor);
+}
+
 void Text::OnPopulateMesh(VertexHelper& vh, const Rect& r) {
+  fitBox_ = {r.width, r.height};
   Rasterize(drawScale_);
+  shownRect_ = {};
   if (!texture_ || texture_->width() == 0) return;
   const float w = texture_->width() / drawScale_, h = texture_->height() / drawScale_;
   const int col = int(alignment) % 3, row = int(alignment) / 3;
   const float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
   const float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
+  shownRect_ = {x, y, w, h};
   // The text's colours are in its picture; the vertices carry only its opacity.
   const Color32 c{255, 255, 255, color.a};
   const UIVertex q[4] = {{{x, y}, c, {0, 1}},

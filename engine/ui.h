@@ -18,6 +18,7 @@ namespace engine {
 
 class Canvas;
 class Camera;
+struct TextStyle;
 
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
@@ -187,9 +188,18 @@ public:
   float shadow = 0; // canvas units
   float lineSpacing = 1.0f;
   bool richText = true; // false for text from outside (names): tags show as typed
+  /// Texts whose contents vary (names, numbers, descriptions) shrink to fit their rectangle,
+  /// down to minFontSize, and past that end in an ellipsis.
+  bool bestFit = false;
+  float minFontSize = 28; // canvas units
 
   /// Size of the drawn text in canvas units (after the last draw or a measure).
   Vec2 preferredSize();
+  /// What the last draw showed: its picture (null when empty), where the picture sits in the
+  /// text's own space (canvas units) and the font size it was drawn at (canvas units).
+  const Texture* shownTexture() const { return texture_.get(); }
+  Rect shownRect() const { return shownRect_; }
+  float shownFontSize() const { return shownSize_; }
 
 protected:
   void OnPopulateMesh(VertexHelper& vh, const Rect& r) override;
@@ -198,10 +208,15 @@ protected:
 
 private:
   void Rasterize(float scaleFactor);
+  /// The best fit of the text in the box: the style's size shrunk and the text cut, in place.
+  void FitInBox(std::string& shown, TextStyle& style, float scaleFactor) const;
   std::shared_ptr<Texture> texture_;
   std::string rasterText_;
   float rasterScale_ = 0;
   size_t rasterStyle_ = 0;
+  Vec2 fitBox_{};    // the rectangle's size at the last draw, canvas units
+  Rect shownRect_{}; // the picture's place at the last draw
+  float shownSize_ = 0;
 };
 
 class Button : public Component {

@@ -1,6 +1,12 @@
 #include "engine/ui_build.h"
 
+#include <algorithm>
+
 namespace engine::ui {
+
+namespace {
+constexpr float MinFitSize = 24; // canvas units: the smallest a fitted text is drawn
+} // namespace
 
 Canvas* MakeCanvas(const std::string& name, int sortingOrder, float match) {
   GameObject* o = GameObject::Create(name);
@@ -44,6 +50,9 @@ Text* MakeText(GameObject* parent, const std::string& name, const Layout& l,
   t->alignment = align;
   t->outline = fontSize * 0.06f;
   t->raycastTarget = false;
+  // Names, numbers and descriptions change; whatever they hold stays inside the box.
+  t->bestFit = true;
+  t->minFontSize = std::min(fontSize, std::max(MinFitSize, fontSize * 0.4f));
   return t;
 }
 

@@ -29,6 +29,7 @@ Canvas* MakeCanvas(const std::string& name, int sortingOrder, float match = 0.0f
 RectTransform* MakeRect(GameObject* parent, const std::string& name, const Layout& layout);
 UIImage* MakeImage(GameObject* parent, const std::string& name, const Layout& layout,
                    SpritePtr sprite, Color32 color = {255, 255, 255, 255});
+/// A text that shrinks to fit its box (down to 40 % of its size), then ends in an ellipsis.
 Text* MakeText(GameObject* parent, const std::string& name, const Layout& layout,
                const std::string& text, float fontSize, Color32 color = {255, 255, 255, 255},
                TextAnchor align = TextAnchor::MiddleCenter);

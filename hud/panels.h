@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+/// The disc of every close button: the round button's picture is white, as is its cross.
+inline constexpr engine::Color32 CloseTint{232, 70, 58, 255};
+
 /// A hidden full-screen panel with a card and a title.
 engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name,
                               const std::string& title);

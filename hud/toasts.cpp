@@ -44,8 +44,12 @@ void GameMessage::Play(CanvasGroup* group, Text* text, const std::string& shown,
 void GameMessage::Message(const EventData& data) {
   if (!messageObject) return;
   GameObject* child = messageObject->gameObject()->Find("Text");
-  Play(messageObject, child ? child->GetComponent<Text>() : nullptr, data.Text(), 150, 200,
-       {0, 100});
+  // The toast rises from where its scene placed it (scenes keep it clear of their buttons).
+  if (!messageRestKnown_)
+    if (auto* rt = messageObject->gameObject()->GetComponent<RectTransform>())
+      messageRestY_ = rt->anchoredPosition.y, messageRestKnown_ = true;
+  Play(messageObject, child ? child->GetComponent<Text>() : nullptr, data.Text(),
+       messageRestY_ + 50, messageRestY_ + 100, {0, messageRestY_});
 }
 
 void GameMessage::GameScoreTips(const EventData& data) {

@@ -21,6 +21,8 @@ public:
 private:
   static void Play(engine::CanvasGroup* group, engine::Text* text, const std::string& shown,
                    float riseIn, float riseOut, engine::Vec2 reset);
+  float messageRestY_ = 100; // canvas units from the centre, where the toast was placed
+  bool messageRestKnown_ = false;
 };
 
 /// Where the score toast floats: its slot's anchor and position (the toast rises from 200 to

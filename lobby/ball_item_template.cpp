@@ -17,7 +17,7 @@ GameObject* MakeBallItem(GameObject* parent) {
   static constexpr float IconSize = 340, IconY = 220;
   static constexpr float ConditionY = -80;
   static constexpr float MainButtonY = -290, TrialButtonY = -420;
-  static constexpr Vec2 MainButtonSize{440, 130}, TrialButtonSize{440, 110};
+  static constexpr Vec2 MainButtonSize{440, 130}, TrialButtonSize{440, 120};
 
   UIImage* card = MakeImage(parent, "BallItem", {{0.5f, 0.5f}, {0, 0}, {CardWidth, CardHeight}},
                             Sprites::Get("ui/panel"));

@@ -7,6 +7,7 @@ namespace economy_look {
 
 inline constexpr engine::Color32 Gold{255, 214, 90, 255};  // titles, amounts
 inline constexpr engine::Color32 Soft{220, 226, 255, 255}; // hints and descriptions
-inline constexpr engine::Color32 Dim{8, 6, 24, 190};       // behind a panel's card
+// Behind a panel's card: dark enough that the lobby's big title does not compete with the card's.
+inline constexpr engine::Color32 Dim{8, 6, 24, 232};
 
 } // namespace economy_look

@@ -6,6 +6,7 @@
 #include "engine/ui_build.h"
 #include "engine/ui_effects.h"
 #include "engine/ui_scroll.h"
+#include "hud/panels.h"
 #include "lobby/ball_item_template.h"
 #include "lobby/center_on_child.h"
 #include "lobby/economy_look.h"
@@ -30,13 +31,27 @@ public:
   }
 };
 
-// "3 / 16" under the shop's list: the page the list rests on, or heads for.
+// "3 / 16" under the shop's list: the page the list rests on, or heads for; and the arrows,
+// disabled on the page past which they cannot move.
 class PageLabel : public Component {
+  // The disabled tint greys the disc; the arrow on it fades with it.
+  static void SetArrow(Button* arrow, bool canMove) {
+    if (!arrow || arrow->interactable == canMove) return;
+    arrow->interactable = canMove;
+    if (GameObject* icon = arrow->gameObject()->Find("Icon"))
+      if (auto* img = icon->GetComponent<UIImage>()) img->color.a = canMove ? 255 : 90;
+  }
+
 public:
   UUICenterOnChild* paging = nullptr;
   Text* text = nullptr;
+  Button* left = nullptr;
+  Button* right = nullptr;
   void LateUpdate() override {
     if (!paging || !text) return;
+    const int page = paging->GetCurrentPageIndex(), pages = paging->GetTotalPages();
+    SetArrow(left, page > 0);
+    SetArrow(right, page < pages - 1);
     const std::string shown = paging->GetTotalPages() == 0
                                   ? ""
                                   : std::to_string(paging->GetCurrentPageIndex() + 1) + " / " +
@@ -70,8 +85,11 @@ void MakeRewardBall(GameObject* panel, float y, float size) {
 }
 
 Button* MakeClose(GameObject* card, const std::string& name, std::function<void()> onClick) {
-  return MakeButton(card, name, {{1, 1}, {-30, -30}, {130, 130}}, Sprites::Get("ui/round_button"),
-                    "", std::move(onClick), Sprites::Get("icon/close"));
+  Button* b =
+      MakeButton(card, name, {{1, 1}, {-30, -30}, {130, 130}}, Sprites::Get("ui/round_button"), "",
+                 std::move(onClick), Sprites::Get("icon/close"));
+  b->targetGraphic->color = CloseTint;
+  return b;
 }
 
 // The shop: the paged list of entries across the screen, the arrows and the close button.
@@ -83,7 +101,7 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
   static constexpr float ArrowX = 470;    // from the centre
   static constexpr float ScrollSpeed = 8; // 1/s
 
-  static constexpr Color32 ShopDim{14, 12, 40, 240}; // the lobby stays faintly behind
+  static constexpr Color32 ShopDim{14, 12, 40, 255}; // a page of its own: nothing reads through
   UIImage* dim = MakeImage(c, "shopPanel", Stretched(), Sprites::White(), ShopDim);
   GameObject* panel = dim->gameObject();
   RectTransform* rt = dim->rectTransform();
@@ -125,6 +143,8 @@ GameObject* BuildShop(GameObject* c, MenuManager* menu) {
     arrow->targetGraphic->color = ArrowTint;
   auto* label = panel->AddComponent<PageLabel>();
   label->paging = paging;
+  label->left = left;
+  label->right = right;
   label->text =
       MakeText(panel, "ShopPage",
                {{0.5f, 0.5f}, {0, ListY - ball_item_template::CardHeight * 0.5f - 60}, {400, 70}},
@@ -232,7 +252,7 @@ void BuildButtons(GameObject* c, MenuManager* menu) {
   static constexpr float SideY = 170; // from the centre, level with the ball
   static constexpr float Size = 190;  // canvas units
   static constexpr float CaptionY = -135;
-  static constexpr Color32 ShopTint{255, 159, 46, 255};
+  static constexpr Color32 ShopTint{217, 101, 15, 255}; // deep enough for the white bag
   static constexpr Color32 GiftTint{232, 70, 120, 255};
   if (GameObject* ball = c->Find("Ball"))
     ball->AddComponent<PlayerBallPicture>()->image = ball->GetComponent<UIImage>();

@@ -7,6 +7,7 @@
 #include "content/registry.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "engine/device.h"
 #include "engine/render.h"
 #include "engine/tween_targets.h"
 #include "engine/ui_build.h"
@@ -16,6 +17,7 @@
 #include "hud/scene_common.h"
 #include "hud/toasts.h"
 #include "lobby/economy_panels.h"
+#include "lobby/lobby_facts.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
 #include "lobby/setting.h"
@@ -27,7 +29,8 @@ namespace {
 
 constexpr Color32 Gold{255, 214, 90, 255};
 constexpr Color32 Soft{220, 226, 255, 255};
-constexpr Color32 Dim{8, 6, 24, 170};
+// Behind a panel: dark enough that the lobby's big title does not compete with the panel's own.
+constexpr Color32 Dim{8, 6, 24, 232};
 
 Layout Full() {
   Layout l;
@@ -62,10 +65,8 @@ Button* MakeRoundButton(GameObject* parent, const std::string& name, const Layou
   return b;
 }
 
-constexpr Color32 CloseRed{232, 70, 58, 255};
-
 Button* MakeCloseButton(GameObject* card, const std::string& name, std::function<void()> onClick) {
-  return MakeRoundButton(card, name, {{1, 1}, {-30, -30}, {140, 140}}, "icon/close", CloseRed,
+  return MakeRoundButton(card, name, {{1, 1}, {-30, -30}, {140, 140}}, "icon/close", CloseTint,
                          std::move(onClick));
 }
 
@@ -106,7 +107,7 @@ void BuildSelectPlayer(GameObject* c, MenuManager* menu) {
   // The marker is a badge at the chosen slot's top-right corner (its anchor), nudged by the
   // editor's fixed offset.
   UIImage* marker = MakeImage(card, "iconChoose", {{1, 1}, {0, 0}, {84, 84}},
-                              Sprites::Get("ui/round_button"), {60, 203, 106, 255});
+                              Sprites::Get("ui/round_button"), {30, 154, 76, 255});
   marker->raycastTarget = false;
   MakeImage(marker->gameObject(), "Check", {{0.5f, 0.5f}, {0, 0}, {56, 56}},
             Sprites::Get("icon/check"))
@@ -223,6 +224,7 @@ void BuildLobbyScene() {
   static constexpr float ChallengeButtonH = 150;
 
   scenes::EnsureServices();
+  PublishLobbyFacts();
   GameObject* camObj = GameObject::Create("Main Camera");
   camObj->transform().SetPosition({0, 0, -10});
   camObj->AddComponent<Camera>()->orthographicSize = 1.0f;
@@ -232,7 +234,10 @@ void BuildLobbyScene() {
   sr->sortingOrder = -100;
   bg->transform().SetLocalScale({0.4f, 0.3f, 1});
 
-  Canvas* canvas = MakeCanvas("Canvas", 0);
+  // Screens shorter than 9:16 (2:3) would squeeze the layout's spacing until buttons met: they
+  // match the height instead and get more room at the sides.
+  const bool shortScreen = float(Screen::width) / float(Screen::height) > 1080.0f / 1920.0f + 1e-4f;
+  Canvas* canvas = MakeCanvas("Canvas", 0, shortScreen ? 1.0f : 0.0f);
   GameObject* c = canvas->gameObject();
   // Wide screens (3:4) match the height, so nothing of the layout falls off the bottom.
   c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
@@ -243,20 +248,23 @@ void BuildLobbyScene() {
   menu->defaultIcon = Sprites::Get("avatar/" + std::to_string(6));
 
   // ---- the top bar: settings on the left, the whistle balance on the right
-  MakeImage(c, "TopBar", {{0.5f, 1}, {0, TopBarY - 20}, {1440, 260}}, Sprites::Get("ui/top_bar"))
-      ->raycastTarget = false;
+  UIImage* topBar = MakeImage(c, "TopBar", {{0.5f, 1}, {0, TopBarY - 20}, {1080, 260}},
+                              Sprites::Get("ui/top_bar"));
+  topBar->raycastTarget = false;
+  SpanWidth(topBar->rectTransform());
   GameObject* settings = nullptr; // made below, opened from here
   Button* openSettings = MakeRoundButton(c, "OpenSettings", {{0, 1}, {100, TopBarY}, {140, 140}},
                                          "icon/settings", {58, 123, 232, 255}, nullptr);
+  // Wide enough for the largest balance there is (2147483647) at a readable size.
   UIImage* balanceBg =
-      MakeImage(c, "Balance", {{1, 1}, {-190, TopBarY}, {300, 110}}, Sprites::Get("ui/bar_bg"));
+      MakeImage(c, "Balance", {{1, 1}, {-230, TopBarY}, {380, 110}}, Sprites::Get("ui/bar_bg"));
   balanceBg->type = UIImage::Type::Sliced;
   balanceBg->raycastTarget = false;
   MakeImage(balanceBg->gameObject(), "WhistleIcon", {{0, 0.5f}, {50, 0}, {84, 84}},
             Sprites::Get("icon/whistle"))
       ->raycastTarget = false;
   menu->whistleCount =
-      MakeText(balanceBg->gameObject(), "whistleCount", {{0, 0.5f}, {190, 0}, {180, 90}}, "0", 64,
+      MakeText(balanceBg->gameObject(), "whistleCount", {{0, 0.5f}, {230, 0}, {260, 90}}, "0", 64,
                {255, 255, 255, 255}, TextAnchor::MiddleLeft);
 
   // ---- the title (after 0.5 s) and the ball bouncing below it
@@ -329,8 +337,9 @@ void BuildLobbyScene() {
   });
   economy_panels::BuildPanels(c, menu);
 
-  // ---- toasts ("The name can't be empty!", "No Network!", ...)
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, 100}, {960, 130}});
+  // ---- toasts ("The name can't be empty!", "No Network!", ...), between the ball and Play,
+  // clear of every button
+  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, -95}, {960, 110}});
   auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
   msgGroup->alpha = 0;
   MakeImage(msgRect->gameObject(), "Bg", Full(), Sprites::Get("ui/bar_bg"))->raycastTarget = false;

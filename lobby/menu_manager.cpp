@@ -19,8 +19,6 @@ namespace {
 
 SoundManage* Sound() { return SoundManage::Instance; }
 
-constexpr int ChallengeCycleDays = 7;
-
 } // namespace
 
 void MenuManager::Start() {
@@ -41,37 +39,13 @@ void MenuManager::InitData() {
   GlobalVariable::trialBallIndex = 0; // a free trial lasts until the player is back here
   SavedState::LoadIntoGlobals();
 
-  const int loginDays = GameData::GetInt("LoginDays", 0);
-  const int storedDay = GameData::GetInt("ToDay", 0);
-  const int today = Device::DayOfYear();
-  if (storedDay != today) {
-    GameInfoModel& info = *GlobalVariable::gameInfo;
-    SaturatingAdd(info.totalLoginDay, 1);
-    SaturatingAdd(GlobalVariable::challengeDays, 1);
-    if (GlobalVariable::challengeDays > ChallengeCycleDays) {
-      GlobalVariable::challengeDays = 1;
-      GlobalVariable::playerChallengeIndex = 1;
-      GameData::SetBool("ChallengeRewardStatus", false);
-      GameData::SetInt("ChallengeLevel", 1);
-    }
-    GameData::Set("GameInfo", GlobalVariable::gameInfo);
-    if (loginDays == 4)
-      FunctionInterface::TrackFiveDaysTurnOn();
-    else if (loginDays == 1)
-      FunctionInterface::TrackTomorrowTurnOn();
-    GameData::SetInt("LoginDays", loginDays + 1);
-    GlobalVariable::todayGiftIndex = 0;
-    GameData::SetInt("GiftIndex", 0);
-    GameData::SetInt("ChallengeDays", GlobalVariable::challengeDays);
-    GameData::SetInt("ToDay", today);
-    GameData::Save(false);
-  }
+  SavedState::CountNewDay();
 
   RefreshPlayerInfo({});
   if (challengeTime)
-    challengeTime->text = "Reset after " +
-                          std::to_string(ChallengeCycleDays - GlobalVariable::challengeDays) +
-                          " days";
+    challengeTime->text =
+        "Reset after " +
+        std::to_string(SavedState::ChallengeCycleDays - GlobalVariable::challengeDays) + " days";
   if (freeGift) {
     freeGift->interactable = GlobalVariable::freeGiftTime < 1;
     if (freeGift->interactable && freeGiftTime) freeGiftTime->text = "Free Gift";

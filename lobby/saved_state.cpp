@@ -1,6 +1,8 @@
 #include "lobby/saved_state.h"
 
 #include "core/global_variable.h"
+#include "engine/device.h"
+#include "host/function_interface.h"
 #include "persistence/game_data.h"
 
 #include <memory>
@@ -21,6 +23,34 @@ void LoadIntoGlobals() {
   auto first = GameData::Get("BALL_0", std::make_shared<BallModel>(0));
   if (first->status != 1) {
     GameData::Set("BALL_0", std::make_shared<BallModel>(1));
+    GameData::Save(false);
+  }
+}
+
+void CountNewDay() {
+  const int loginDays = GameData::GetInt("LoginDays", 0);
+  const int storedDay = GameData::GetInt("ToDay", 0);
+  const int today = engine::Device::DayOfYear();
+  if (storedDay != today) {
+    GameInfoModel& info = *GlobalVariable::gameInfo;
+    SaturatingAdd(info.totalLoginDay, 1);
+    SaturatingAdd(GlobalVariable::challengeDays, 1);
+    if (GlobalVariable::challengeDays > ChallengeCycleDays) {
+      GlobalVariable::challengeDays = 1;
+      GlobalVariable::playerChallengeIndex = 1;
+      GameData::SetBool("ChallengeRewardStatus", false);
+      GameData::SetInt("ChallengeLevel", 1);
+    }
+    GameData::Set("GameInfo", GlobalVariable::gameInfo);
+    if (loginDays == 4)
+      FunctionInterface::TrackFiveDaysTurnOn();
+    else if (loginDays == 1)
+      FunctionInterface::TrackTomorrowTurnOn();
+    GameData::SetInt("LoginDays", loginDays + 1);
+    GlobalVariable::todayGiftIndex = 0;
+    GameData::SetInt("GiftIndex", 0);
+    GameData::SetInt("ChallengeDays", GlobalVariable::challengeDays);
+    GameData::SetInt("ToDay", today);
     GameData::Save(false);
   }
 }

@@ -53,6 +53,8 @@ std::unique_ptr<Window> Window::Open(int w, int h) {
   // Once on screen, a picture is never read back: the renderer's copy is the only one kept.
   impl->device->SetReleasePixels(true);
   RenderDevice& device = *impl->device;
+  // A window on a machine without a touch screen is played with a mouse; the events tell later.
+  Input::SetPointerKind(SDL_GetNumTouchDevices() > 0 ? PointerKind::Touch : PointerKind::Mouse);
   return std::unique_ptr<Window>(new Window(std::move(impl), device));
 }
 
@@ -67,6 +69,8 @@ bool Window::PumpEvents() {
       return false;
     // With a logical size set, SDL reports mouse positions in logical pixels already.
     case SDL_MOUSEBUTTONDOWN:
+      Input::SetPointerKind(e.button.which == SDL_TOUCH_MOUSEID ? PointerKind::Touch
+                                                                : PointerKind::Mouse);
       if (e.button.button == SDL_BUTTON_LEFT)
         Input::InjectPointerDown(float(e.button.x), float(e.button.y));
       break;
@@ -75,6 +79,7 @@ bool Window::PumpEvents() {
         Input::InjectPointerUp(float(e.button.x), float(e.button.y));
       break;
     case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) Input::SetPointerKind(PointerKind::Mouse);
       Input::InjectPointerMove(float(e.motion.x), float(e.motion.y));
       break;
     case SDL_KEYDOWN:

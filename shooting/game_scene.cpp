@@ -226,8 +226,9 @@ void BuildGameScene() {
   topBar->raycastTarget = false;
   SpanWidth(topBar->rectTransform());
 
-  Text* scoreTxt = MakeText(hud, "scoreTxt", {{0.5f, 1}, {0, -100}, {600, 160}}, "0", 130);
-  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {-230, -100}, {200, 90}}, "", 60,
+  // The points of the last basket sit left of the score, clear of it however long it grows.
+  Text* scoreTxt = MakeText(hud, "scoreTxt", {{0.5f, 1}, {0, -100}, {400, 160}}, "0", 130);
+  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {-310, -100}, {200, 90}}, "", 60,
                           {120, 255, 140, 255});
   tambah->color.a = 0;
 
@@ -287,7 +288,9 @@ void BuildGameScene() {
   hintText->outline = 5;
   hintText->raycastTarget = false;
   hint->SetActive(false);
-  hintSlot->AddComponent<TapHint>()->hint = hint;
+  auto* tapHint = hintSlot->AddComponent<TapHint>();
+  tapHint->hint = hint;
+  tapHint->text = hintText;
 
   // Where the ball is while it flies above the screen, drawn over the display.
   GameObject* markerSlot = MakeRect(c, "BallMarkerSlot", full)->gameObject();

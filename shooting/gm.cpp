@@ -68,10 +68,12 @@ void GM::ScreenScale() {
 void GM::Awake() {
   ScreenScale();
   EventListener::SetVideoReward("Game", this, [this] { SaveMeCallBack(); });
+  SceneFacts::Publish("main", this);
 }
 
 void GM::OnDestroy() {
   EventListener::ClearVideoReward("Game", this);
+  SceneFacts::Withdraw(this);
   if (gm == this) gm = nullptr;
 }
 
@@ -330,10 +332,12 @@ void GM::PauseReplay() {
 void GM::PauseMenu() {
   Time::timeScale = 1;
   if (Sound()) Sound()->BtnClick();
-  SaveRecords();
+  SaveAsLeaving();
   SetActiveIfAny(pausePanel, false);
   OpenLoading(0);
 }
+
+void GM::SaveAsLeaving() { SaveRecords(); }
 
 void GM::LoadScene(int index) {
   (void)index; // always the game scene again: the only scene this control reloads

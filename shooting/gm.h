@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "core/scene_facts.h"
 #include "engine/animator.h"
 #include "engine/object.h"
 #include "engine/render.h"
@@ -13,7 +14,7 @@
 #include <array>
 #include <vector>
 
-class GM : public engine::Component {
+class GM : public engine::Component, public SceneFacts {
 public:
   static inline GM* gm = nullptr; // the live manager of the game scene
 
@@ -81,6 +82,12 @@ public:
   void Update() override;
   void OnDestroy() override;
 
+  // ---- what the shell reads of a running game (the summary, the world hash, measured runs)
+  void AddSummaryFacts(nlohmann::json& summary) const override;
+  void AddToWorldHash(StateHash& hash) const override;
+  void KeepClocksFull() override;
+  void SaveOnClose() override { SaveAsLeaving(); }
+
   // ---- the screen fit
   void ScreenScale();
   void GetBgScale();
@@ -113,6 +120,8 @@ public:
   void PauseResume();
   void PauseReplay();
   void PauseMenu();
+  /// Saves the balance and the statistics as leaving through the pause menu does.
+  void SaveAsLeaving();
   void ShowAd();
   void LoadScene(int index);
 

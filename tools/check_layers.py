@@ -21,6 +21,7 @@ FLOORS = [
     ["court", "hud"],  # what every court shares; the screen kit every scene uses
     ["shooting", "challenge"],  # the scenes, side by side
     ["lobby"],  # shows the challenge panel
+    ["audit"],  # walks every screen of the game for the layout audit
     ["app"],  # options, boot, the frame loop, the summary
 ]
 FLOOR_OF = {folder: level for level, floor in enumerate(FLOORS) for folder in floor}

@@ -2,6 +2,7 @@
 // them at a glance and at game size, and compare two sheets made before and after a change.
 //   hoophop_contact_sheet OUT.png [CELL]   (CELL: the side of a cell in pixels, default 200)
 #include "content/pictures.h"
+#include "core/product_name.h"
 #include "engine/image.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ void Paste(engine::Image& sheet, const engine::Image& img, int ox, int oy, int c
 } // namespace
 
 int main(int argc, char** argv) {
+  NameProduct(); // the game's font folder variable
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: hoophop_contact_sheet OUT.png [CELL]\n");
     return 2;

@@ -54,6 +54,11 @@ key Back
 wait 0.5
 click pausePanel/Card/PauseResume
 wait 31
+expect visible saveMePanel
+key Back                        # a pause during the offer shows above it
+wait 0.5
+click pausePanel/Card/PauseResume
+wait 0.5
 click saveMePanel/Card/ChallengeSaveMeOk
 wait 6
 click PlayGame
@@ -84,6 +89,22 @@ assert ("TrackEvent", ["GameMode", "GameMode=Challenge"]) in calls, calls
 assert ("TrackEvent", ["VideoAd", "VideoTag=ChallengeSaveMe"]) in calls, calls
 PY
 
+# Back during the save-me offer, and out through the pause panel to the lobby.
+cat >"$dir/leave.txt" <<'S'
+wait 0.5
+click PlayGame
+wait 31
+expect visible saveMePanel
+key Back
+wait 0.5
+click pausePanel/Card/PauseMenu
+wait 3
+expect scene lobby
+quit
+S
+"$bin" --headless --data-dir "$dir/leave" --seed 3 --start challenge=1 --script "$dir/leave.txt" \
+  >/dev/null 2>"$dir/leave.err" || fail "leaving from the save-me offer: $(tail -3 "$dir/leave.err")"
+
 # Started directly, a level reports itself; a bad level number is refused.
 out=$("$bin" --headless --data-dir "$dir/direct" --seed 3 --start challenge=5 --autoplay --seconds 60 \
   --summary 2>/dev/null | tail -n 1)
@@ -95,6 +116,24 @@ assert j["result"] in ("pass", "fail", "none") and j["lives"] >= 0, j
 for k in ("score", "baskets", "perfects", "pickups"):
     assert isinstance(j[k], int), k
 PY
+# A direct start on a fresh install keeps the records as the lobby's start-up would: the pass
+# saves the statistics beside the open level, and the lobby later finds the day already counted.
+"$bin" --headless --data-dir "$dir/direct1" --seed 3 --date 2026-03-02 --start challenge=1 --autoplay \
+  --seconds 60 --summary 2>/dev/null | tail -n 1 | grep -q '"result":"pass"' || fail "level 1 was not passed"
+"$bin" --headless --data-dir "$dir/direct1" --date 2026-03-02 --seconds 0.5 --summary 2>/dev/null |
+  tail -n 1 >"$dir/direct1.json" || fail "the lobby after a direct start"
+python3 - "$dir/direct1/GameData.txt" "$dir/direct1.json" <<'PY' || fail "records after a direct start"
+import json, re, sys
+save = open(sys.argv[1], encoding="utf-8").read()
+assert "Int32 _|_ ChallengeLevel _|_ 2\n" in save, save
+info = re.search(r"GameInfoModel _\|_ GameInfo _\|_ (\{.*\})", save)
+assert info, save
+info = json.loads(info.group(1))
+assert info["totalChallenges"] == 2 and info["totalLoginDay"] == 1, info
+lobby = json.load(open(sys.argv[2]))["lobby"]
+assert lobby["loginDays"] == 1 and lobby["challengeDays"] == 1, lobby
+PY
+
 for bad in challenge=0 challenge=21 challenge=x; do
   "$bin" --headless --start $bad --seconds 1 >/dev/null 2>&1
   [ $? -eq 2 ] || fail "--start $bad was not refused"

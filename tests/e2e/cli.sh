@@ -8,6 +8,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 "$bin" --headless --size 12 >/dev/null 2>"$dir/err"; [ $? -eq 2 ] || fail "bad --size must exit 2"
 [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "bad option message is not one line: $(cat "$dir/err")"
+grep -q '^hoophop: --size must be WxH between 64 and 8192' "$dir/err" || fail "the --size line: $(cat "$dir/err")"
+"$bin" --help >"$dir/help" || fail "--help exited $?"
+grep -q -- '--size .*between 64 and 8192' "$dir/help" && grep -q 'Escape is Back' "$dir/help" ||
+  fail "--help: $(cat "$dir/help")"
 "$bin" --headless --bogus >/dev/null 2>&1; [ $? -eq 2 ] || fail "unknown option must exit 2"
 printf 'wait 1\nfly away\n' >"$dir/bad.txt"
 "$bin" --headless --data-dir "$dir/d" --script "$dir/bad.txt" >/dev/null 2>&1; [ $? -eq 2 ] || fail "script error must exit 2"

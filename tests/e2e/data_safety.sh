@@ -36,8 +36,9 @@ mkdir -p "$dir/damaged"
 {
   item Player Player "$(printf '{"playerName":"Ann\xff","playerIcon":2,"playerWhistle":135,"playerBallIndex":0,"playerWins":7}')"
   item Int32 GiftIndex 2
+  item Int32 ToDay 5 # the day already counted: a new day would start the gifts again
 } >"$dir/damaged/GameData.txt"
-game --data-dir "$dir/damaged" --seconds 120 >/dev/null 2>"$dir/damaged.err" || fail "damaged save: exit $?"
+game --data-dir "$dir/damaged" --date 2026-01-05 --seconds 120 >/dev/null 2>"$dir/damaged.err" || fail "damaged save: exit $?"
 grep -aq "$(printf 'Ann\xff')" "$dir/damaged/GameData.txt.damaged" || fail "the damaged record was not kept beside the save"
 grep -aq "$(printf 'Ann\xff')" "$dir/damaged/GameData.txt" && fail "the damaged record is still the saved one"
 grep -aq 'could not be read (Player)' "$dir/damaged.err" || fail "the log does not name the damaged key"
@@ -50,7 +51,15 @@ mkdir -p "$dir/shared"
 "$bin" --headless --seed 5 --ads off --start game --autoplay --data-dir "$dir/shared" --seconds 1000000 \
   >/dev/null 2>&1 &
 holder=$!
-for _ in $(seq 400); do [ -e "$dir/shared/hoophop.lock" ] && ! flock -n "$dir/shared/hoophop.lock" true && break; sleep 0.05; done
+# A loaded machine can take many seconds to start a game, so wait up to a minute for the lock
+# and fail plainly if the first copy never took it.
+held=0
+for _ in $(seq 1200); do
+  [ -e "$dir/shared/hoophop.lock" ] && ! flock -n "$dir/shared/hoophop.lock" true && { held=1; break; }
+  kill -0 $holder 2>/dev/null || break
+  sleep 0.05
+done
+[ $held -eq 1 ] || fail "the first copy never held the lock"
 game --data-dir "$dir/shared" --seconds 5 >/dev/null 2>"$dir/shared.err"
 status=$?
 kill $holder; wait $holder 2>/dev/null

@@ -50,6 +50,31 @@ S
 "$bin" --headless --data-dir "$dir/data" --date 2026-05-01 --seed 3 --script "$dir/first.txt" \
   --name-service "127.0.0.1:$port" >"$dir/out" 2>"$dir/err" || fail "first start: $(tail -3 "$dir/err")"
 
+# A name typed and an avatar chosen, the editor closed without OK, the game closed through the
+# exit dialog: nothing of it is saved.
+cat >"$dir/cancel.txt" <<'S'
+wait 0.5
+click Notice/Card/OK
+wait 0.5
+click PvP
+wait 0.5
+click playerName
+type ZedQ
+click Icon6
+wait 0.3
+click CloseSelectPlayer
+wait 0.5
+key Back
+wait 0.5
+click Exit/Card/Yes
+wait 1
+S
+"$bin" --headless --data-dir "$dir/cancel" --date 2026-05-01 --seed 3 --script "$dir/cancel.txt" \
+  >"$dir/out" 2>"$dir/err" || fail "cancelled profile: $(tail -3 "$dir/err")"
+! grep -q 'ZedQ\|"playerIcon":5' "$dir/cancel/GameData.txt" ||
+  fail "the cancelled profile was saved: $(grep Player "$dir/cancel/GameData.txt")"
+grep -q 'LoginDays' "$dir/cancel/GameData.txt" || fail "the cancelled-profile run saved nothing at all"
+
 # Whistles earned meanwhile: the save gets 7.
 python3 - "$dir/data/GameData.txt" <<'PY' || fail "cannot give whistles"
 import sys, re

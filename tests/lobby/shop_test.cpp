@@ -92,6 +92,23 @@ TEST_F(Shop, EntriesAreMadeOnceAndShowTheirBallsState) {
   EXPECT_EQ(int(Named("shopContent")->children().size()), BallCount()) << "entries reused";
 }
 
+TEST_F(Shop, AnArrowIsDisabledOnThePagePastWhichItCannotMove) {
+  LoadLobby();
+  Open();
+  auto arrows = [&] {
+    h.Step(1);
+    return std::to_string(ButtonOf("ToLeft")->IsInteractable()) +
+           std::to_string(ButtonOf("ToRight")->IsInteractable());
+  };
+  EXPECT_EQ(arrows(), "01") << "the first page";
+  Click("ToRight");
+  EXPECT_EQ(arrows(), "11") << "a middle page";
+  Named("ShopScroll")->GetComponent<UUICenterOnChild>()->SetCurrentPageIndex(BallCount() - 1);
+  EXPECT_EQ(arrows(), "10") << "the last page";
+  Click("ToLeft");
+  EXPECT_EQ(arrows(), "11");
+}
+
 TEST_F(Shop, BuyingWithExactlyThePriceLeavesNothingAndPutsTheBallInUse) {
   me->playerWhistle = 79;
   LoadLobby();

@@ -1,4 +1,5 @@
 // "Tap to hop" shows over the court of a fresh install until the first tap, and never again.
+#include "engine/input.h"
 #include "engine/preferences.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -29,6 +30,22 @@ TEST(TapHint, ShowsUntilTheFirstTakenTapThenNeverAgain) {
   SceneManager::LoadScene("main");
   h.Step(2);
   EXPECT_FALSE(UI::IsShown(Hint())) << "a later game starts without it";
+}
+
+// A mouse is told to click; a finger, or a pointer not yet known, to tap; the words follow the
+// pointer the player takes up.
+TEST(TapHint, SaysClickForAMouseAndTapOtherwise) {
+  testing_support::Harness h(8);
+  h.Load(1);
+  auto words = [&](PointerKind kind) {
+    Input::SetPointerKind(kind);
+    h.Step(1);
+    return Hint()->Find("Text")->GetComponent<Text>()->text;
+  };
+  EXPECT_EQ(words(PointerKind::Unknown), "Tap to hop");
+  EXPECT_EQ(words(PointerKind::Mouse), "Click to hop");
+  EXPECT_EQ(words(PointerKind::Touch), "Tap to hop");
+  Input::SetPointerKind(PointerKind::Unknown);
 }
 
 } // namespace

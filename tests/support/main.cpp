@@ -1,5 +1,6 @@
 // The test runner: GoogleTest with one listener that fails a test on an unexpected engine error
 // line (see error_lines.h).
+#include "core/product_name.h"
 #include "engine/log.h"
 #include "tests/support/error_lines.h"
 
@@ -53,6 +54,7 @@ void AllowAnyErrorLines() { allowance.any = true; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  NameProduct(); // tests that never boot still see the game's file and folder names
   auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
   auto* printer = listeners.Release(listeners.default_result_printer());
   listeners.Append(new testing_support::ErrorLineCheck);
