@@ -16,14 +16,17 @@
 #include "engine/image.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/preferences.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "persistence/game_data.h"
 #include "platform/desktop_host.h"
 #include "platform/script.h"
 #include "platform/window.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -67,6 +70,19 @@ void SaveOnClose() {
   if (SceneFacts* facts = SceneFacts::For(SceneManager::ActiveSceneName())) facts->SaveOnClose();
 }
 
+// Every way out (a script's quit, the time given, a signal, the window) tries once more a save
+// that failed: a gift whose save failed would otherwise be lost with the run.
+void SavePending() {
+  if (!GameData::SavePendingNow())
+    Debug::LogError("GameData: the last save failed again at exit; progress since is lost");
+  if (PlayerPrefs::SavePending()) PlayerPrefs::Save();
+}
+
+// SIGTERM and SIGINT end the run at the end of a frame, through the same shutdown (with its
+// save) as closing the window.
+volatile std::sig_atomic_t stopSignal = 0;
+void OnStopSignal(int) { stopSignal = 1; }
+
 } // namespace
 
 namespace app {
@@ -107,6 +123,7 @@ int Audit(Options o) {
   o.networkSet = o.networkOn = true; // the matching must be able to search
   o.nameService = "127.0.0.1:9";     // nothing answers there: the built-in names, at once
   o.logFile = false;
+  if (o.seed == 0) o.seed = 1; // the same walk every time: adverts and names are drawn at random
   std::string temp;
   if (o.dataDir.empty()) {
     std::error_code ec;
@@ -148,6 +165,11 @@ int Start(const Options& o) {
   run = std::make_unique<RunState>();
   RunState& r = *run;
   r.o = o;
+#ifndef __EMSCRIPTEN__
+  // Before the window: SDL keeps a handler it finds in place.
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
+#endif
   if (!o.headless) {
     r.window = platform::Window::Open(o.width, o.height);
     if (!r.window) Debug::LogWarning("No window could open; running headless");
@@ -204,6 +226,7 @@ bool Frame() {
   if (r.window) r.window->Present();
   r.cpu.Add(ThreadCpuMicros() - t0);
   if (r.o.seconds > 0 && Time::unscaledTime >= r.o.seconds - 1e-6) r.running = false;
+  if (stopSignal) r.running = false, r.closedByPlayer = true;
   // The exit dialog's "yes" ends the run at the end of this frame, with a window or without.
   if (auto* host = HostBridge::HostAs<platform::DesktopHost>(); host && host->quitRequested())
     r.running = false, r.closedByPlayer = true;
@@ -215,6 +238,7 @@ std::string SummaryText() { return run ? Summary(run->cpu).dump() : "{}"; }
 int Finish() {
   RunState& r = *run;
   if (r.closedByPlayer) SaveOnClose();
+  SavePending();
 
   if (!r.o.screenshot.empty() && !WriteScreenshot(r.o.screenshot, r.window.get())) {
     std::fprintf(stderr, "hoophop: cannot write %s\n", r.o.screenshot.c_str());

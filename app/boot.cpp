@@ -61,7 +61,9 @@ void Boot(const Options& o) {
   config.seed = o.seed ? o.seed : uint64_t(std::time(nullptr));
   Engine::Boot(config);
   if (!o.dataDir.empty()) Storage::SetDataDir(o.dataDir);
-  if (o.logFile) Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
+  // A run that may write nothing (no lock, no folder) keeps its log on the terminal only.
+  if (o.logFile && !Storage::WritesRefused())
+    Debug::SetLogFile(Storage::DataDir() + "/hoophop.log");
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
   if (!o.nameService.empty()) NameService::address = o.nameService;

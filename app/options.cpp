@@ -59,7 +59,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--version", version, "print the version and the commit it was built from");
   cli.add_flag("--headless", o.headless, "no window, no audio device; fixed 1/60 s frames");
   cli.add_option("--size", size, "logical screen size WxH, each between 64 and 8192 (1080x1920)");
-  cli.add_option("--data-dir", o.dataDir, "persistent data directory");
+  CLI::Option* dataDir = cli.add_option("--data-dir", o.dataDir, "persistent data directory");
   cli.add_option("--seed", seed, "seed of every random draw");
   cli.add_option("--start", start, "lobby | game | battle | challenge=N");
   cli.add_flag("--autoplay", o.autoplay, "a bot plays the player's ball");
@@ -87,6 +87,11 @@ int ParseOptions(int argc, char** argv, Options& o) {
   if (version) {
     std::printf("hoophop %s\ncommit %s\n", hoophop::Version, hoophop::Commit);
     return 0;
+  }
+  // An unset variable in a script must not send the run into the player's own save.
+  if (dataDir->count() > 0 && o.dataDir.empty()) {
+    std::fprintf(stderr, "hoophop: --data-dir needs a folder; it was given an empty one\n");
+    return 2;
   }
   if (!seed.empty() && !ParseWhole(seed, o.seed)) {
     std::fprintf(stderr, "hoophop: --seed must be a whole number from 0 to %llu\n",

@@ -7,6 +7,7 @@
 #include "core/product_config.h"
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/preferences.h"
 #include "engine/scene.h"
@@ -26,9 +27,11 @@
 #include "shooting/gm.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 using namespace engine;
 
@@ -331,8 +334,11 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     if (!Press("StartMatch")) return false;
     Frames(0.4f);
     if (!Press("FreeTrialClose")) return false;
-    for (int i = 0; i < 900 && !(m->battleStart && m->battleStart->activeSelf()); ++i)
+    // The name service's answer takes real time: frames keep to the clock while it is out.
+    for (int i = 0; i < 900 && !(m->battleStart && m->battleStart->activeSelf()); ++i) {
+      if (Http::Running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(16));
       Frames(Step);
+    }
     if (m->matchPlayerName) m->matchPlayerName->text = KanaName;
     return m->battleStart && m->battleStart->activeSelf();
   });
@@ -434,6 +440,7 @@ void AddChallengeStates(std::vector<ScreenState>& out) {
   std::vector<bool> kindSeen(8, false);
   for (int n = 1; n <= int(rows.size()); ++n) {
     level(n, "start", [] { return ChallengeGm() != nullptr; });
+    out.back().courtInPlay = false;
     level(n, "mid", [worst] {
       ChallengeManage* cm = ChallengeGm();
       if (!cm) return false;
@@ -492,7 +499,7 @@ bool EnterState(const ScreenState& state, std::vector<GameObject*>& world) {
   CloseInterstitial();
   if (state.enter && !state.enter()) return false;
   Frames(state.settle);
-  CourtObjects(world);
+  if (state.courtInPlay) CourtObjects(world);
   return true;
 }
 

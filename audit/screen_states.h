@@ -21,6 +21,9 @@ struct ScreenState {
   /// After the scene has settled: brings it into the state; false when it could not.
   std::function<bool()> enter;
   float settle = 0.5f; // seconds run after `enter`, for panels to finish growing in
+  /// Whether the court's hoops are in play, so must be on screen (a challenge parks them beyond
+  /// the edges until the player taps to start, then brings them in).
+  bool courtInPlay = true;
 };
 
 std::vector<ScreenState> AllStates();

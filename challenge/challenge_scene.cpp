@@ -7,8 +7,10 @@
 #include "challenge/challenge_manage.h"
 #include "core/global_variable.h"
 #include "court/ball.h"
+#include "court/court_fit.h"
 #include "court/hoop.h"
 #include "engine/animator.h"
+#include "engine/device.h"
 #include "engine/follower.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
@@ -36,11 +38,18 @@ constexpr float BallMass = 1.0f;          // kg
 constexpr float BallRadius = 0.062f * Scale;
 constexpr float BallBounciness = 0.45f;
 constexpr float BallAngularDrag = 2.0f;
-constexpr float WrapLimit = 1.45f;      // posBatas: just past the screen edge of a 9:16 court
-constexpr float GroundTop = -1.85f;     // the floor line
-constexpr float HoopScale = Scale;      // the game's hoop, drawn larger
-constexpr float BoardFromRing = 0.145f; // the hoop's own units: its origin sits at the board
-constexpr float HoopStartX = 2.3f;      // where each hoop waits, off the court, before its entry
+// posBatas lies this far past the visible side edge: the ball is out of sight before it wraps.
+constexpr float WrapPastEdge = BallRadius * 1.25f;
+constexpr float HoopMaxX = 1.32f;   // the farthest from the centre a hoop comes in
+constexpr float MaxLean = 25.0f;    // degrees a tilting hoop turns, either way
+constexpr float SideMargin = 0.03f; // world units kept between a board and the screen edge
+// Upside down, the floor shows at the top of the screen: the counters get a band of their own
+// there, and the court moves down so the floor line stays below that band.
+constexpr float CounterBandHeight = 340; // canvas units from the top, the clock included
+constexpr float GroundTop = -1.85f;      // the floor line
+constexpr float HoopScale = Scale;       // the game's hoop, drawn larger
+constexpr float BoardFromRing = 0.145f;  // the hoop's own units: its origin sits at the board
+constexpr float HoopStartX = 2.3f;       // where each hoop waits, off the court, before its entry
 constexpr float HoopStartY = 0.6f;
 constexpr float LinePivotY = 2.05f; // the top of the swinging line, under the counters
 constexpr float LineLength = 0.9f;  // the ball hangs this far below the pivot
@@ -106,6 +115,27 @@ GameObject* MakeGoal(const std::string& name, bool left) {
   return hoop;
 }
 
+// How far out from a hoop's origin its board reaches, world units, turned by up to `lean`
+// degrees either way.
+float BoardReach(GameObject* hoop, float lean) {
+  GameObject* board = hoop->Find("Board");
+  auto* sr = board ? board->GetComponent<SpriteRenderer>() : nullptr;
+  if (!sr) return 0;
+  const Vec3 scale = hoop->transform().localScale();
+  const Vec3 at = board->transform().localPosition();
+  float reach = 0;
+  for (float a = -lean; a <= lean + 0.5f; a += 1.0f) {
+    const float r = a * 3.14159265f / 180.0f;
+    for (float cx : {-0.5f, 0.5f})
+      for (float cy : {-0.5f, 0.5f}) {
+        const float x = std::abs(scale.x) * (at.x + cx * sr->size.x);
+        const float y = scale.y * (at.y + cy * sr->size.y);
+        reach = std::max(reach, std::abs(x * std::cos(r) - y * std::sin(r)));
+      }
+  }
+  return reach;
+}
+
 GameObject* MakeBall(GameObject* parent, const std::string& name, BodyType type) {
   GameObject* ball =
       MakeSprite(parent, name, "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f}, Ball);
@@ -156,25 +186,55 @@ void BuildChallengeScene() {
   scenes::EnsureServices();
   Physics2D::SetGravity({0, GravityY});
 
+  const ProductConfig::ChallengeLevelProperty* row = nullptr;
+  if (const auto& rows = ProductConfig::Challenges();
+      GlobalVariable::challengeCurrentIndex >= 1 &&
+      size_t(GlobalVariable::challengeCurrentIndex) <= rows.size())
+    row = &rows[size_t(GlobalVariable::challengeCurrentIndex - 1)];
+  const bool overturn = row && row->isOverturn;
+
+  GameObject* left = MakeGoal("Goal0", true);
+  GameObject* right = MakeGoal("Goal1", false);
+  // The view widens until both boards are whole wherever a hoop comes in, tilted or not.
+  const float boardReach = BoardReach(right, row && row->isLean ? MaxLean : 0.0f);
+  const CourtFit fit =
+      FitCourt({CameraHalfHeight, HoopMaxX + boardReach + SideMargin, WrapPastEdge}, Screen::width,
+               Screen::height);
+
+  // ---- the heads-up display's canvas first: its scale says how tall the counters' band is
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  GameObject* c = canvas->gameObject();
+  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
+  c->GetComponent<ScaleScreen>()->Apply();
+  float cameraY = 0;
+  if (overturn) {
+    const float band = CounterBandHeight * canvas->scaleFactor() / float(Screen::height) + 0.01f;
+    cameraY = std::min(0.0f, fit.halfHeight * (1 - 2 * band) + GroundTop);
+  }
+
   GameObject* camObj = GameObject::Create("Main Camera");
-  camObj->transform().SetPosition({0, 0, -10});
+  camObj->transform().SetPosition({0, cameraY, -10});
   auto* cam = camObj->AddComponent<Camera>();
-  cam->orthographicSize = CameraHalfHeight;
+  cam->orthographicSize = fit.halfHeight;
   cam->backgroundColor = {30, 42, 90, 255};
 
-  // ---- the court
-  GameObject* bg = MakeSprite(nullptr, "GameBg", "court/background", {}, Background);
+  // ---- the court. The manager scales the background to the screen shape; its parent adds the
+  // camera's zoom. The floor reaches the bottom of the view.
+  GameObject* court = GameObject::Create("Court");
+  const float zoom = fit.halfHeight / CameraHalfHeight;
+  court->transform().SetLocalScale({zoom, zoom, 1});
+  GameObject* bg = MakeSprite(court, "GameBg", "court/background", {}, Background);
   bg->GetComponent<SpriteRenderer>()->sprite = CourtBackground();
-  MakeSprite(nullptr, "Floor", "court/floor", {4.0f, 0.9f}, Floor, {0, GroundTop - 0.37f, 0});
+  const float floorTop = GroundTop + 0.08f, floorBottom = cameraY - fit.halfHeight - 0.02f;
+  MakeSprite(nullptr, "Floor", "court/floor",
+             {std::max(4.0f, 2 * fit.halfWidth + 0.1f), std::max(0.9f, floorTop - floorBottom)},
+             Floor, {0, std::min(GroundTop - 0.37f, (floorTop + floorBottom) / 2), 0});
   GameObject* ground = GameObject::Create("Ground");
   ground->tag = "Ground";
   ground->transform().SetPosition({0, GroundTop - 0.5f, 0});
   auto* groundBox = ground->AddComponent<BoxCollider2D>();
   groundBox->size = {12.0f, 1.0f};
   groundBox->material = {0.6f, 0.5f};
-
-  GameObject* left = MakeGoal("Goal0", true);
-  GameObject* right = MakeGoal("Goal1", false);
 
   // ---- the obstacle: a glowing bar across the top of the court
   GameObject* obstacle =
@@ -199,7 +259,7 @@ void BuildChallengeScene() {
   ball->transform().SetPosition({0, GroundTop + BallRadius, 0});
   auto* bola = ball->AddComponent<BolaChallenge>();
   bola->power = HopPower;
-  bola->posBatas = WrapLimit;
+  bola->posBatas = fit.wrapLimit;
   GameObject* shadow = MakeSprite(nullptr, "BallShadow", "ui/shadow", {0.33f, 0.1f}, Shadow,
                                   {0, GroundTop + 0.01f, 0});
   auto* follow = shadow->AddComponent<Follower>();
@@ -217,9 +277,15 @@ void BuildChallengeScene() {
   lineObj->SetActive(false);
 
   // ---- the heads-up display
-  Canvas* canvas = MakeCanvas("Canvas", 0);
-  GameObject* c = canvas->gameObject();
-  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
+  if (overturn) {
+    UIImage* band = MakeImage(c, "CounterBand",
+                              {{0.5f, 1}, {0, -CounterBandHeight / 2}, {0, CounterBandHeight}},
+                              Sprites::White(), {24, 30, 72, 255});
+    band->raycastTarget = false;
+    RectTransform* rt = band->rectTransform();
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {1, 1};
+  }
   MakeImage(c, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"))
       ->raycastTarget = false;
   MakeText(c, "levelTitle", {{0.5f, 1}, {0, -60}, {600, 80}},
@@ -249,12 +315,8 @@ void BuildChallengeScene() {
   lives->gameObject()->GetComponent<RectTransform>()->sizeDelta = {200, 130};
   lives->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {-30, 0};
   // The basket counter moves aside for the lives in a line level.
-  if (GlobalVariable::challengeCurrentIndex >= 1) {
-    const auto& rows = ProductConfig::Challenges();
-    const size_t i = size_t(GlobalVariable::challengeCurrentIndex - 1);
-    if (i < rows.size() && rows[i].challengeType == ChallengeLevelType::LINE)
-      shootGroup->GetComponent<RectTransform>()->anchoredPosition = {-120, -160};
-  }
+  if (row && row->challengeType == ChallengeLevelType::LINE)
+    shootGroup->GetComponent<RectTransform>()->anchoredPosition = {-120, -160};
 
   Text* perfectTxt =
       MakeText(c, "perfectTxt", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84, {255, 214, 70, 255});
@@ -294,7 +356,7 @@ void BuildChallengeScene() {
   gm->line = lineObj;
   bola->perfectObj = burst;
   bola->perfectTxt = perfectTxt;
-  gm->bolaChallenge = [burst, perfectTxt](GameObject* parent) {
+  gm->bolaChallenge = [burst, perfectTxt, wrapLimit = fit.wrapLimit](GameObject* parent) {
     GameObject* lineBall = MakeBall(parent, "LineBall", BodyType::Kinematic);
     // Every ball on the line looks like the player's own.
     const auto& balls = ProductConfig::Balls();
@@ -304,7 +366,7 @@ void BuildChallengeScene() {
       lineBall->GetComponent<SpriteRenderer>()->sprite = balls[size_t(own)].ballIcon;
     auto* b = lineBall->AddComponent<BolaChallenge>();
     b->power = LinePower;
-    b->posBatas = WrapLimit;
+    b->posBatas = wrapLimit;
     b->perfectObj = burst;
     b->perfectTxt = perfectTxt;
     return lineBall;

@@ -47,7 +47,7 @@ Table_ BuildTable() {
                                                       {"orange", 0xD9650F},
                                                       {"blue", 0x3A7BE8},
                                                       {"red", 0xE8463A},
-                                                      {"grey", 0x9AA3B5}};
+                                                      {"grey", 0xA6AEC0}};
   for (const auto& [colour, rgb] : buttons) {
     const Rgba c = Hex(rgb);
     add(std::string("ui/button_") + colour, [c] { return MakeButton(c); });

@@ -1,5 +1,7 @@
 #include "core/records.h"
 
+#include "engine/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -256,7 +258,122 @@ bool Write(const R& record, const std::array<Member<R>, N>& members, std::string
   return true;
 }
 
+// --- Reading a damaged record ---------------------------------------------------------------
+
+// The text value starting at the quote at `at`, escapes decoded; false when it never ends or
+// holds an escape that is not JSON's. Raw bytes are kept as they are: the caller cleans them.
+bool ReadLooseText(std::string_view json, size_t at, std::string& out) {
+  out.clear();
+  for (size_t i = at + 1; i < json.size(); ++i) {
+    const char c = json[i];
+    if (c == '"') return true;
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i >= json.size()) return false;
+    switch (json[i]) {
+    case '"':
+    case '\\':
+    case '/':
+      out += json[i];
+      break;
+    case 'b':
+      out += '\b';
+      break;
+    case 'f':
+      out += '\f';
+      break;
+    case 'n':
+      out += '\n';
+      break;
+    case 'r':
+      out += '\r';
+      break;
+    case 't':
+      out += '\t';
+      break;
+    case 'u': {
+      if (i + 4 >= json.size()) return false;
+      uint32_t c16 = 0;
+      for (int k = 1; k <= 4; ++k) {
+        const char h = json[i + size_t(k)];
+        const int digit = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return false;
+        c16 = c16 * 16 + uint32_t(digit);
+      }
+      i += 4;
+      // A lone half of a surrogate pair becomes U+FFFD; pairs are rare in a name.
+      engine::utf8::Append(out, c16 >= 0xD800 && c16 <= 0xDFFF ? 0xFFFD : c16);
+      break;
+    }
+    default:
+      return false;
+    }
+  }
+  return false;
+}
+
+// The integer starting at `at`: digits (a leading '-' allowed) ending where JSON would end a
+// number, within 32 bits.
+bool ReadLooseInt(std::string_view json, size_t at, int& out) {
+  size_t i = at + (at < json.size() && json[at] == '-');
+  const size_t digits = i;
+  int64_t value = 0;
+  while (i < json.size() && json[i] >= '0' && json[i] <= '9' && i - digits < 11)
+    value = value * 10 + (json[i++] - '0');
+  if (i == digits) return false;
+  if (i < json.size() && std::string_view(",} \t\r\n").find(json[i]) == std::string_view::npos)
+    return false; // "1#5": a flipped bit inside the number
+  if (json[at] == '-') value = -value;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    return false;
+  out = int(value);
+  return true;
+}
+
+template <class R, size_t N>
+int Recover(std::string_view json, const std::array<Member<R>, N>& members, R& out) {
+  int taken = 0;
+  for (const Member<R>& m : members) {
+    const std::string key = std::string("\"") + m.name + "\"";
+    size_t at = json.find(key);
+    if (at == std::string_view::npos) continue;
+    at += key.size();
+    while (at < json.size() && (json[at] == ' ' || json[at] == '\t'))
+      ++at;
+    if (at >= json.size() || json[at] != ':') continue;
+    ++at;
+    while (at < json.size() && (json[at] == ' ' || json[at] == '\t'))
+      ++at;
+    if (m.text) {
+      std::string raw;
+      if (at >= json.size() || json[at] != '"' || !ReadLooseText(json, at, raw)) continue;
+      const_cast<std::string&>(m.text(out)) = CleanEnteredText(raw);
+    } else {
+      int value = 0;
+      if (!ReadLooseInt(json, at, value)) continue;
+      out.*m.integer = value;
+    }
+    ++taken;
+  }
+  return taken;
+}
+
 } // namespace
+
+int RecoverRecordJson(std::string_view json, Player& out) {
+  return Recover(json, PlayerMembers, out);
+}
+int RecoverRecordJson(std::string_view json, GameInfoModel& out) {
+  return Recover(json, GameInfoMembers, out);
+}
+int RecoverRecordJson(std::string_view json, BallModel& out) {
+  return Recover(json, BallMembers, out);
+}
 
 bool ReadRecordJson(std::string_view json, Player& out, std::string& error) {
   return Read(json, PlayerMembers, out, error);

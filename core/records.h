@@ -69,6 +69,14 @@ bool ReadRecordJson(std::string_view json, Player& out, std::string& error);
 bool ReadRecordJson(std::string_view json, GameInfoModel& out, std::string& error);
 bool ReadRecordJson(std::string_view json, BallModel& out, std::string& error);
 
+/// Reads what can still be read of a record whose JSON text does not read whole (a bad byte, a
+/// flipped bit), member by member: a member found by its exact name whose value reads cleanly is
+/// taken, a text cleaned as typed text is (CleanEnteredText); every other field keeps its value
+/// in `out`. Returns the number of members taken.
+int RecoverRecordJson(std::string_view json, Player& out);
+int RecoverRecordJson(std::string_view json, GameInfoModel& out);
+int RecoverRecordJson(std::string_view json, BallModel& out);
+
 /// Writes the record as the save file holds it: one object, no whitespace, members in field
 /// order; in texts only \b \t \n \f \r, the quote and the backslash are escaped. Fails, with a
 /// description in `error`, when a text holds something that could not be read back: invalid

@@ -26,6 +26,10 @@ struct HttpBackend {
   /// request goes (no '/', '@', '?', '#', spaces or percent signs).
   static bool SplitHostPort(const std::string& hostPort, std::string& host, int& port);
   static HttpResult Failure(std::string error);
+  /// The desktop's transport alone, on the calling thread: one GET of `path` on a new
+  /// connection to the target, the body capped at `bodyCap`, every time-out at the target's.
+  /// What a worker runs; a fuzz harness feeds it a server's raw bytes. Desktop build only.
+  static HttpResult Fetch(const Target& target, const std::string& path, size_t bodyCap);
 
   static void Finish(HttpRequest& request, HttpResult r) { request.Finish(std::move(r)); }
   static void Cancel(HttpRequest& request) { request.Cancel(); }

@@ -46,7 +46,55 @@ void StopClient(const std::shared_ptr<void>& client) {
   if (client) static_cast<httplib::Client*>(client.get())->stop();
 }
 
+std::shared_ptr<httplib::Client> MakeClient(const HttpBackend::Target& target,
+                                            std::chrono::microseconds timeout) {
+  auto client = std::make_shared<httplib::Client>(target.host, target.port);
+  const auto micros = timeout.count();
+  client->set_connection_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
+  client->set_read_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
+  client->set_write_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
+  client->set_tcp_nodelay(true);
+  return client;
+}
+
+// One GET: the status and at most bodyCap bytes of the body. `request`, when given, tells a
+// time-out by the library from the overall one.
+HttpResult FetchWith(httplib::Client& client, const std::string& path, size_t bodyCap,
+                     const HttpRequest* request) {
+  HttpResult r;
+  bool capped = false;
+  auto res = client.Get(
+      path,
+      [&r](const httplib::Response& response) {
+        r.status = response.status;
+        return true;
+      },
+      [&](const char* data, size_t length) {
+        const size_t room = bodyCap - r.body.size();
+        r.body.append(data, std::min(room, length));
+        if (length > room) {
+          capped = r.bodyTruncated = true;
+          return false; // stop reading: the rest is not wanted
+        }
+        return true;
+      });
+  if (!res && !capped) {
+    r.networkError = true;
+    // The client's own read limit equals the overall one: on a loaded machine it can fire
+    // just before the main thread sees the deadline, and it is the same time-out.
+    r.error = request && HttpBackend::PastDeadline(*request) ? "timed out"
+                                                             : httplib::to_string(res.error());
+  }
+  return r;
+}
+
 } // namespace
+
+HttpResult HttpBackend::Fetch(const Target& target, const std::string& path, size_t bodyCap) {
+  auto client =
+      MakeClient(target, std::chrono::duration_cast<std::chrono::microseconds>(target.timeout));
+  return FetchWith(*client, path, bodyCap, nullptr);
+}
 
 void HttpRequest::Cancel() { StopClient(client_); }
 
@@ -55,44 +103,16 @@ HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, f
   std::optional<HttpBackend::Target> target;
   HttpRequestPtr request = HttpBackend::Begin(hostPort, timeoutSeconds, target);
   if (!target) return request;
-  const auto timeout = target->timeout;
-  auto client = std::make_shared<httplib::Client>(target->host, target->port);
   // The overall deadline is ours (checked by IsDone); the library's own time-outs only back it
   // up, a second later, so that a worker nobody polls still ends.
-  const auto micros =
-      std::chrono::duration_cast<std::chrono::microseconds>(timeout).count() + 1000000;
-  client->set_connection_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_read_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_write_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_tcp_nodelay(true);
+  auto client =
+      MakeClient(*target, std::chrono::duration_cast<std::chrono::microseconds>(target->timeout) +
+                              std::chrono::seconds(1));
   HttpBackend::Client(*request) = client;
 
   auto exited = std::make_shared<std::atomic<bool>>(false);
   std::thread worker([request, client, path, bodyCap, exited] {
-    HttpResult r;
-    bool capped = false;
-    auto res = client->Get(
-        path,
-        [&r](const httplib::Response& response) {
-          r.status = response.status;
-          return true;
-        },
-        [&](const char* data, size_t length) {
-          const size_t room = bodyCap - r.body.size();
-          r.body.append(data, std::min(room, length));
-          if (length > room) {
-            capped = r.bodyTruncated = true;
-            return false; // stop reading: the rest is not wanted
-          }
-          return true;
-        });
-    if (!res && !capped) {
-      r.networkError = true;
-      // The client's own read limit equals the overall one: on a loaded machine it can fire
-      // just before the main thread sees the deadline, and it is the same time-out.
-      r.error = HttpBackend::PastDeadline(*request) ? "timed out" : httplib::to_string(res.error());
-    }
-    HttpBackend::Finish(*request, std::move(r));
+    HttpBackend::Finish(*request, FetchWith(*client, path, bodyCap, request.get()));
     exited->store(true);
   });
 

@@ -164,29 +164,35 @@ float Luminance(const uint8_t* rgb) {
   return 0.2126f * lin(rgb[0]) + 0.7152f * lin(rgb[1]) + 0.0722f * lin(rgb[2]);
 }
 
-constexpr float MinOutlinePx = 1.5f; // screen pixels
-
-float Median(std::vector<float>& v) {
-  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-  return v[v.size() / 2];
+// The value a fraction q of the way up the sorted values (0.5: the median).
+float Quantile(std::vector<float>& v, float q) {
+  const size_t k = std::min(v.size() - 1, size_t(float(v.size()) * q));
+  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(k), v.end());
+  return v[k];
 }
 
 // The contrast of a graphic's own pixels against the pixels right behind it, both read from the
 // drawn frame: the picture's opaque pixels against the pixels of its rectangle that the picture
-// leaves blank. A text's fill is held against its outline when it has one thick enough to read
-// (at least MinOutlinePx), since that is what the eye sees around each glyph. 0 when there is too
+// leaves blank. A text's fill is held against its outline when it has one (the text draws it at
+// least 1.5 px wide), since that is what the eye sees around each glyph. 0 when there is too
 // little of either.
 float MeasuredContrast(const Shown& s, const Image& frame) {
   const Texture* tex = nullptr;
   Rect quad;
   Color32 outline{0, 0, 0, 0};
   bool againstOutline = false;
+  float fillQuantile = 0.5f;
   if (auto* t = dynamic_cast<Text*>(s.graphic)) {
     tex = t->shownTexture();
     quad = t->shownRect();
     if (t->outline > 0 || t->shadow > 0) outline = t->outlineColor;
-    const float shownOutline = t->fontSize > 0 ? t->outline * t->shownFontSize() / t->fontSize : 0;
-    againstOutline = shownOutline * s.sf >= MinOutlinePx;
+    againstOutline = t->outline > 0; // drawn at least 1.5 px wide, however small the screen
+    // The rims of small glyphs blend into the outline; the glyph's core is its colour.
+    if (againstOutline) {
+      const uint8_t fillRgb[3] = {t->color.r, t->color.g, t->color.b};
+      const uint8_t edgeRgb[3] = {outline.r, outline.g, outline.b};
+      fillQuantile = Luminance(fillRgb) > Luminance(edgeRgb) ? 0.75f : 0.25f;
+    }
   } else if (auto* img = dynamic_cast<UIImage*>(s.graphic)) {
     if (img->type != UIImage::Type::Simple || !img->sprite) return 0;
     tex = img->sprite->texture.get();
@@ -225,7 +231,7 @@ float MeasuredContrast(const Shown& s, const Image& frame) {
       }
     }
   if (fg.size() < 6 || bg.size() < 6) return 0;
-  const float a = Median(fg), b = Median(bg);
+  const float a = Quantile(fg, fillQuantile), b = Quantile(bg, 0.5f);
   return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
 }
 

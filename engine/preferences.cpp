@@ -14,6 +14,9 @@ namespace {
 struct Prefs {
   bool loaded = false;
   bool writeBlocked = false; // the file exists but could not be read: never written over
+  bool hasDamage = false;    // lines the load skipped: the file is kept aside before a write
+  bool pending = false;      // the last save failed
+  SaveRetry retry;
   std::string path;
   std::map<std::string, int> values;
 };
@@ -60,9 +63,11 @@ Prefs& Loaded() {
     if (eq == 0 || eq == std::string_view::npos || !ParseInt(line.substr(eq + 1), value)) {
       Debug::LogWarning("PlayerPrefs: skipping an unreadable line of " + p.path + ": " +
                         std::string(line));
+      p.hasDamage = true;
       continue;
     }
-    p.values.emplace(std::string(line.substr(0, eq)), value); // the first of a doubled key wins
+    // The first of a doubled key wins; the other is kept aside with the damaged lines.
+    if (!p.values.emplace(std::string(line.substr(0, eq)), value).second) p.hasDamage = true;
   }
   return p;
 }
@@ -87,15 +92,57 @@ void PlayerPrefs::SetInt(const std::string& key, int value) {
 
 bool PlayerPrefs::HasKey(const std::string& key) { return Loaded().values.count(key) > 0; }
 
+namespace {
+
+// Before the first write over a file with lines the load skipped, the file as it is goes to
+// "prefs.txt.damaged": what a hand or a bad disk did to it may still be read by someone.
+bool KeepDamagedCopy(Prefs& p) {
+  if (!p.hasDamage) return true;
+  std::string text, why;
+  const std::string copy = p.path + ".damaged";
+  if (Storage::FileExists(p.path) &&
+      (!Storage::ReadWholeFile(p.path, text, &why) || !Storage::WriteFileAtomic(copy, text))) {
+    Debug::LogError("PlayerPrefs: cannot keep " + p.path + " aside before saving over it" +
+                    (why.empty() ? "" : " (" + why + ")") + "; not saving");
+    return false;
+  }
+  Debug::LogWarning("PlayerPrefs: lines that could not be read are kept in " + copy);
+  p.hasDamage = false;
+  return true;
+}
+
+} // namespace
+
 bool PlayerPrefs::Save() {
-  const Prefs& p = Loaded();
-  if (p.writeBlocked) return false; // said once, at the load
+  Prefs& p = Loaded();
+  if (p.writeBlocked) {
+    Storage::ReportSaveProblem(); // the cause was logged once, at the load
+    return false;
+  }
+  if (!KeepDamagedCopy(p)) {
+    Storage::ReportSaveProblem();
+    p.pending = true;
+    return false;
+  }
   std::string text;
   for (const auto& [key, value] : p.values)
     text += key + "=" + std::to_string(value) + "\n";
-  if (Storage::WriteFileAtomic(p.path, text)) return true;
+  if (Storage::WriteFileAtomic(p.path, text)) {
+    p.pending = false;
+    p.retry = SaveRetry{};
+    return true;
+  }
   Storage::ReportSaveProblem();
+  p.pending = true;
   return false;
+}
+
+bool PlayerPrefs::SavePending() { return State().pending; }
+
+void PlayerPrefs::RetryFailedSave(double now) {
+  Prefs& p = State();
+  if (!p.pending || p.writeBlocked || Storage::WritesRefused() || !p.retry.Due(now)) return;
+  if (!Save()) p.retry.Failed(now);
 }
 
 void PlayerPrefs::ResetForTests() {

@@ -17,6 +17,11 @@ public:
   /// Writes the file now. False when it could not be written, or when the file exists but
   /// could not be read (it is then never written over in this run).
   static bool Save();
+  /// A save failed and none has succeeded since.
+  static bool SavePending();
+  /// Saves again after a failed save, when SaveRetry says it is time (`now`: seconds of real
+  /// time).
+  static void RetryFailedSave(double now);
 
   /// Forgets what was loaded, so the next use reads the file of the current data directory.
   static void ResetForTests();

@@ -2,6 +2,7 @@
 #include "engine/system.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -9,6 +10,8 @@
 namespace engine::system {
 
 std::string DefaultDataDir(std::string& why) {
+  // Set but empty is unset (the XDG rule); SDL would take it as the root, "/HoopHop/HoopHop".
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) ::unsetenv("XDG_DATA_HOME");
   // SDL creates the directory and needs no SDL_Init for this.
   const std::string& folder = Product::Names().folder;
   char* pref = SDL_GetPrefPath(folder.c_str(), folder.c_str());

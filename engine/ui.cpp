@@ -335,17 +335,18 @@ void UIImage::OnPopulateMesh(VertexHelper& vh, const Rect& r0) {
 
 // ---------------------------------------------------------------- Text
 
+constexpr float MinOutlinePx = 1.5f; // output pixels
+
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6"; // U+2026
 
 void Text::FitInBox(std::string& shown, TextStyle& style, float sf) const {
   const float boxW = fitBox_.x * sf + 0.5f, boxH = fitBox_.y * sf + 0.5f;
   if (boxW <= 1 || boxH <= 1 || shown.empty()) return;
   const float full = style.sizePx, minPx = std::min(full, minFontSize * sf);
-  const float outlinePerPx = full > 0 ? style.outlinePx / full : 0;
   const float shadowPerPx = full > 0 ? style.shadowPx / full : 0;
   auto measure = [&](std::string_view s, float px, int& w, int& h) {
+    // The outline keeps its width: a shrunk text needs its dark edge no less.
     style.sizePx = px;
-    style.outlinePx = outlinePerPx * px;
     style.shadowPx = shadowPerPx * px;
     MeasureText(s, style, w, h);
   };
@@ -388,7 +389,8 @@ void Text::Rasterize(float sf) {
   style.sizePx = fontSize * sf;
   style.bold = bold;
   style.color = {color.r, color.g, color.b, 255};
-  style.outlinePx = outline * sf;
+  // However small the screen, an outline stays wide enough to be seen around each glyph.
+  style.outlinePx = outline > 0 ? std::max(outline * sf, MinOutlinePx) : 0;
   style.outlineColor = outlineColor;
   style.shadowPx = shadow * sf;
   style.lineSpacing = lineSpacing;
@@ -412,6 +414,11 @@ void Text::Rasterize(float sf) {
 
 Vec2 Text::preferredSize() {
   const float sf = drawScale_ > 0 ? drawScale_ : 1.0f;
+  // A fitted text measures as it will be drawn: in its rectangle as it is now.
+  if (RectTransform* rt = rectTransform(); bestFit && rt) {
+    const Rect r = rt->rect();
+    fitBox_ = {r.width, r.height};
+  }
   Rasterize(sf);
   if (!texture_) return {0, 0};
   return {texture_->width() / sf, texture_->height() / sf};

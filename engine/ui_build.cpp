@@ -77,9 +77,12 @@ Button* MakeButton(GameObject* parent, const std::string& name, const Layout& l,
     Layout tl;
     tl.stretch = true;
     Text* t = MakeText(o, "Text", tl, label, h * 0.36f);
-    // Beside an icon the label moves right, clear of it.
-    t->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {hasIcon ? h * 0.25f : 0.0f,
-                                                                        h * 0.04f};
+    // The label's box runs from clear of the icon (or the rounded end) to the other rounded end,
+    // so a long label shrinks there instead of covering the icon or leaving the button.
+    const float left = hasIcon ? h * 0.85f : h * 0.25f, right = h * 0.25f;
+    auto* rt = t->gameObject()->GetComponent<RectTransform>();
+    rt->sizeDelta = {-(left + right), 0};
+    rt->anchoredPosition = {(left - right) * 0.5f, h * 0.04f};
   }
   return b;
 }

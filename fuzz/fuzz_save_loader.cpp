@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the save-file loader as the file's content, reads every key with
 // every typed read, then checks that saving and loading again keeps what was loaded.
 #include "engine/log.h"
+#include "fuzz/fuzz_dir.h"
 #include "persistence/game_data.h"
 
 #include <cmath>
@@ -16,25 +17,7 @@
 
 namespace {
 
-// In memory where the machine has it: every save syncs the disk, which would slow each run.
-char fuzzDir[] = "/dev/shm/hoophop-fuzz-save-XXXXXX";
-
-const std::string& FuzzDir() {
-  static const std::string dir = [] {
-    if (!mkdtemp(fuzzDir)) {
-      std::memcpy(fuzzDir, "/tmp/hoophop-fuzz-save-XXXXXX", sizeof "/tmp/hoophop-fuzz-save-XXXXXX");
-      if (!mkdtemp(fuzzDir)) std::abort();
-    }
-    engine::Debug::SetEcho(false);
-    // The folder goes at exit; the name lives in a plain array, which outlives every string.
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(fuzzDir, ec);
-    });
-    return std::string(fuzzDir);
-  }();
-  return dir;
-}
+const std::string& FuzzDir() { return fuzz::TempDir(); }
 
 // The value as the file would hold it, so a value can be compared with what a reload gives.
 std::string Canonical(const GameValue& value) {

@@ -46,7 +46,7 @@ GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::st
   return panel;
 }
 
-void ScaleScreen::Start() {
+void ScaleScreen::Apply() {
   if (double(Screen::width) / double(Screen::height) > 0.7)
     if (auto* scaler = gameObject()->GetComponent<CanvasScaler>())
       scaler->matchWidthOrHeight = scaleValue;

@@ -25,5 +25,7 @@ void SpanWidth(engine::RectTransform* rt);
 class ScaleScreen : public engine::Component {
 public:
   float scaleValue = 1.0f;
-  void Start() override;
+  void Start() override { Apply(); }
+  /// Sets the canvas's match now (a scene that lays out by the canvas scale calls it early).
+  void Apply();
 };

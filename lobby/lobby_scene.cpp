@@ -20,6 +20,7 @@
 #include "lobby/lobby_facts.h"
 #include "lobby/menu_manager.h"
 #include "lobby/name_service.h"
+#include "lobby/save_mark.h"
 #include "lobby/setting.h"
 
 using namespace engine;
@@ -266,6 +267,14 @@ void BuildLobbyScene() {
   menu->whistleCount =
       MakeText(balanceBg->gameObject(), "whistleCount", {{0, 0.5f}, {230, 0}, {260, 90}}, "0", 64,
                {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+
+  // ---- under the top bar, while progress cannot be saved
+  GameObject* saveMark =
+      MakeRect(c, "SaveMark", {{0.5f, 1}, {0, TopBarY - 150}, {900, 70}})->gameObject();
+  Text* saveWords =
+      MakeText(saveMark, "saveMark", Full(), SaveMark::Words, 44, {255, 150, 120, 255});
+  saveWords->gameObject()->SetActive(false);
+  saveMark->AddComponent<SaveMark>()->mark = saveWords->gameObject();
 
   // ---- the title (after 0.5 s) and the ball bouncing below it
   GameObject* title = MakeRect(c, "title", {{0.5f, 0.5f}, {0, TitleY}, {1000, 300}})->gameObject();

@@ -1,6 +1,7 @@
 // hoophop_nameserver: serves random opponent names to the game over plain HTTP.
 //   hoophop_nameserver --port 8090 [--host 127.0.0.1] [--names names.txt] [--seed N]
-// Stops cleanly on SIGINT or SIGTERM.
+// Stops cleanly on SIGINT or SIGTERM. Exit status: 0 after a stop, 2 for bad options or an
+// unreadable names file, 3 when the port is already in use, 1 when it cannot listen otherwise.
 #include "nameserver/name_server.h"
 
 #include <CLI/CLI.hpp>
@@ -14,14 +15,13 @@
 int main(int argc, char** argv) {
   CLI::App cli("Hoop Hop opponent-name server", "hoophop_nameserver");
   std::string host = "127.0.0.1", namesFile;
-  int port = 8090, threads = 64;
+  int port = 8090;
   unsigned seed = std::random_device{}();
   cli.add_option("--host", host, "address to listen on");
   cli.add_option("--port", port, "port to listen on (0: any free port)")
       ->check(CLI::Range(0, 65535));
   cli.add_option("--names", namesFile, "names file: one display name a line");
   cli.add_option("--seed", seed, "seed of the name draws");
-  cli.add_option("--threads", threads, "worker threads")->check(CLI::Range(1, 1024));
   CLI11_PARSE(cli, argc, argv);
 
   std::vector<std::string> names;
@@ -40,10 +40,17 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  nameserver::NameServer server(std::move(names), seed, threads);
-  const int bound = server.Bind(host, port);
+  nameserver::NameServer server(std::move(names), seed);
+  std::string why;
+  const int bound = server.Bind(host, port, &why);
+  if (bound == nameserver::PortInUse) {
+    std::fprintf(stderr, "hoophop_nameserver: port %d on %s is already in use by another server\n",
+                 port, host.c_str());
+    return 3;
+  }
   if (bound < 0) {
-    std::fprintf(stderr, "hoophop_nameserver: cannot listen on %s:%d\n", host.c_str(), port);
+    std::fprintf(stderr, "hoophop_nameserver: cannot listen on %s:%d: %s\n", host.c_str(), port,
+                 why.c_str());
     return 1;
   }
   std::atomic<bool> signalled{false};

@@ -5,6 +5,7 @@
 #include "engine/storage.h"
 #include "persistence/save_warning.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -282,8 +283,8 @@ bool KeepDamagedCopy(const std::string& path, const std::vector<std::string>& ke
     return false;
   }
   const std::string copy = path + ".damaged";
-  std::rename((copy + ".1").c_str(), (copy + ".2").c_str()); // absent copies are fine
-  std::rename(copy.c_str(), (copy + ".1").c_str());
+  engine::Storage::Rename(copy + ".1", copy + ".2"); // absent copies are fine
+  engine::Storage::Rename(copy, copy + ".1");
   if (!engine::Storage::WriteFileAtomic(copy, text)) return false;
   Debug::LogWarning("GameData: items that could not be read (" + JoinKeys(keys) + ") are kept in " +
                     copy);
@@ -330,10 +331,20 @@ void GameData::Load() {
       [&](std::string_view key) { damage.dropped.insert(std::string(key)); });
 }
 
+namespace {
+engine::SaveRetry& RetryState() {
+  static engine::SaveRetry retry;
+  return retry;
+}
+} // namespace
+
 bool GameData::Save(bool force) {
   if (!hasChanged && !force) return true;
   refusedKeys.clear();
-  if (isWriteBlocked) return false; // said once, at the load
+  if (isWriteBlocked) {
+    engine::Storage::ReportSaveProblem(); // the cause was logged once, at the load
+    return false;
+  }
   const std::string& path = FileName();
   DiskItems disk(path);
   std::string text;
@@ -372,16 +383,27 @@ bool GameData::Save(bool force) {
                     (old.empty() ? "; left out of the file" : "; the saved value is kept"));
   }
   const std::vector<std::string> losing = KeysAboutToBeLost();
-  if (!losing.empty() && !KeepDamagedCopy(path, losing)) {
+  if ((!losing.empty() && !KeepDamagedCopy(path, losing)) ||
+      !engine::Storage::WriteFileAtomic(path, text)) {
     engine::Storage::ReportSaveProblem();
-    return false;
-  }
-  if (!engine::Storage::WriteFileAtomic(path, text)) {
-    engine::Storage::ReportSaveProblem();
+    savePending = true;
     return false;
   }
   ForgetLost(losing);
+  savePending = false;
+  RetryState() = engine::SaveRetry{};
+  engine::Storage::ReportSaveDone();
   return true;
+}
+
+void GameData::RetryFailedSave(double now) {
+  if (!savePending || isWriteBlocked || engine::Storage::WritesRefused()) return;
+  if (RetryState().Due(now) && !Save(true)) RetryState().Failed(now);
+}
+
+bool GameData::SavePendingNow() {
+  if (!savePending || isWriteBlocked || engine::Storage::WritesRefused()) return !savePending;
+  return Save(true);
 }
 
 int32_t GameData::GetInt(const std::string& key, int32_t defaultValue) {
@@ -414,7 +436,18 @@ std::shared_ptr<R> GameData::GetObj(const std::string& key,
   if (!ReadRecordJson(*text, record, error)) {
     Debug::LogError("GetObj Error:" + error);
     LoadDamage().unreadRecords.try_emplace(key, *text);
-    return defaultValue; // the damaged text stays, and is saved back, until the key is set
+    progressUnread = true;
+    // Whatever still reads is kept, field by field, over the caller's defaults: one bad byte
+    // in a name must not cost the whistles and wins beside it. The text as it was goes beside
+    // the file at the first save.
+    R recovered = defaultValue ? *defaultValue : R{};
+    const int kept = RecoverRecordJson(*text, recovered);
+    if (kept == 0) return defaultValue; // the damaged text stays, and is saved back, until set
+    Debug::LogWarning("GameData: " + std::to_string(kept) + " fields of \"" + key +
+                      "\" could still be read and are kept");
+    auto shared = std::make_shared<R>(std::move(recovered));
+    it->second = shared;
+    return shared;
   }
   auto shared = std::make_shared<R>(std::move(record));
   it->second = shared;
@@ -449,9 +482,12 @@ void GameData::ResetForTests() {
   hasChanged = false;
   isWriteBlocked = false;
   refusedKeys.clear();
+  progressUnread = false;
+  savePending = false;
+  RetryState() = engine::SaveRetry{};
   LoadDamage() = Damage{};
   engine::Storage::ClearSaveProblemForTests();
-  SaveWarning::told = false;
+  SaveWarning::ResetForTests();
 }
 
 void GameData::SetDataDirForTests(const std::string& dir) {

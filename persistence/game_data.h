@@ -39,6 +39,11 @@ public:
   static inline bool isWriteBlocked = false;
   /// Keys the last save could not write as they are held (kept from disk or left out).
   static inline std::vector<std::string> refusedKeys;
+  /// A record of the file could not be read whole (only what could be read was kept): the
+  /// player is told once.
+  static inline bool progressUnread = false;
+  /// The last save failed: it is tried again (RetryFailedSave) until one succeeds.
+  static inline bool savePending = false;
   static constexpr std::string_view SEPARATOR_ITEM = "\n_|_\n";
   static constexpr std::string_view SEPARATOR_KEYVALUE = " _|_ ";
 
@@ -52,6 +57,11 @@ public:
   /// file as it is is kept beside it as "GameData.txt.damaged" (the last three kept).
   /// False when nothing could be written (writing blocked, or the write failed).
   static bool Save(bool force);
+  /// Saves again after a failed save, when engine::SaveRetry says it is time (`now` in seconds
+  /// of real time). Does nothing while no save is pending.
+  static void RetryFailedSave(double now);
+  /// At an exit: one last try of a failed save. False when it failed again.
+  static bool SavePendingNow();
 
   /// Typed read: the value when the key holds that kind, else `defaultValue`. For a record
   /// (std::shared_ptr<Player>, ...) the held JSON text is turned into the shared record on the

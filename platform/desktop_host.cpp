@@ -192,6 +192,11 @@ void DesktopHost::Call(const std::string& method, const std::vector<std::string>
 std::string DesktopHost::CallStatus(const std::string& method) {
   if (method == "videoAdIsReady")
     return options_.adsOn && !(video_.on && canvas_) ? "true" : "false";
+  // The game holds its own messages back while one of ours covers it.
+  if (method == "coversGame")
+    return canvas_ && (video_.on || interstitial_.on || rank_.on || exit_.on || notice_.on)
+               ? "true"
+               : "false";
   return "false";
 }
 
@@ -210,13 +215,8 @@ void DesktopHost::KeepAnalyticsLine(const std::string& event) {
   const std::string path = PathInDataDir(AnalyticsFile);
   const std::string line = event + "\n";
   // Appended, not rewritten: it is a log, and a torn last line after a crash costs one event.
-  FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) {
-    Debug::LogWarning("Cannot append to the analytics log " + path);
-    return;
-  }
-  std::fwrite(line.data(), 1, line.size(), f);
-  std::fclose(f);
+  // Rotated as the engine's log is, so a long life of the install does not fill the disk.
+  Storage::AppendToFile(path, line, AnalyticsRotateBytes);
 }
 
 void DesktopHost::Submit(bool byWins, const std::vector<std::string>& args) {
@@ -226,12 +226,23 @@ void DesktopHost::Submit(bool byWins, const std::vector<std::string>& args) {
     return;
   }
   const std::string path = PathInDataDir(LeaderboardFile);
-  std::string text;
+  std::string text, why;
   json board = json::object();
-  if (Storage::ReadWholeFile(path, text)) {
+  if (Storage::FileExists(path)) {
+    // A board that cannot be read now may read later: never written over.
+    if (!Storage::ReadWholeFile(path, text, &why)) {
+      Debug::LogWarning("Cannot read the leaderboard " + path + " (" + why + "); not saving to it");
+      return;
+    }
     board = json::parse(text, nullptr, false);
     if (!board.is_object()) {
-      Debug::LogWarning("The leaderboard file was unreadable; starting a new one");
+      // Its rows may still mean something to someone: kept aside before a new board starts.
+      if (!Storage::WriteFileAtomic(path + ".damaged", text)) {
+        Debug::LogWarning("Cannot keep the unreadable leaderboard aside; not saving to it");
+        return;
+      }
+      Debug::LogWarning("The leaderboard file was unreadable; it is kept in " + path +
+                        ".damaged and a new one starts");
       board = json::object();
     }
   }

@@ -31,6 +31,8 @@ public:
   static constexpr const char* RootName = "Host";
   static constexpr const char* AnalyticsFile = "analytics.jsonl";
   static constexpr const char* LeaderboardFile = "leaderboard.json";
+  /// The analytics log moves aside to "analytics.jsonl.1" once it reaches this size.
+  static constexpr size_t AnalyticsRotateBytes = size_t(1) << 20;
   static constexpr const char* NoticeFile = "child_protection_seen";
 
   explicit DesktopHost(Options options = {});

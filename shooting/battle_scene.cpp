@@ -56,6 +56,7 @@ Side MakeSide(GameObject* parent, const char* prefix, float x, TextAnchor align)
   s.name->richText = false; // a name from the network shows exactly as it came
   s.wins = MakeText(root, "Wins", {{0.5f, 0.5f}, {tx, 0}, {300, 50}}, "", 34, {220, 220, 255, 255},
                     align);
+  s.wins->outlineColor = {0, 0, 0, 255}; // the wins may be red: a black edge keeps them readable
   s.whistles = MakeText(root, "Whistles", {{0.5f, 0.5f}, {tx, -42}, {300, 46}}, "", 32,
                         {255, 230, 150, 255}, align);
   s.score = MakeText(parent, std::string(prefix) + "Score",

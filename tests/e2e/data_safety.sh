@@ -43,6 +43,10 @@ grep -aq "$(printf 'Ann\xff')" "$dir/damaged/GameData.txt.damaged" || fail "the 
 grep -aq "$(printf 'Ann\xff')" "$dir/damaged/GameData.txt" && fail "the damaged record is still the saved one"
 grep -aq 'could not be read (Player)' "$dir/damaged.err" || fail "the log does not name the damaged key"
 grep -q 'GiftIndex _|_ 2' "$dir/damaged/GameData.txt" || fail "the readable items were lost"
+# ... and so were the fields of the damaged record that still read.
+grep -aq '"playerIcon":2,"playerWhistle":1[3-9][0-9],' "$dir/damaged/GameData.txt" || fail "the damaged record's whistles were reset: $(grep -a Player "$dir/damaged/GameData.txt")"
+grep -aq '"playerWins":7' "$dir/damaged/GameData.txt" || fail "the damaged record's wins were reset"
+grep -aq "\"playerName\":\"Ann$(printf '\xef\xbf\xbd')\"" "$dir/damaged/GameData.txt" || fail "the damaged name was not cleaned and kept"
 
 # Two copies on one folder: the second says so and stops.
 mkdir -p "$dir/shared"
@@ -79,6 +83,35 @@ done
 mkdir -p "$dir/nowrite/GameData.txt" "$dir/nowrite/hoophop.lock"
 game --data-dir "$dir/nowrite" --seconds 40 >/dev/null 2>"$dir/nowrite.err" || fail "unwritable folder: exit $?"
 grep -q 'progress is not saved this run' "$dir/nowrite.err" || fail "unwritable folder not reported"
+
+# An empty --data-dir (a script's unset variable) is a bad option, not the player's own save.
+game --data-dir '' --seconds 1 >/dev/null 2>"$dir/empty.err"
+status=$?
+[ $status -eq 2 ] || fail "--data-dir '' exited $status"
+[ "$(wc -l <"$dir/empty.err")" -eq 1 ] || fail "--data-dir '' said: $(cat "$dir/empty.err")"
+# XDG_DATA_HOME set but empty counts as unset: the save goes under the home folder.
+mkdir -p "$dir/home"
+(cd "$dir" && HOME="$dir/home" XDG_DATA_HOME= game --seconds 1 >/dev/null 2>&1) || fail "empty XDG_DATA_HOME: exit $?"
+[ -e "$dir/home/.local/share/HoopHop/HoopHop/hoophop.lock" ] || fail "empty XDG_DATA_HOME: not under the home folder"
+# No home folder to be had: the game plays, says so, and drops nothing where it was started.
+mkdir -p "$dir/cwd"
+(cd "$dir/cwd" && HOME=/proc/no-home XDG_DATA_HOME= game --seconds 2 >/dev/null 2>"$dir/nohome.err") || fail "no home: exit $?"
+grep -q 'progress is not saved this run' "$dir/nohome.err" || fail "no home: not said"
+[ -z "$(ls -A "$dir/cwd")" ] || fail "no home: files left in the working folder: $(ls -A "$dir/cwd")"
+
+# SIGTERM ends a headless run cleanly, through the same save as closing the window.
+mkdir -p "$dir/term"
+item Player Player '{"playerName":"Cy","playerIcon":0,"playerWhistle":50,"playerBallIndex":0,"playerWins":0}' >"$dir/term/GameData.txt"
+"$bin" --headless --seed 5 --ads off --start game --autoplay --data-dir "$dir/term" --seconds 1000000 \
+  --summary >"$dir/term.out" 2>/dev/null &
+pid=$!
+sleep 3
+kill -TERM $pid
+wait $pid
+status=$?
+[ $status -eq 0 ] || fail "SIGTERM: exit $status"
+tail -n 1 "$dir/term.out" | grep -q '"frames"' || fail "SIGTERM: no summary"
+grep -q 'GameInfo' "$dir/term/GameData.txt" || fail "SIGTERM: the run was not saved"
 
 # Counters at the 32-bit limit stay there instead of turning negative.
 mkdir -p "$dir/max"

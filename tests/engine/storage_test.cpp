@@ -188,4 +188,43 @@ TEST_F(StorageTest, DamagedPreferenceLinesCostOnlyThemselves) {
   EXPECT_TRUE(Debug::Contains("noEquals"));
 }
 
+TEST_F(StorageTest, WithoutTheLockNothingIsWrittenAndALinkIsNotFollowed) {
+  std::string why;
+  // A lock that is a folder: the run goes on, but writes nothing a second copy could clash with.
+  std::filesystem::create_directories(dir + "/hoophop.lock");
+  ASSERT_EQ(Storage::LockDataDir(why), Storage::DirLock::Unavailable);
+  EXPECT_FALSE(Storage::WriteFileAtomic(dir + "/GameData.txt", "saved"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/GameData.txt"));
+  PlayerPrefs::SetInt("highScore", 9);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/prefs.txt"));
+
+  // A lock that is a symbolic link points outside the folder: nothing is made at its target.
+  PlayerPrefs::ResetForTests();
+  ASSERT_TRUE(Storage::SetDataDir(dir + "/linked"));
+  std::filesystem::create_symlink(dir + "/elsewhere", dir + "/linked/hoophop.lock");
+  EXPECT_EQ(Storage::LockDataDir(why), Storage::DirLock::Unavailable);
+  EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/elsewhere"));
+  EXPECT_FALSE(Storage::WriteFileAtomic(dir + "/linked/GameData.txt", "saved"));
+
+  // Once the lock is held, writing goes on.
+  std::filesystem::remove(dir + "/linked/hoophop.lock");
+  ASSERT_EQ(Storage::LockDataDir(why), Storage::DirLock::Held) << why;
+  EXPECT_TRUE(Storage::WriteFileAtomic(dir + "/linked/GameData.txt", "saved"));
+}
+
+TEST_F(StorageTest, UnreadablePreferenceLinesAreKeptAsideBeforeTheFirstWrite) {
+  const std::string file = dir + "/prefs.txt";
+  const std::string damaged = "highScore=12\nbig=99999999999\nhighScore=13\nx\xff=1x\n";
+  std::ofstream(file, std::ios::binary) << damaged;
+  PlayerPrefs::SetInt("highScore", 20);
+  std::ifstream copy(file + ".damaged", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), damaged);
+  std::ifstream now(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(now), {}), "highScore=20\n");
+  // Kept once: the next write has nothing more to keep, and leaves the copy as it is.
+  PlayerPrefs::SetInt("highScore", 21);
+  EXPECT_EQ(std::filesystem::file_size(file + ".damaged"), damaged.size());
+}
+
 } // namespace

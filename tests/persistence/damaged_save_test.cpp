@@ -64,44 +64,56 @@ TEST_F(DamagedSaveTest, AFileThatCannotBeReadIsNeverWrittenOver) {
   }
 }
 
-TEST_F(DamagedSaveTest, ARecordTheLoadCouldNotReadIsKeptBeforeItIsReplaced) {
+TEST_F(DamagedSaveTest, ADamagedRecordKeepsEveryFieldThatStillReadsAndTheFileGoesAside) {
   testing_support::AllowErrorLines({"Deserialize() Error", "GetObj Error:"});
   const std::string good = "Int32 _|_ GiftIndex _|_ 2\n_|_\n";
   struct Case {
-    const char *name, *player;
+    const char* name;
+    std::string player;
+    Player kept; // what the game goes on with
   };
   const Case cases[] = {
       {"an invalid byte in the name",
-       "{\"playerName\":\"Ann\xFF\",\"playerIcon\":1,\"playerWhistle\":135,\"playerWins\":7}"},
-      {"a number out of range", R"({"playerName":"Ann","playerWhistle":99999999999})"},
-      {"a member of the wrong type", R"({"playerName":"Ann","playerWhistle":"135"})"},
+       "{\"playerName\":\"Ann\xFF\",\"playerIcon\":1,\"playerWhistle\":135,\"playerWins\":7}",
+       Player("Ann\xEF\xBF\xBD", 1, 135, 0, 7)},
+      {"a NUL in the name",
+       std::string("{\"playerName\":\"A\0nn\",\"playerIcon\":1,\"playerWhistle\":135}", 56),
+       Player("Ann", 1, 135, 0, 0)},
+      {"one flipped bit in a number",
+       R"({"playerName":"Ann","playerIcon":1,"playerWhistle":1#5,"playerWins":7})",
+       Player("Ann", 1, 0, 0, 7)},
+      {"one flipped bit in a member name",
+       R"({"playerName":"Ann","playerIcon":1,"playerWhistle":135,"playerWins":7,"playerBallIndex"?3})",
+       Player("Ann", 1, 135, 0, 7)},
+      {"a number out of range", R"({"playerName":"Ann","playerWhistle":99999999999})",
+       Player("Ann", 0, 0, 0, 0)},
+      {"a member of the wrong type", R"({"playerName":"Ann","playerWhistle":"135"})",
+       Player("Ann", 0, 0, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewProcess();
     Debug::Clear();
     fs::remove(path + ".damaged");
-    const std::string original =
-        "Player _|_ Player _|_ " + std::string(c.player) + "\n_|_\n" + good;
+    const std::string original = "Player _|_ Player _|_ " + c.player + "\n_|_\n" + good;
     WriteFile(original);
     GameData::Load();
     auto player = GameData::Get("Player", Fresh());
-    EXPECT_EQ(player->playerWhistle, 0) << "the game goes on with a fresh record";
+    EXPECT_EQ(*player, c.kept);
+    EXPECT_TRUE(GameData::progressUnread) << "the player is told";
 
-    // A save that still writes the damaged text back loses nothing: no copy yet.
+    // The first save writes the record as it now is: the file as it was is kept first.
     GameData::SetInt("GiftIndex", 3);
     ASSERT_TRUE(GameData::Save(false));
-    EXPECT_FALSE(fs::exists(path + ".damaged"));
-
-    // The game over replaces the record: the file as it was is kept first.
-    GameData::Set("Player", player);
-    ASSERT_TRUE(GameData::Save(false));
     const std::string kept = ReadAll(path + ".damaged");
-    EXPECT_NE(kept.find(c.player), std::string::npos) << "the damaged record is in the copy";
+    EXPECT_EQ(kept, original) << "the damaged record is in the copy";
     EXPECT_TRUE(Debug::Contains("could not be read (Player)"));
     EXPECT_EQ(ReadFile().find(c.player), std::string::npos);
     ASSERT_TRUE(GameData::Save(false));
     EXPECT_EQ(ReadAll(path + ".damaged"), kept) << "one copy for what was lost, not one a save";
+    NewProcess();
+    GameData::Load();
+    EXPECT_EQ(*GameData::Get("Player", Fresh()), c.kept) << "what was kept saves and loads";
   }
 }
 

@@ -159,25 +159,31 @@ TEST_F(GameDataTest, ADamagedItemCostsOnlyItself) {
   }
 }
 
-TEST_F(GameDataTest, DamagedRecordTextGivesTheDefaultAndIsKeptUntilSet) {
+TEST_F(GameDataTest, DamagedRecordTextKeepsWhatReadsOrGivesTheDefaultAndIsKeptUntilSet) {
   testing_support::AllowErrorLines({"GetObj Error:"});
-  const std::string broken = R"({"playerName":"Di","playerWhistle":)";
-  WriteFile("String _|_ Player _|_ " + broken + "\n_|_\nInt32 _|_ GiftIndex _|_ 1\n_|_\n");
+  const std::string cut = R"({"playerName":"Di","playerWhistle":)";
+  const std::string garbage = "no record here";
+  WriteFile("String _|_ Player _|_ " + cut + "\n_|_\nString _|_ GameInfo _|_ " + garbage +
+            "\n_|_\nInt32 _|_ GiftIndex _|_ 1\n_|_\n");
   GameData::Load();
-  auto dflt = NoPlayer();
-  EXPECT_EQ(GameData::Get("Player", dflt), dflt);
+  // The name still reads; the rest comes from the caller's default.
+  auto dflt = std::make_shared<Player>("none", 3, 9, 0, 0);
+  EXPECT_EQ(*GameData::Get("Player", dflt), Player("Di", 3, 9, 0, 0));
   EXPECT_TRUE(Debug::Contains("GetObj Error:"));
-  EXPECT_EQ(GameData::GetString("Player", ""), broken);
-
+  // Nothing reads: the default, and the text stays and is saved back until the key is set.
+  auto noInfo = std::make_shared<GameInfoModel>();
+  EXPECT_EQ(GameData::Get("GameInfo", noInfo), noInfo);
+  EXPECT_EQ(GameData::GetString("GameInfo", ""), garbage);
   GameData::SetInt("GiftIndex", 2);
   ASSERT_TRUE(GameData::Save(false));
-  EXPECT_EQ(FileItems().count("String _|_ Player _|_ " + broken), 1u);
+  EXPECT_EQ(FileItems().count("String _|_ GameInfo _|_ " + garbage), 1u);
 
-  GameData::Set("Player", std::make_shared<Player>("Di", 0, 4, 0, 0));
+  GameData::Set("GameInfo", std::make_shared<GameInfoModel>());
   ASSERT_TRUE(GameData::Save(false));
   NewProcess();
   GameData::Load();
-  EXPECT_EQ(GameData::Get("Player", NoPlayer())->playerWhistle, 4);
+  EXPECT_EQ(GameData::Get("Player", NoPlayer())->playerName, "Di");
+  EXPECT_EQ(GameData::GetString("GameInfo", "").find(garbage), std::string::npos);
 }
 
 TEST_F(GameDataTest, SavesWriteChangesMadeThroughSharedRecords) {

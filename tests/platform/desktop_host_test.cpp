@@ -12,6 +12,7 @@
 #include "platform/desktop_host.h"
 #include "tests/support/harness.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -275,6 +276,34 @@ TEST_F(DesktopHostTest, LeaderboardKeepsBestScoresAndWinTotalsAndShowsThem) {
   HostBridge::Call("submitScoreByVs", {"4"});
   FunctionInterface::ShowRank();
   EXPECT_EQ(Find("Rank/Card/List")->GetComponent<Text>()->text.rfind("1.  You   9\n", 0), 0u);
+}
+
+TEST_F(DesktopHostTest, AnUnreadableLeaderboardIsKeptAsideAndNeverWrittenOver) {
+  const std::string path = h.dataDir() + "/" + DesktopHost::LeaderboardFile;
+  const std::string damaged = R"({"byScore":[{"name":"Ann","score":999}],)";
+  ASSERT_TRUE(Storage::WriteFileAtomic(path, damaged));
+  HostBridge::Call("submitScoreByScore", {"5"});
+  std::string text;
+  ASSERT_TRUE(Storage::ReadWholeFile(path + ".damaged", text));
+  EXPECT_EQ(text, damaged) << "the 999 row is kept";
+  ASSERT_TRUE(Storage::ReadWholeFile(path, text));
+  EXPECT_EQ(json::parse(text)["byScore"][0]["score"], 5);
+
+  // A board that cannot be read at all (larger than anything we write) is left as it is.
+  std::filesystem::resize_file(path, Storage::MaxReadBytes + 1);
+  HostBridge::Call("submitScoreByScore", {"6"});
+  EXPECT_EQ(std::filesystem::file_size(path), Storage::MaxReadBytes + 1);
+}
+
+TEST_F(DesktopHostTest, TheAnalyticsLogIsRotatedBeforeItGrowsPastItsSize) {
+  const std::string path = h.dataDir() + "/" + DesktopHost::AnalyticsFile;
+  const std::string old(DesktopHost::AnalyticsRotateBytes, 'x');
+  ASSERT_TRUE(Storage::WriteFileAtomic(path, old));
+  FunctionInterface::StartLevel(3);
+  EXPECT_EQ(Lines(path).size(), 1u) << "a new log starts";
+  EXPECT_EQ(std::filesystem::file_size(path + ".1"), old.size()) << "the full one is kept aside";
+  FunctionInterface::FinishLevel(3);
+  EXPECT_EQ(Lines(path).size(), 2u);
 }
 
 TEST_F(DesktopHostTest, ExitDialogAsksBeforeQuitting) {

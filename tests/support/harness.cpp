@@ -36,8 +36,10 @@ Harness::Harness(uint64_t seed, int width, int height, const std::string& keptDa
   Boot(o);
 }
 
-Harness::Harness(const app::Scenario& scenario) {
+Harness::Harness(const app::Scenario& scenario, const std::string& keptDataDir) {
   player_.emplace(scenario);
+  keepDataDir_ = !keptDataDir.empty();
+  if (keepDataDir_) dataDir_ = keptDataDir;
   Boot(app::BootOptions(scenario));
 }
 

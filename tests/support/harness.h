@@ -22,8 +22,9 @@ public:
   /// game runs on that directory's files and leaves them there (a later start of the game).
   explicit Harness(uint64_t seed = 7, int width = 1080, int height = 1920,
                    const std::string& keptDataDir = {});
-  /// Boots straight into the scenario's game; every Step plays it as the scenario says.
-  explicit Harness(const app::Scenario& scenario);
+  /// Boots straight into the scenario's game; every Step plays it as the scenario says. With
+  /// `keptDataDir`, on that directory's files, as above.
+  explicit Harness(const app::Scenario& scenario, const std::string& keptDataDir = {});
   ~Harness();
   Harness(const Harness&) = delete;
 
