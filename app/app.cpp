@@ -171,7 +171,7 @@ int Start(const Options& o) {
   std::signal(SIGINT, OnStopSignal);
 #endif
   if (!o.headless) {
-    r.window = platform::Window::Open(o.width, o.height);
+    r.window = platform::Window::Open(o.width, o.height, o.windowWidth, o.windowHeight);
     if (!r.window) Debug::LogWarning("No window could open; running headless");
   }
   if (r.window) Audio::SetBackend(CreateDeviceAudio());

@@ -8,6 +8,7 @@ namespace app {
 struct Options {
   bool headless = false;
   int width = 1080, height = 1920;
+  int windowWidth = 0, windowHeight = 0; // --window: the desktop window's size; 0 fits the display
   std::string dataDir;
   uint64_t seed = 0;
   int startScene = 0;

@@ -13,6 +13,7 @@ void FrameStats::Add(double micros) {
     bin = int(std::min(double(Bins - 1), std::floor(steps) + 1));
   }
   ++bins_[size_t(bin)];
+  if (count_ > 0) maxAfterFirst_ = std::max(maxAfterFirst_, micros);
   ++count_;
   sum_ += micros;
 }

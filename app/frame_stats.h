@@ -16,6 +16,9 @@ public:
   double Mean() const;
   /// The q-quantile (0..1) within one bin's width, about 1 % of the value; 0 when empty.
   double Quantile(double q) const;
+  /// The longest frame but the first (which builds the first scene and uploads its pictures),
+  /// exact; 0 with fewer than two frames.
+  double MaxAfterFirst() const { return maxAfterFirst_; }
 
 private:
   // Bin 0 holds everything below MinMicros; bin i > 0 covers MinMicros * Growth^(i-1) up to
@@ -26,6 +29,7 @@ private:
   std::array<uint64_t, Bins> bins_{};
   uint64_t count_ = 0;
   double sum_ = 0;
+  double maxAfterFirst_ = 0;
 };
 
 } // namespace app

@@ -54,11 +54,12 @@ namespace app {
 
 int ParseOptions(int argc, char** argv, Options& o) {
   CLI::App cli(std::string("Hoop Hop ") + hoophop::Version, "hoophop");
-  std::string size, start, ads = "on", network = "on", seconds, seed;
+  std::string size, window, start, ads = "on", network = "on", seconds, seed;
   bool version = false;
   cli.add_flag("--version", version, "print the version and the commit it was built from");
   cli.add_flag("--headless", o.headless, "no window, no audio device; fixed 1/60 s frames");
   cli.add_option("--size", size, "logical screen size WxH, each between 64 and 8192 (1080x1920)");
+  cli.add_option("--window", window, "window size WxH (default: the screen fitted to the display)");
   CLI::Option* dataDir = cli.add_option("--data-dir", o.dataDir, "persistent data directory");
   cli.add_option("--seed", seed, "seed of every random draw");
   cli.add_option("--start", start, "lobby | game | battle | challenge=N");
@@ -110,6 +111,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
   if (!size.empty() && !ParseSize(size, o.width, o.height)) {
     std::fprintf(stderr,
                  "hoophop: --size must be WxH between 64 and 8192, for example 1080x1920\n");
+    return 2;
+  }
+  if (!window.empty() && !ParseSize(window, o.windowWidth, o.windowHeight)) {
+    std::fprintf(stderr, "hoophop: --window must be WxH, for example 540x960\n");
     return 2;
   }
   if (start.empty() || start == "lobby")

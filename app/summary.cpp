@@ -16,7 +16,8 @@ nlohmann::json CpuJson(const FrameStats& stats) {
   auto round1 = [](double v) { return std::round(v * 10.0) / 10.0; };
   return {{"mean", round1(stats.Mean())},
           {"p50", round1(stats.Quantile(0.5))},
-          {"p99", round1(stats.Quantile(0.99))}};
+          {"p99", round1(stats.Quantile(0.99))},
+          {"max", round1(stats.MaxAfterFirst())}};
 }
 
 } // namespace

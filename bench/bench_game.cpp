@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "engine/render_sdl.h"
 #include "engine/time.h"
 #include "shooting/bola_ai.h"
 #include "shooting/bot.h"

@@ -10,6 +10,7 @@
 #include "court/court_fit.h"
 #include "court/hoop.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/follower.h"
 #include "engine/particles.h"
@@ -184,6 +185,8 @@ Text* MakeCounter(GameObject* canvas, const std::string& group, const std::strin
 
 void BuildChallengeScene() {
   scenes::EnsureServices();
+  // The music this scene starts with is made on a worker while the scene builds.
+  Clips::MakeAhead({"challenge"});
   Physics2D::SetGravity({0, GravityY});
 
   const ProductConfig::ChallengeLevelProperty* row = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -24,7 +25,9 @@ struct ClipEntry {
   Clips::Factory factory;
   Clips::Keep keep = Clips::Keep::Always;
   std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>(); // the worker builds too
-  bool built = false;
+  // Set under the lock once the samples are there; read without it to ask whether they are.
+  std::unique_ptr<std::atomic<bool>> built = std::make_unique<std::atomic<bool>>(false);
+  std::unique_ptr<std::atomic<bool>> queued = std::make_unique<std::atomic<bool>>(false);
   int holders = 0; // sources playing it (main thread only)
   std::unique_ptr<AudioClip> clip = std::make_unique<AudioClip>(); // stable address from the start
 };
@@ -36,6 +39,7 @@ struct ClipRegistry {
   std::thread worker;
   // No threads: the clips still to make on the main thread, in order, by WarmStep.
   std::vector<std::pair<const std::string*, ClipEntry*>> pending;
+  std::vector<AudioSource*> waiting; // sources whose clip is being made
   bool Warming() const { return worker.joinable() || !pending.empty(); }
   ~ClipRegistry() {
     if (worker.joinable()) worker.join();
@@ -44,12 +48,12 @@ struct ClipRegistry {
 
 const AudioClip* Build(ClipEntry& e, const std::string& name) {
   std::lock_guard<std::mutex> hold(*e.lock);
-  if (e.built) return e.clip.get();
+  if (*e.built) return e.clip.get();
   AudioClip made; // a maker that throws leaves a silent clip, not a dead worker
   if (e.factory) Guarded("Making", "the sound " + name, [&] { made = e.factory(); });
   e.clip->samples = std::move(made.samples);
   e.clip->name = made.name.empty() ? name : made.name;
-  e.built = true;
+  *e.built = true;
   return e.clip.get();
 }
 
@@ -101,11 +105,13 @@ void Clips::Hold(const AudioClip* clip) {
   // stopped last is kept until then, so playing it again (a replay) does not make it anew. The
   // back ends copy or measure a clip when it starts, and the next start makes it again, sample
   // for sample the same.
+  // One being made on a worker (named ahead) is left alone: the frame does not wait for it.
   for (auto& [name, other] : clips.entries) {
     if (&other == e || other.keep != Keep::WhilePlayed || other.holders > 0) continue;
-    std::lock_guard<std::mutex> hold(*other.lock);
+    std::unique_lock<std::mutex> hold(*other.lock, std::try_to_lock);
+    if (!hold.owns_lock() || *other.queued) continue;
     std::vector<int16_t>().swap(other.clip->samples);
-    other.built = false;
+    *other.built = false;
   }
 }
 
@@ -129,6 +135,37 @@ void Clips::WarmAsync() {
   });
 }
 
+void Clips::MakeAhead(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    auto it = clips.entries.find(name);
+    if (it == clips.entries.end()) continue;
+    ClipEntry& e = it->second;
+    if (*e.built || e.queued->exchange(true)) continue;
+    const std::string* key = &it->first;
+    Threads::Post([&e, key] {
+      Build(e, *key);
+      *e.queued = false;
+    });
+  }
+}
+
+bool Clips::Ready(const AudioClip* clip) {
+  const ClipEntry* e = EntryOf(clip);
+  return !e || *e->built;
+}
+
+void Clips::StartWaiting() {
+  if (clips.waiting.empty()) return;
+  std::vector<AudioSource*> ready;
+  std::erase_if(clips.waiting, [&](AudioSource* s) {
+    if (!Ready(s->playingClip_)) return false;
+    ready.push_back(s);
+    return true;
+  });
+  for (AudioSource* s : ready)
+    s->StartNow();
+}
+
 void Clips::WarmStep(double budgetSeconds) {
   if (clips.pending.empty()) return;
   const auto deadline =
@@ -142,6 +179,7 @@ void Clips::WarmStep(double budgetSeconds) {
 
 void Clips::WaitForWarm() {
   if (clips.worker.joinable()) clips.worker.join();
+  Threads::WaitIdle();   // music being made ahead
   clips.pending.clear(); // what is left is made when first played
 }
 
@@ -154,28 +192,53 @@ void AudioSource::Play() {
   Stop();
   Clips::Unhold(before);
   if (!clip) return;
-  Clips::Ensure(clip);
-  voice_ = Audio::Backend().Play(*clip, volume, loop);
   playingClip_ = clip;
+  // A music loop takes tens of milliseconds to make: a frame never waits for it.
+  if (!Clips::Ready(clip) && Threads::Available()) {
+    Clips::MakeAhead({clip->name});
+    waiting_ = true;
+    waitingPaused_ = false;
+    clips.waiting.push_back(this);
+    return;
+  }
+  StartNow();
+}
+
+void AudioSource::StartNow() {
+  waiting_ = false;
+  Clips::Ensure(playingClip_);
+  voice_ = Audio::Backend().Play(*playingClip_, volume, loop);
+  if (waitingPaused_ && voice_) Audio::Backend().Pause(voice_);
+  waitingPaused_ = false;
 }
 
 void AudioSource::Stop() {
   if (voice_) Audio::Backend().Stop(voice_);
   voice_ = 0;
+  if (waiting_) std::erase(clips.waiting, this);
+  waiting_ = waitingPaused_ = false;
   Clips::Unhold(playingClip_);
   playingClip_ = nullptr;
 }
 
 void AudioSource::Pause() {
+  if (waiting_) waitingPaused_ = true;
   if (voice_) Audio::Backend().Pause(voice_);
 }
 
 void AudioSource::UnPause() {
+  if (waiting_) waitingPaused_ = false;
   if (voice_) Audio::Backend().Resume(voice_);
 }
 
-bool AudioSource::isPlaying() const { return voice_ && Audio::Backend().IsPlaying(voice_); }
-bool AudioSource::isPaused() const { return voice_ && Audio::Backend().IsPaused(voice_); }
+bool AudioSource::isPlaying() const {
+  if (waiting_) return !waitingPaused_;
+  return voice_ && Audio::Backend().IsPlaying(voice_);
+}
+bool AudioSource::isPaused() const {
+  if (waiting_) return waitingPaused_;
+  return voice_ && Audio::Backend().IsPaused(voice_);
+}
 
 double AudioSource::time() const { return voice_ ? Audio::Backend().Position(voice_) : 0.0; }
 
@@ -199,6 +262,10 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
   std::erase_if(oneShots_, [&](AudioBackend::Voice v) { return !out.IsPlaying(v); });
   if (AudioBackend::Voice v = out.Play(oneShot, volume * volumeScale, false))
     oneShots_.push_back(v);
+}
+
+AudioSource::~AudioSource() {
+  if (waiting_) std::erase(clips.waiting, this);
 }
 
 void AudioSource::OnDestroy() {

@@ -26,8 +26,8 @@ class Clips {
 public:
   using Factory = std::function<AudioClip()>;
   /// Always: made ahead and kept. WhilePlayed (long music loops, of which one plays at a time):
-  /// not made ahead, made when a source starts it, and let go once no source plays it and
-  /// another WhilePlayed clip starts.
+  /// made on a worker when a scene names it (MakeAhead) or a source starts it, and let go once
+  /// no source plays it and another WhilePlayed clip starts.
   enum class Keep { Always, WhilePlayed };
   static void Register(const std::string& name, Factory factory, Keep keep = Keep::Always);
   /// The clip of that name (its samples may not be made yet); nullptr (logged once) when unknown.
@@ -37,6 +37,13 @@ public:
   static void Ensure(const AudioClip* clip);
   /// Starts building every registered clip on a worker thread; Get waits for one in progress.
   static void WarmAsync();
+  /// Starts making these clips on a worker where they are not made yet: a scene names the
+  /// music it is about to play, so that no frame has to make it. Unknown names are skipped.
+  static void MakeAhead(const std::vector<std::string>& names);
+  /// Whether a clip's samples exist, so playing it waits for nothing.
+  static bool Ready(const AudioClip* clip);
+  /// Starts the sources that were waiting for their clip, once it is made (each frame).
+  static void StartWaiting();
   /// Where no thread can be started, WarmAsync only lines the clips up: this builds some of them
   /// on the calling thread, for about this long (at least one). Does nothing otherwise.
   static void WarmStep(double budgetSeconds);
@@ -52,6 +59,8 @@ public:
   float volume = 1.0f;
   bool loop = false;
 
+  /// Starts the clip. A music loop still being made on a worker starts once it is made (a frame
+  /// or two later); meanwhile the source counts as playing, and pausing or stopping it holds.
   void Play();
   void Stop();
   void Pause();
@@ -69,9 +78,13 @@ public:
   const AudioClip* playingClip() const { return playingClip_; }
 
   void OnDestroy() override;
+  ~AudioSource() override;
 
 private:
+  friend class Clips;
+  void StartNow();
   AudioBackend::Voice voice_ = 0;
+  bool waiting_ = false, waitingPaused_ = false; // for its clip to be made
   const AudioClip* playingClip_ = nullptr;
   std::vector<AudioBackend::Voice> oneShots_;
   std::vector<std::pair<const AudioClip*, double>> lastStarts_; // clip, unscaled time

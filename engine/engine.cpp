@@ -59,6 +59,7 @@ void Engine::Frame(float realDeltaTime) {
   World::FlushDestroyed();
 
   Audio::Backend().Advance(real);
+  Clips::StartWaiting();
   Device::AdvanceShake(real);
 
   // Without worker threads the pictures and sounds made ahead are made here, a few a frame.

@@ -1,7 +1,7 @@
 // The drawing back end: the one list of functions a platform provides to show a frame. Two
-// implementations over SDL's renderer: the window's (accelerated, scaled to fit), and an
-// offscreen software one used for headless screenshots and benchmarks; in the browser, one over
-// WebGL.
+// implementations over SDL's renderer: the window's (accelerated, scaled to fit; made by the
+// desktop shell, engine/render_sdl.h), and an offscreen software one used for headless
+// screenshots and benchmarks; in the browser, one over WebGL.
 #pragma once
 
 #include "engine/image.h"
@@ -10,14 +10,11 @@
 #include <cstdint>
 #include <memory>
 
-struct SDL_Renderer;
-struct SDL_Window;
-
 namespace engine {
 
 class Texture;
 
-/// One vertex of a textured, coloured triangle, in output pixels (origin top-left).
+/// One vertex of a textured, coloured triangle, in logical pixels (origin top-left).
 /// Same layout as SDL_Vertex, so batches go to the renderer without copying.
 struct Vertex {
   float x, y;
@@ -29,7 +26,8 @@ static_assert(sizeof(Vertex) == 20);
 class RenderDevice {
 public:
   virtual ~RenderDevice() = default;
-  /// Output size in pixels (the logical screen).
+  /// The logical screen's size in pixels: what the scene draws in. The device places it in its
+  /// output, scaled to fit where the output is a window of another size.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual void Begin(Color32 clear) = 0;
@@ -52,14 +50,13 @@ public:
   virtual int PrescaledDraws() const { return 0; }
 };
 
-/// Draws into a window's renderer at a fixed logical size (letter-boxed to fit).
-std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int logicalWidth,
-                                                       int logicalHeight);
 /// Draws in memory with SDL's software renderer. An output larger than width x height (a
 /// landscape screenshot) shows the drawing centred between dark bars; Width and Height stay
-/// the drawing's own size.
-std::unique_ptr<RenderDevice>
-CreateOffscreenRenderDevice(int width, int height, int outputWidth = 0, int outputHeight = 0);
+/// the drawing's own size. With `scaleToOutput`, the drawing is scaled to fit an output of any
+/// size instead, exactly as a window drawn in software shows it.
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int width, int height,
+                                                          int outputWidth = 0, int outputHeight = 0,
+                                                          bool scaleToOutput = false);
 
 /// Draws with WebGL into the page's canvas whose context is current, at a fixed logical size
 /// letter-boxed to fit the canvas as it is each frame (the web build only).

@@ -239,7 +239,7 @@ private:
   }
 
   struct Cached : TextureUse {
-    GLuint handle;
+    GLuint handle = 0;
   };
 
   GLuint MakeTexture(int w, int h, const uint8_t* rgba) {
@@ -256,24 +256,17 @@ private:
   }
 
   const Cached* Upload(const Texture& tex) {
-    auto it = cache_.find(tex.id());
-    if (it != cache_.end()) {
-      it->second.lastFrame = frame_;
-      return &it->second;
-    }
-    const Image& img = tex.image();
-    if (img.Empty()) return nullptr;
-    if (img.width > maxTexture_ || img.height > maxTexture_) {
-      Debug::LogError("WebGL: a picture of " + std::to_string(img.width) + "x" +
-                      std::to_string(img.height) + " is larger than the largest texture (" +
-                      std::to_string(maxTexture_) + ")");
-      return nullptr;
-    }
-    const GLuint t = MakeTexture(img.width, img.height, img.rgba.data());
-    const bool release = releasePixels_ && !tex.weak_from_this().expired();
-    Cached& c = cache_[tex.id()] = {{frame_, img.rgba.size(), tex.weak_from_this()}, t};
-    if (release) tex.ReleasePixels();
-    return &c;
+    return FindOrUpload(
+        cache_, tex, frame_, releasePixels_, false, [&](const Image& img, Cached& c) {
+          if (img.width > maxTexture_ || img.height > maxTexture_) {
+            Debug::LogError("WebGL: a picture of " + std::to_string(img.width) + "x" +
+                            std::to_string(img.height) + " is larger than the largest texture (" +
+                            std::to_string(maxTexture_) + ")");
+            return false;
+          }
+          c.handle = MakeTexture(img.width, img.height, img.rgba.data());
+          return true;
+        });
   }
 
   int w_, h_;

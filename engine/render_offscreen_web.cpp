@@ -5,7 +5,7 @@
 
 namespace engine {
 
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int, int, int, int) {
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int, int, int, int, bool) {
   Debug::LogWarning("No drawing in memory in the browser: pictures come from the page's canvas");
   return nullptr;
 }

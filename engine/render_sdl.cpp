@@ -1,6 +1,9 @@
 // Both render devices are SDL renderers; they differ only in where the pixels go.
+#include "engine/render_sdl.h"
+
 #include "engine/log.h"
 #include "engine/render_device.h"
+#include "engine/screen_fit.h"
 #include "engine/texture.h"
 #include "engine/texture_cache.h"
 
@@ -37,12 +40,16 @@ void ReturnFreedMemory() {
 
 static_assert(sizeof(SDL_Vertex) == sizeof(Vertex));
 
+// How the logical screen reaches the output: at its own size, centred (an offscreen picture, a
+// landscape screenshot between bars), or scaled to fit whatever size the output has now (a
+// window, which the player may resize).
+enum class Placement { Centred, Scaled };
+
 class SdlRenderDevice : public RenderDevice {
 public:
-  SdlRenderDevice(SDL_Renderer* r, SDL_Surface* surface, int w, int h)
-      : r_(r), surface_(surface), w_(w), h_(h) {
-    if (surface_ && (surface_->w != w || surface_->h != h))
-      view_ = {(surface_->w - w) / 2, (surface_->h - h) / 2, w, h};
+  SdlRenderDevice(SDL_Renderer* r, SDL_Surface* surface, int w, int h, Placement placement)
+      : r_(r), surface_(surface), w_(w), h_(h), placement_(placement) {
+    Place();
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // SDL's software renderer blits fastest between pictures of the screen's own layout, and
@@ -78,13 +85,14 @@ public:
     seenNow_.clear();
     meshesBefore_.swap(meshesNow_);
     meshesNow_.clear();
-    if (view_.w > 0) {
+    Place();
+    if (barred_) {
       // The bars, then the drawing's own area, which clips everything drawn after.
       SDL_RenderSetViewport(r_, nullptr);
       SDL_SetRenderDrawColor(r_, BarColor.r, BarColor.g, BarColor.b, 255);
       SDL_RenderClear(r_);
       SDL_RenderSetViewport(r_, &view_);
-      const SDL_Rect area{0, 0, w_, h_};
+      const SDL_Rect area{0, 0, view_.w, view_.h};
       SDL_RenderSetClipRect(r_, &area);
       SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRect(r_, nullptr);
@@ -97,7 +105,16 @@ public:
   void Draw(const Texture* texture, const Vertex* v, int nv, const int* idx, int ni) override {
     if (nv <= 0) return;
     Cached* c = texture ? Upload(*texture) : nullptr;
+    if (texture && !c) return; // not ready yet (or nothing to draw): this frame goes without it
     SDL_Texture* t = c ? c->handle : nullptr;
+    if (scaled_) {
+      // The logical screen scaled into the output's own pixels: a smaller window has fewer
+      // pixels to fill, and every picture is stretched once, straight to its size on screen.
+      scratch_.assign(v, v + nv);
+      for (Vertex& s : scratch_)
+        s.x *= scaleX_, s.y *= scaleY_;
+      v = scratch_.data();
+    }
     // Upright quads of one colour go through the renderer's copy path, which the software
     // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
     if (t && IsQuadList(idx, nv, ni)) {
@@ -151,14 +168,12 @@ public:
       SDL_UnlockSurface(surface_);
       return ok;
     }
-    // The window shows the logical screen scaled: read what it shows, at its own size.
-    int ow = w_, oh = h_;
-    SDL_GetRendererOutputSize(r_, &ow, &oh);
-    out = Image(ow, oh);
-    SDL_RenderSetLogicalSize(r_, 0, 0);
+    // The window shows the logical screen scaled: read what it shows, bars too, at its size.
+    out = Image(outW_, outH_);
+    SDL_RenderSetViewport(r_, nullptr);
     const bool ok =
-        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), ow * 4) == 0;
-    SDL_RenderSetLogicalSize(r_, w_, h_);
+        SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), outW_ * 4) == 0;
+    if (barred_) SDL_RenderSetViewport(r_, &view_);
     return ok;
   }
 
@@ -169,11 +184,14 @@ public:
 
 private:
   struct Cached : TextureUse {
-    SDL_Texture* handle;
-    bool opaque; // every pixel has full alpha: drawn without blending when the tint is opaque
-    bool round;  // looks the same at any angle (software drawing only)
-    int w, h;
-    uint64_t id;
+    SDL_Texture* handle = nullptr;
+    bool opaque = false; // every pixel has full alpha: drawn without blending when the tint is
+                         // opaque
+    bool round = false;  // looks the same at any angle (software drawing only)
+    bool solid = false;  // one pixel: stretched, one colour
+    Color32 texel;       // that pixel
+    int w = 0, h = 0;
+    uint64_t id = 0;
   };
 
   static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -193,9 +211,9 @@ private:
     for (int i = 0; i < n; ++i) {
       if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return true;
       left = left && v[i].x < 0;
-      right = right && v[i].x > float(w_);
+      right = right && v[i].x > float(view_.w);
       above = above && v[i].y < 0;
-      below = below && v[i].y > float(h_);
+      below = below && v[i].y > float(view_.h);
     }
     return left || right || above || below;
   }
@@ -218,6 +236,15 @@ private:
     int flip = SDL_FLIP_NONE;
     if (x1 < x0) std::swap(x0, x1), std::swap(u0, u1);
     if (y1 < y0) std::swap(y0, y1), std::swap(v0, v1);
+    if (scaled_) {
+      // Scaled edges fall between pixels, and the renderer cuts a rectangle's place and size
+      // to whole pixels each on its own: pieces that meet (a sliced panel) could leave a seam.
+      // Edges rounded alike always meet.
+      x0 = std::round(x0), x1 = std::round(x1), y0 = std::round(y0), y1 = std::round(y1);
+      if (x1 <= x0 || y1 <= y0) return true;
+    }
+    if (c.solid && software_ && placement_ == Placement::Scaled)
+      return FillSolid(c, x0, y0, x1, y1, col);
     if (software_ && u0 < u1 && v0 < v1) {
       // The whole stretch, before clipping: a shaking view moves it, and it stays the same.
       const SDL_Rect whole{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
@@ -228,15 +255,15 @@ private:
       if (scaled && DrawPrescaled(c, whole, to, col)) return true;
       // Stretched whole, as its copy will be: SDL then clips the stretched picture, not the
       // stretch, and the first frames look as the later ones.
-      if (scaled && to.w * to.h <= float(MaxPrescaledScreens * w_ * h_)) {
+      if (scaled && to.w * to.h <= float(MaxPrescaledScreens * view_.w * view_.h)) {
         Blit(c, whole, to, col, SDL_FLIP_NONE);
         return true;
       }
     }
     // Clipped to the output first (with the picture's part to match): the renderer works in
     // ints, and a quad reaching far past the screen was dropped or misdrawn.
-    const float cx0 = std::max(x0, 0.0f), cx1 = std::min(x1, float(w_));
-    const float cy0 = std::max(y0, 0.0f), cy1 = std::min(y1, float(h_));
+    const float cx0 = std::max(x0, 0.0f), cx1 = std::min(x1, float(view_.w));
+    const float cy0 = std::max(y0, 0.0f), cy1 = std::min(y1, float(view_.h));
     if (cx1 <= cx0 || cy1 <= cy0) return true;
     const float du = (u1 - u0) / (x1 - x0), dv = (v1 - v0) / (y1 - y0);
     u0 += (cx0 - x0) * du, u1 -= (x1 - cx1) * du;
@@ -303,6 +330,27 @@ private:
     return true;
   }
   static constexpr int RoundTolerance = 24; // levels between neighbouring pixels of a soft dot
+
+  // A one-pixel picture stretched (a dimming veil, a bar) is a rectangle of one colour: SDL's
+  // software renderer fills and blends one in place, where a stretch first makes a scratch
+  // picture of the whole area, every frame.
+  bool FillSolid(const Cached& c, float x0, float y0, float x1, float y1, SDL_Color col) {
+    const float w = float(view_.w), h = float(view_.h);
+    const SDL_Rect area{int(std::round(std::clamp(x0, 0.0f, w))),
+                        int(std::round(std::clamp(y0, 0.0f, h))), 0, 0};
+    SDL_Rect fill = area;
+    fill.w = int(std::round(std::clamp(x1, 0.0f, w))) - area.x;
+    fill.h = int(std::round(std::clamp(y1, 0.0f, h))) - area.y;
+    if (fill.w <= 0 || fill.h <= 0) return true;
+    const Color32 t = c.texel;
+    SDL_SetRenderDrawColor(r_, Uint8(t.r * col.r / 255), Uint8(t.g * col.g / 255),
+                           Uint8(t.b * col.b / 255), Uint8(t.a * col.a / 255));
+    const bool opaque = t.a == 255 && col.a == 255;
+    SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const bool ok = SDL_RenderFillRect(r_, &fill) == 0;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    return ok;
+  }
 
   void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
     if (software_ && (dst.w != float(src.w) || dst.h != float(src.h)))
@@ -413,7 +461,8 @@ private:
              dst.w == o.dst.w && dst.h == o.dst.h;
     }
   };
-  static constexpr size_t MaxPrescaled = 8;
+  // A scaled screen stretches every picture, not only the court: it keeps more copies.
+  size_t MaxPrescaled() const { return scaled_ ? 96 : 8; }
   static constexpr long long MaxPrescaledScreens = 2; // their pixels together, in screenfuls
 
   // Draws a ready-stretched copy 1:1 where the stretch `dst` goes, with the tint and blending
@@ -428,6 +477,23 @@ private:
     return SDL_RenderCopy(r_, p.handle, nullptr, &at) == 0;
   }
 
+  // A window's screen changes (a panel comes up over the court): copies drawn neither this
+  // frame nor the last go, the longest unused first, until a new one of `need` pixels fits.
+  void MakeRoom(long long need, long long budget) {
+    long long kept = 0;
+    for (const Prescaled& p : prescaled_)
+      kept += (long long)p.dst.w * (long long)p.dst.h;
+    while (kept + need > budget || prescaled_.size() >= MaxPrescaled()) {
+      auto oldest = std::min_element(
+          prescaled_.begin(), prescaled_.end(),
+          [](const Prescaled& a, const Prescaled& b) { return a.lastFrame < b.lastFrame; });
+      if (oldest == prescaled_.end() || oldest->lastFrame >= frame_ - 1) return;
+      kept -= (long long)oldest->dst.w * (long long)oldest->dst.h;
+      SDL_DestroyTexture(oldest->handle);
+      prescaled_.erase(oldest);
+    }
+  }
+
   bool DrawPrescaled(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col) {
     const Stretch key{c.id, src, dst};
     for (Prescaled& p : prescaled_)
@@ -436,20 +502,21 @@ private:
         return CopyPrescaled(c, p, dst, col);
       }
     seenNow_.push_back(key);
+    const int tw = int(dst.w), th = int(dst.h);
+    const long long need = (long long)tw * th, budget = MaxPrescaledScreens * view_.w * view_.h;
+    if (tw <= 0 || th <= 0 || need > budget ||
+        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
+      return false;
+    if (placement_ == Placement::Scaled) MakeRoom(need, budget);
     long long kept = 0;
     for (const Prescaled& p : prescaled_)
       kept += (long long)p.dst.w * (long long)p.dst.h;
-    const int tw = int(dst.w), th = int(dst.h);
-    if (tw <= 0 || th <= 0 || prescaled_.size() >= MaxPrescaled ||
-        kept + (long long)tw * th > MaxPrescaledScreens * w_ * h_ ||
-        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
-      return false;
+    if (prescaled_.size() >= MaxPrescaled() || kept + need > budget) return false;
     // The copy is the whole stretch, drawn by the very call that would draw the picture into a
     // clear picture of its size. SDL stretches into such a scratch picture itself before it
     // blends, and stretches one reaching past the screen's edge whole too, so the copy holds
-    // exactly those pixels at any place. Only an unscaled screen keeps them so.
-    int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(r_, &ow, &oh) != 0 || ow != w_ || oh != h_) return false;
+    // exactly those pixels at any place.
+    if (!CopiesAllowed()) return false;
     SDL_Texture* t = Drawn(tw, th, [&] {
       SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
       const SDL_FRect whole{0, 0, dst.w, dst.h};
@@ -503,13 +570,14 @@ private:
         ++prescaledDraws_;
         return SDL_RenderCopy(r_, k.handle, nullptr, &k.box) == 0;
       }
-    float x0 = float(w_), y0 = float(h_), x1 = 0, y1 = 0;
+    float x0 = float(view_.w), y0 = float(view_.h), x1 = 0, y1 = 0;
     for (int i = 0; i < nv; ++i) {
       x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
       y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
     }
     const int bx0 = std::max(0, int(std::floor(x0))), by0 = std::max(0, int(std::floor(y0)));
-    const int bx1 = std::min(w_, int(std::ceil(x1))), by1 = std::min(h_, int(std::ceil(y1)));
+    const int bx1 = std::min(view_.w, int(std::ceil(x1)));
+    const int by1 = std::min(view_.h, int(std::ceil(y1)));
     const SDL_Rect box{bx0, by0, bx1 - bx0, by1 - by0};
     if ((long long)box.w * box.h < MinKeptPixels || kept_.size() >= MaxKept) return false;
     const uint64_t hash = MeshHash(id, v, nv, idx, ni);
@@ -517,11 +585,10 @@ private:
     long long keptPixels = 0;
     for (const Kept& k : kept_)
       keptPixels += (long long)k.box.w * k.box.h;
-    if (keptPixels + (long long)box.w * box.h > (long long)w_ * h_ ||
+    if (keptPixels + (long long)box.w * box.h > (long long)view_.w * view_.h ||
         std::find(meshesBefore_.begin(), meshesBefore_.end(), hash) == meshesBefore_.end())
       return false;
-    int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(r_, &ow, &oh) != 0 || ow != w_ || oh != h_) return false;
+    if (!CopiesAllowed()) return false;
     // The same triangles, moved by whole pixels into the box, cover the same pixels with the
     // same colours.
     std::vector<Vertex> moved(v, v + nv);
@@ -543,53 +610,85 @@ private:
     return SDL_RenderCopy(r_, t, nullptr, &box) == 0;
   }
 
+  // Only a device that lets pixels go has pictures to make again. One that shows its frames (a
+  // window) draws without a picture not made yet rather than wait for it; a frame kept to be
+  // read (a screenshot) waits, so it shows everything.
   Cached* Upload(const Texture& tex) {
-    auto it = cache_.find(tex.id());
-    if (it != cache_.end()) {
-      it->second.lastFrame = frame_;
-      return &it->second;
-    }
-    const Image& img = tex.image();
-    if (img.Empty()) return nullptr;
-    const Uint32 format = software_ ? softFormat_ : Uint32(SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-    if (!t) {
-      Debug::LogError(std::string("Cannot make a texture: ") + SDL_GetError());
-      return nullptr;
-    }
-    if (format == SDL_PIXELFORMAT_RGBA32) {
-      SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
-    } else {
-      std::vector<Uint8> converted(img.rgba.size());
-      SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
-                        img.width * 4, format, converted.data(), img.width * 4);
-      SDL_UpdateTexture(t, nullptr, converted.data(), img.width * 4);
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    bool opaque = true;
-    for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
-      opaque = img.rgba[i] == 255;
-    const bool release = releasePixels_ && !tex.weak_from_this().expired();
-    const bool round = software_ && IsRound(img);
-    Cached& c = cache_[tex.id()] = {{frame_, img.rgba.size(), tex.weak_from_this()},
-                                    t,
-                                    opaque,
-                                    round,
-                                    img.width,
-                                    img.height,
-                                    tex.id()};
-    if (release) {
-      releasedBytes_ += img.rgba.size();
-      tex.ReleasePixels();
-    }
-    return &c;
+    const bool wait = !releasePixels_ || !present_;
+    return FindOrUpload(
+        cache_, tex, frame_, releasePixels_, wait,
+        [&](const Image& img, Cached& c) {
+          const Uint32 format = software_ ? softFormat_ : Uint32(SDL_PIXELFORMAT_RGBA32);
+          const bool convert = format != SDL_PIXELFORMAT_RGBA32;
+          // Converted straight into the texture's own memory: no second copy of the picture.
+          SDL_Texture* t = SDL_CreateTexture(
+              r_, format, convert ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+              img.width, img.height);
+          if (!t) {
+            Debug::LogError(std::string("Cannot make a texture: ") + SDL_GetError());
+            return false;
+          }
+          void* pixels = nullptr;
+          int pitch = 0;
+          if (!convert) {
+            SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+          } else if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                              img.width * 4, format, pixels, pitch);
+            SDL_UnlockTexture(t);
+          }
+          SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+          bool opaque = true;
+          for (size_t i = 3; i < img.rgba.size() && opaque; i += 4)
+            opaque = img.rgba[i] == 255;
+          c.handle = t;
+          c.opaque = opaque;
+          c.round = software_ && IsRound(img);
+          c.solid = img.width == 1 && img.height == 1;
+          if (c.solid) c.texel = {img.rgba[0], img.rgba[1], img.rgba[2], img.rgba[3]};
+          c.w = img.width, c.h = img.height;
+          c.id = tex.id();
+          return true;
+        },
+        &releasedBytes_);
   }
+
+  // Where the logical screen goes in the output as it is now, and at what scale.
+  void Place() {
+    int ow = w_, oh = h_;
+    if (surface_)
+      ow = surface_->w, oh = surface_->h;
+    else
+      SDL_GetRendererOutputSize(r_, &ow, &oh);
+    if (ow == outW_ && oh == outH_) return;
+    outW_ = ow, outH_ = oh;
+    if (placement_ == Placement::Centred) {
+      view_ = {(ow - w_) / 2, (oh - h_) / 2, w_, h_};
+    } else {
+      const ScreenFit fit = FitLogicalScreen(ow, oh, w_, h_);
+      view_ = {fit.x, fit.y, fit.w, fit.h};
+    }
+    barred_ = view_.x != 0 || view_.y != 0 || view_.w != ow || view_.h != oh;
+    scaled_ = view_.w != w_ || view_.h != h_;
+    scaleX_ = float(view_.w) / float(w_);
+    scaleY_ = float(view_.h) / float(h_);
+  }
+
+  // Ready-made copies hold the pixels a draw would give at the same size on this output. A
+  // picture centred in a larger one (a landscape screenshot) is drawn directly, as it always was.
+  bool CopiesAllowed() const { return placement_ == Placement::Scaled || !barred_; }
 
   SDL_Renderer* r_;
   SDL_Surface* surface_;
-  int w_, h_;
-  SDL_Rect view_{0, 0, 0, 0}; // the drawing's area in a larger output; empty: all of it
+  int w_, h_; // the logical screen
+  Placement placement_;
+  int outW_ = 0, outH_ = 0;   // the output, as last seen
+  SDL_Rect view_{0, 0, 0, 0}; // the logical screen's area in the output
+  bool barred_ = false;       // the output shows bars around that area
+  bool scaled_ = false;       // that area is not the logical screen's own size
+  float scaleX_ = 1, scaleY_ = 1;
+  std::vector<Vertex> scratch_; // this draw's vertices, scaled
   int drawCalls_ = 0;
   bool present_ = true;
   bool releasePixels_ = false;
@@ -630,14 +729,17 @@ std::unique_ptr<RenderDevice> CreateWindowRenderDevice(SDL_Window* window, int w
     Debug::LogError(std::string("Cannot make a renderer: ") + SDL_GetError());
     return nullptr;
   }
-  SDL_RenderSetLogicalSize(r, w, h);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  return std::make_unique<SdlRenderDevice>(r, nullptr, w, h);
+  return std::make_unique<SdlRenderDevice>(r, nullptr, w, h, Placement::Scaled);
 }
 
-std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h, int outputW, int outputH) {
-  outputW = std::max(outputW, w);
-  outputH = std::max(outputH, h);
+std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h, int outputW, int outputH,
+                                                          bool scaleToOutput) {
+  if (!scaleToOutput || outputW <= 0 || outputH <= 0) {
+    scaleToOutput = false;
+    outputW = std::max(outputW, w);
+    outputH = std::max(outputH, h);
+  }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, outputW, outputH, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Debug::LogError(std::string("Cannot make an offscreen surface: ") + SDL_GetError());
@@ -651,7 +753,8 @@ std::unique_ptr<RenderDevice> CreateOffscreenRenderDevice(int w, int h, int outp
     return nullptr;
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-  return std::make_unique<SdlRenderDevice>(r, s, w, h);
+  return std::make_unique<SdlRenderDevice>(r, s, w, h,
+                                           scaleToOutput ? Placement::Scaled : Placement::Centred);
 }
 
 } // namespace engine

@@ -84,11 +84,37 @@ Texture::Texture(Image pixels, std::function<Image()> remake)
 
 const Image& Texture::image() const {
   if (image_.Empty() && remake_ && width_ > 0) {
-    Image again = remake_();
-    // A maker is expected to give the same picture; one that does not is not trusted.
-    if (again.width == width_ && again.height == height_) image_ = std::move(again);
+    if (!remaking_.valid()) {
+      std::promise<Image> now;
+      now.set_value(remake_());
+      remaking_ = now.get_future();
+    }
+    TakeRemade();
   }
   return image_;
+}
+
+void Texture::TakeRemade() const {
+  Image again;
+  try {
+    again = remaking_.get();
+  } catch (...) { // a maker that throws leaves the picture without pixels (drawn as nothing)
+  }
+  // A maker is expected to give the same picture; one that does not is not trusted.
+  if (again.width == width_ && again.height == height_) image_ = std::move(again);
+}
+
+bool Texture::PixelsReady() const {
+  if (!image_.Empty() || !remake_ || width_ <= 0 || !Threads::Available()) return true;
+  if (!remaking_.valid()) {
+    auto task = std::make_shared<std::packaged_task<Image()>>(remake_);
+    remaking_ = task->get_future();
+    Threads::Post([task] { (*task)(); });
+    return false;
+  }
+  if (remaking_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  TakeRemade();
+  return true;
 }
 
 void Texture::ReleasePixels() const { image_ = Image{}; }
@@ -184,7 +210,10 @@ void Sprites::WarmStep(double budgetSeconds) {
   if (reg.batch->Work(deadline)) reg.StopWarming();
 }
 
-void Sprites::WaitForWarm() { reg.StopWarming(); }
+void Sprites::WaitForWarm() {
+  reg.StopWarming();
+  Threads::WaitIdle(); // pictures being made again
+}
 
 size_t Sprites::ReleaseUnshown(double seconds) {
   const auto before = Clock::now() - std::chrono::duration_cast<Clock::duration>(

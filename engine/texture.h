@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,8 +20,13 @@ class Texture : public std::enable_shared_from_this<Texture> {
 public:
   /// `remake`, when given, makes the very same pixels again (the picture's maker).
   explicit Texture(Image pixels, std::function<Image()> remake = {});
-  /// The pixels: made again if they were released and can be, else empty once released.
+  /// The pixels: made again if they were released and can be (waiting for a worker that is
+  /// making them), else empty once released.
   const Image& image() const;
+  /// Whether image() has its answer without waiting. Pixels that were let go and can be made
+  /// again are made on a worker thread, started here: false until they are ready, so a frame
+  /// can draw without the picture instead of making it. Main thread only.
+  bool PixelsReady() const;
   bool HasPixels() const { return !image_.Empty(); }
   bool CanRemake() const { return bool(remake_); }
   /// Whether a renderer that let its own copy go could upload the picture again.
@@ -35,6 +41,8 @@ public:
 private:
   mutable Image image_;
   std::function<Image()> remake_;
+  mutable std::future<Image> remaking_; // made again on a worker, not collected yet
+  void TakeRemade() const;
   int width_, height_;
   uint64_t id_;
 };

@@ -1,5 +1,5 @@
-// When a render device lets go of its own copy of a picture (its texture). Shared by the
-// devices so a window and a page keep the same pictures.
+// When a render device makes its own copy of a picture (its texture) and when it lets it go.
+// Shared by the devices so a window and a page keep the same pictures.
 #pragma once
 
 #include "engine/texture.h"
@@ -19,6 +19,35 @@ struct TextureUse {
   size_t bytes = 0;
   std::weak_ptr<const Texture> owner; // expires when the picture is gone for good
 };
+
+/// The device's copy of a picture: found again, or made on its first draw by `make(image,
+/// entry)`, which fills the device's own fields from the pixels (false: no copy, nothing drawn).
+/// Once the copy exists the picture's pixels go if `releasePixels` (nothing reads them back),
+/// counted into `releasedBytes`. Pixels being made again on a worker give null unless `wait`:
+/// that frame draws without the picture rather than waiting for it.
+template <class Entry, class Make>
+Entry* FindOrUpload(std::unordered_map<uint64_t, Entry>& cache, const Texture& tex, long long frame,
+                    bool releasePixels, bool wait, Make&& make, size_t* releasedBytes = nullptr) {
+  if (auto it = cache.find(tex.id()); it != cache.end()) {
+    it->second.lastFrame = frame;
+    return &it->second;
+  }
+  if (!wait && !tex.PixelsReady()) return nullptr;
+  const Image& img = tex.image();
+  if (img.Empty()) return nullptr;
+  Entry entry{};
+  if (!make(img, entry)) return nullptr;
+  entry.lastFrame = frame;
+  entry.bytes = img.rgba.size();
+  entry.owner = tex.weak_from_this();
+  const bool release = releasePixels && !entry.owner.expired();
+  Entry& kept = cache[tex.id()] = std::move(entry);
+  if (release) {
+    if (releasedBytes) *releasedBytes += kept.bytes;
+    tex.ReleasePixels();
+  }
+  return &kept;
+}
 
 /// Frames between two sweeps.
 constexpr long long SweepEveryFrames = 30;

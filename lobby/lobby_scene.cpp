@@ -7,6 +7,7 @@
 #include "content/registry.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/render.h"
 #include "engine/tween_targets.h"
@@ -212,6 +213,8 @@ void BuildSettings(GameObject* c, MenuManager* menu) {
 } // namespace
 
 void BuildLobbyScene() {
+  // The music this scene starts with is made on a worker while the scene builds.
+  Clips::MakeAhead({"lobby"});
   // Layout, canvas units on a 1080-wide canvas (taller screens get more room in the middle).
   static constexpr float TopBarY = -110;    // from the top edge
   static constexpr float TitleY = 560;      // from the centre

@@ -17,8 +17,10 @@ namespace platform {
 class Window {
 public:
   /// Opens the window for a logical screen of this size (bars are added around the portrait
-  /// play area when it is wider); nullptr, with one log line, when there is none to open.
-  static std::unique_ptr<Window> Open(int logicalWidth, int logicalHeight);
+  /// play area when it is wider); nullptr, with one log line, when there is none to open. A
+  /// window size of 0 fits the screen to the display (a desktop; a page's canvas has its own).
+  static std::unique_ptr<Window> Open(int logicalWidth, int logicalHeight, int windowWidth = 0,
+                                      int windowHeight = 0);
   /// The logical size that shows one logical pixel on each output pixel of the whole window
   /// (a page's canvas as the browser lays it out); false where the window sizes itself to the
   /// game instead (the desktop).

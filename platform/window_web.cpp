@@ -273,7 +273,7 @@ bool Window::PreferredSize(int& w, int& h) {
   return w >= MinPreferredSide && h >= MinPreferredSide;
 }
 
-std::unique_ptr<Window> Window::Open(int w, int h) {
+std::unique_ptr<Window> Window::Open(int w, int h, int, int) {
   hh_canvas_fill_page(Canvas);
   double cssW = 0, cssH = 0;
   SizeCanvasToPage(cssW, cssH);

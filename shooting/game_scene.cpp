@@ -6,6 +6,7 @@
 #include "core/global_variable.h"
 #include "court/ball.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/device.h"
 #include "engine/follower.h"
 #include "engine/particles.h"
@@ -132,6 +133,8 @@ void MakeSideWalls(float wrapLimit) {
 
 void BuildGameScene() {
   scenes::EnsureServices();
+  // The music this scene starts with is made on a worker while the scene builds.
+  Clips::MakeAhead({"game"});
   Physics2D::SetGravity({0, GravityY});
   const CourtFit fit = FitGameCourt(Screen::width, Screen::height);
 

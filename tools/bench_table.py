@@ -20,19 +20,22 @@ GAME = os.path.join(BUILD, "hoophop")
 BARE_WINDOW = os.path.join(BUILD, "hoophop_bare_window")
 BARE_START = os.path.join(BUILD, "hoophop_bare_start")
 REPETITIONS = 5
-WINDOW_SECONDS = 20  # each window run; memory is read 15 s in, once the game has settled
-MEMORY_AT = 15
+GAME_SECONDS = 60  # a whole game in a window: its worst frame and its peak memory
+BARE_SECONDS = 20
+WINDOW = (1080, 1920)  # the accelerated window: memory and worst frame
+SOFTWARE_WINDOWS = ((1035, 1840), (1440, 2560))  # a window a little smaller, and a large one
+FRAME_GOAL_MS = 16.7  # no frame after the first over one display refresh
 
 
 def start_display():
-    """A display for the window figures: DISPLAY, else a private Xvfb big enough for a
-    1080x1920 window at its full size."""
+    """A display for the window figures: DISPLAY, else a private Xvfb big enough for the
+    largest window measured."""
     if os.environ.get("DISPLAY"):
         return os.environ["DISPLAY"], None
     try:
         read, write = os.pipe()
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1200x2100x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x2800x24", "-nolisten", "tcp"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = os.read(read, 16).decode().strip()
@@ -78,31 +81,38 @@ def process_ms(cmd, runs=15):
     return sorted(times)[len(times) // 2]
 
 
-def resident_mb(cmd, env):
-    """Resident memory (MB) of a program MEMORY_AT seconds into its run, the part of it that is
-    the program's own (anonymous: not pages of its libraries, which the system may drop under
-    pressure), and its last line."""
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                            text=True)
-    time.sleep(MEMORY_AT)
-    rss = anon = None
-    try:
-        with open("/proc/%d/status" % proc.pid) as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    rss = int(line.split()[1]) / 1024.0
-                if line.startswith("RssAnon:"):
-                    anon = int(line.split()[1]) / 1024.0
-    except OSError:
-        pass
-    out, _ = proc.communicate()
-    lines = [l for l in out.splitlines() if l.startswith("{")]
-    return (rss, anon), (json.loads(lines[-1]) if lines else None)
+def peak_run(cmd, env):
+    """Runs a program to its end: its peak resident memory (MB, the process's maximum, from
+    /usr/bin/time) and its last JSON line."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        out = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name] + cmd, env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            mb = int(peak.read().split()[-1]) / 1024.0
+        except (ValueError, IndexError):
+            mb = None
+    lines = [l for l in out.stdout.splitlines() if l.startswith("{")]
+    return mb, (json.loads(lines[-1]) if lines else {})
 
 
-def game_cmd(data_dir, seconds):
+def game_cmd(data_dir, seconds, window):
     return [GAME, "--start", "game", "--autoplay", "--seconds", str(seconds), "--summary",
-            "--data-dir", data_dir]
+            "--window", "%dx%d" % window, "--data-dir", data_dir]
+
+
+def frames_ms(summary):
+    """p50, p99 and the worst frame after the first (ms) of a summary's frameCpuUs."""
+    cpu = (summary or {}).get("frameCpuUs", {})
+    return tuple(cpu[k] / 1000.0 if k in cpu else None for k in ("p50", "p99", "max"))
+
+
+def game_run(seconds, window, env):
+    with tempfile.TemporaryDirectory() as d:
+        return peak_run(game_cmd(d, seconds, window), env)
+
+
+def bare_run(window, env):
+    return peak_run([BARE_WINDOW, str(BARE_SECONDS), str(window[0]), str(window[1])], env)
 
 
 def main():
@@ -127,30 +137,42 @@ def main():
         rows.append(("BM_BootToFirstFrame (headless)", fmt(boot, "ms"),
                      "SDL init + dummy window + first present: %s (in a running process: %s)"
                      % (fmt(bare_start, "ms"), fmt(t("BM_BareBoot", "real"), "ms")),
-                     "<= 3x the bare start", ok(boot, bare_start and 3 * bare_start)))
+                     "<= 2x the bare start", ok(boot, bare_start and 2 * bare_start)))
 
-        mem = bare_mem = (None, None)
-        soft = None
+        # Windows: the game beside a bare SDL window of the same size drawing sprites, with the
+        # accelerated renderer (Mesa's software GL where there is no GPU) and SDL's software one.
+        gl = bare_gl = soft_runs = None
         if display:
-            with tempfile.TemporaryDirectory() as d:
-                mem, _ = resident_mb(game_cmd(d, WINDOW_SECONDS), env)
-            bare_mem, _ = resident_mb([BARE_WINDOW, str(WINDOW_SECONDS), "1080", "1920"], env)
-            with tempfile.TemporaryDirectory() as d:
-                _, soft = resident_mb(game_cmd(d, WINDOW_SECONDS), soft_env)
-        rows.append(("resident memory, window 1080x1920, a game running",
-                     "%s (own %s)" % (fmt(mem[0], "MB"), fmt(mem[1], "MB")),
-                     "bare SDL window of the same size drawing sprites: %s (own %s)"
-                     % (fmt(bare_mem[0], "MB"), fmt(bare_mem[1], "MB")),
-                     "<= bare + 30 MB", ok(mem[0], bare_mem[0] and bare_mem[0] + 30)))
-
-        cpu = (soft or {}).get("frameCpuUs", {})
-        p50 = cpu.get("p50") and cpu["p50"] / 1000.0
-        p99 = cpu.get("p99") and cpu["p99"] / 1000.0
+            gl = game_run(GAME_SECONDS, WINDOW, env)
+            bare_gl = bare_run(WINDOW, env)
+            soft_runs = []
+            for i, size in enumerate(SOFTWARE_WINDOWS):
+                seconds = GAME_SECONDS if i == 0 else BARE_SECONDS
+                soft_runs.append((size, seconds, game_run(seconds, size, soft_env),
+                                  bare_run(size, soft_env)))
+        peak, bare_peak = (gl or (None,))[0], (bare_gl or (None,))[0]
+        rows.append(("peak resident memory, window %dx%d, a %d s game" % (WINDOW + (GAME_SECONDS,)),
+                     fmt(peak, "MB"), "bare SDL window of the same size drawing sprites: %s"
+                     % fmt(bare_peak, "MB"), "<= bare + 30 MB",
+                     ok(peak, bare_peak and bare_peak + 30)))
+        worst = frames_ms(gl and gl[1])[2]
+        rows.append(("worst frame after the first, window %dx%d, accelerated" % WINDOW,
+                     fmt(worst, "ms"), "bare window: %s" % fmt(frames_ms(bare_gl and bare_gl[1])[2], "ms"),
+                     "<= %.1f ms" % FRAME_GOAL_MS, ok(worst, FRAME_GOAL_MS)))
+        for size, seconds, game, bare in soft_runs or [(s, 0, None, None) for s in SOFTWARE_WINDOWS]:
+            p50, p99, worst = frames_ms(game and game[1])
+            b50, b99, _ = frames_ms(bare and bare[1])
+            rows.append(("frame with SDL's software renderer, window %dx%d" % size,
+                         "%s p50, %s p99" % (fmt(p50, "ms"), fmt(p99, "ms")),
+                         "bare window: %s p50, %s p99" % (fmt(b50, "ms"), fmt(b99, "ms")),
+                         "p99 <= 12 ms", ok(p99, 12)))
+            if seconds == GAME_SECONDS:
+                rows.append(("worst frame after the first, window %dx%d, software" % size,
+                             fmt(worst, "ms"), "-", "<= %.1f ms" % FRAME_GOAL_MS,
+                             ok(worst, FRAME_GOAL_MS)))
         window_soft = fs.get("BM_WindowFrame", {}).get("cpu")
-        rows.append(("frame with SDL's software renderer, window 1080x1920",
-                     "%s p50, %s p99" % (fmt(p50, "ms"), fmt(p99, "ms")),
-                     "BM_WindowFrame (software): " + fmt(window_soft, "ms"),
-                     "p99 <= 16 ms", ok(p99, 16)))
+        rows.append(("BM_WindowFrame (software, 1080x1920)", fmt(window_soft, "ms") + " CPU", "-",
+                     "reported", "-"))
 
         for frame, bare in (("BM_GameFrame", "BM_BareBox2DStep"),
                             ("BM_BattleFrame", "BM_BareBox2DStepBattle")):

@@ -1,11 +1,21 @@
 // A bare SDL window of the game's size drawing sprites, for as long as asked: the memory a
-// window, its renderer and a screenful of pictures take without the game. scripts/bench reads
-// its resident size beside the game's.
+// window, its renderer and a screenful of pictures take without the game, and what such a frame
+// costs. scripts/bench reads its peak resident size and its frame figures beside the game's.
 //   hoophop_bare_window [seconds] [width] [height]
+// At exit it prints {"frameCpuUs": {"p50": ..., "p99": ..., "max": ...}} (the first frame left
+// out of the max, as the game's summary does).
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
+
+static double ThreadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
@@ -42,7 +52,9 @@ int main(int argc, char** argv) {
   }
   const Uint64 start = SDL_GetTicks64();
   bool running = true;
+  std::vector<double> frames;
   for (int frame = 0; running && double(SDL_GetTicks64() - start) < seconds * 1000; ++frame) {
+    const double t0 = ThreadCpuMicros();
     SDL_Event e;
     while (SDL_PollEvent(&e))
       if (e.type == SDL_QUIT) running = false;
@@ -53,7 +65,17 @@ int main(int argc, char** argv) {
       SDL_RenderCopy(r, textures[size_t(i)], nullptr, &dst);
     }
     SDL_RenderPresent(r);
+    frames.push_back(ThreadCpuMicros() - t0);
     SDL_Delay(16);
+  }
+  if (frames.size() > 1) {
+    const double worst = *std::max_element(frames.begin() + 1, frames.end());
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double q) {
+      return frames[std::min(frames.size() - 1, size_t(q * frames.size()))];
+    };
+    std::printf("{\"frameCpuUs\": {\"p50\": %.1f, \"p99\": %.1f, \"max\": %.1f}}\n", at(0.5),
+                at(0.99), worst);
   }
   for (SDL_Texture* t : textures)
     SDL_DestroyTexture(t);

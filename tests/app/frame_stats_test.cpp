@@ -56,4 +56,18 @@ TEST(FrameStatsTest, EmptyZeroAndOutOfRangeSamples) {
   EXPECT_GT(stats.Quantile(1.0), 1e9);
 }
 
+// The first frame builds the scene and uploads its pictures: the worst frame leaves it out.
+TEST(FrameStatsTest, TheLongestFrameLeavesTheFirstOut) {
+  const struct {
+    std::vector<double> samples;
+    double max;
+  } cases[] = {{{}, 0}, {{9000}, 0}, {{9000, 40, 1234.5, 41}, 1234.5}, {{3, 80, 7}, 80}};
+  for (const auto& c : cases) {
+    app::FrameStats stats;
+    for (double v : c.samples)
+      stats.Add(v);
+    EXPECT_EQ(stats.MaxAfterFirst(), c.max) << c.samples.size() << " samples";
+  }
+}
+
 } // namespace

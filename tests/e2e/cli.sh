@@ -50,7 +50,7 @@ s = json.loads(sys.argv[1])
 for key in ("frames", "scene", "score", "aiScore", "isGameOver", "isBattleOver", "result", "whistles", "frameCpuUs"):
     assert key in s, key
 assert s["frames"] == 1800 and s["scene"] == "main", s
-assert set(s["frameCpuUs"]) == {"mean", "p50", "p99"}
+assert set(s["frameCpuUs"]) == {"mean", "p50", "p99", "max"}
 PY
 again=$("$bin" --headless --data-dir "$dir/d2" --seed 3 --start game --autoplay --seconds 30 --summary 2>/dev/null | tail -n 1)
 strip() { python3 -c 'import json,sys; s=json.loads(sys.argv[1]); s.pop("frameCpuUs"); print(json.dumps(s, sort_keys=True))' "$1"; }

@@ -1,6 +1,6 @@
-// Music loops kept only while played, one at a time: made when a source starts one, kept after
-// it stops (a replay needs it again), let go when another loop starts, and made again sample for
-// sample the same.
+// Music loops kept only while played, one at a time: made on a worker when a source starts one
+// (the source starts playing once it is made), kept after it stops (a replay needs it again), let
+// go when another loop starts, and made again sample for sample the same.
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "tests/support/harness.h"
@@ -43,7 +43,10 @@ TEST(ClipMemory, OneLoopAtATimeIsKeptAndComesBackTheSame) {
   first->loop = second->loop = true;
   first->clip = second->clip = a;
   first->Play();
+  EXPECT_TRUE(first->isPlaying()) << "counts as playing while its loop is made";
+  game.Step();
   ASSERT_EQ(a->samples.size(), 4410u);
+  EXPECT_GT(game.Played("test/loopA"), 0) << "started once made";
   const std::vector<int16_t> firstSamples = a->samples;
   first->Play(); // the same loop again: still held, not made anew
   second->Play();
@@ -54,6 +57,7 @@ TEST(ClipMemory, OneLoopAtATimeIsKeptAndComesBackTheSame) {
 
   second->clip = b;
   second->Play();
+  game.Step();
   EXPECT_FALSE(a->samples.empty()) << "a source still plays the first loop";
   first->Stop();
   EXPECT_FALSE(a->samples.empty()) << "kept until another loop starts";
@@ -62,6 +66,7 @@ TEST(ClipMemory, OneLoopAtATimeIsKeptAndComesBackTheSame) {
   EXPECT_FALSE(b->samples.empty());
 
   first->Play();
+  game.Step();
   EXPECT_EQ(made, 3);
   EXPECT_EQ(a->samples, firstSamples);
   GameObject::Destroy(o);
@@ -71,6 +76,16 @@ TEST(ClipMemory, OneLoopAtATimeIsKeptAndComesBackTheSame) {
   later->clip = b;
   later->Play();
   EXPECT_TRUE(a->samples.empty()) << "a destroyed source no longer holds its loop";
+
+  // Paused while its loop is being made: it starts paused, and resumes when asked.
+  later->clip = a;
+  later->Play();
+  later->Pause();
+  game.Step();
+  EXPECT_TRUE(later->isPaused());
+  EXPECT_FALSE(a->samples.empty());
+  later->UnPause();
+  EXPECT_TRUE(later->isPlaying());
 }
 
 } // namespace

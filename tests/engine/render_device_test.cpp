@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "engine/render_device.h"
 #include "engine/texture.h"
+#include "engine/threads.h"
 #include "tests/support/harness.h"
 
 #include <algorithm>
@@ -52,6 +53,60 @@ TEST(SoftwareDrawing, StretchedCourtFromItsCopyMatchesTheDirectStretch) {
   EXPECT_LE(WorstDifference(direct, fromCopy), Rounding);
 }
 
+// The logical screen squeezed or stretched into an output of another size, by averaging the
+// logical pixels each output pixel covers: what the player should see, to within filtering.
+Image Resampled(const Image& from, int w, int h) {
+  Image out(w, h);
+  const double sx = double(from.width) / w, sy = double(from.height) / h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int x0 = int(x * sx), x1 = std::max(x0 + 1, int((x + 1) * sx));
+      const int y0 = int(y * sy), y1 = std::max(y0 + 1, int((y + 1) * sy));
+      int sum[4] = {0, 0, 0, 0}, n = 0;
+      for (int v = y0; v < std::min(y1, from.height); ++v)
+        for (int u = x0; u < std::min(x1, from.width); ++u, ++n)
+          for (int c = 0; c < 4; ++c)
+            sum[c] += from.At(u, v)[c];
+      for (int c = 0; c < 4; ++c)
+        out.At(x, y)[c] = uint8_t(sum[c] / std::max(n, 1));
+    }
+  return out;
+}
+
+// A window of another size draws the logical screen straight at its own size: it looks as the
+// logical frame scaled, and its first frame (pictures stretched as they come) as the later ones
+// (from the stretched copies kept for that size).
+TEST(SoftwareDrawing, AScaledScreenLooksAsTheLogicalOneScaled) {
+  testing_support::Harness game;
+  game.Load(1);
+  const Image logical = Draw(*CreateOffscreenRenderDevice(W, H));
+  const std::pair<int, int> sizes[] = {{540, 960}, {1035, 1840}, {1440, 2560}};
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    auto device = CreateOffscreenRenderDevice(W, H, w, h, true);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->Width(), W); // the scene still draws in logical pixels
+    const Image first = Draw(*device);
+    ASSERT_EQ(first.width, w);
+    ASSERT_EQ(first.height, h);
+    Draw(*device);
+    const Image later = Draw(*device);
+    EXPECT_GT(device->PrescaledDraws(), 10) << "pictures should come from their scaled copies";
+    EXPECT_LE(WorstDifference(first, later), Rounding);
+    const Image want = Resampled(logical, w, h);
+    long long total = 0, far = 0;
+    for (size_t i = 0; i < want.rgba.size(); ++i) {
+      const int d = std::abs(int(want.rgba[i]) - int(first.rgba[i]));
+      total += d;
+      far += d > 64;
+    }
+    // Measured: 0.7 to 1.5 levels on average, 0.2 to 0.4 % of channels far apart (edges, where
+    // the two filters differ); a picture misplaced or missing shows far more.
+    EXPECT_LT(double(total) / double(want.rgba.size()), 3.0);
+    EXPECT_LT(double(far) / double(want.rgba.size()), 0.01);
+  }
+}
+
 TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
   testing_support::Harness game;
   game.Load(1);
@@ -74,7 +129,8 @@ TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
 
 // A device that let a picture's pixels go drops its own copy too once the picture has not been
 // drawn for a while, if the picture can be made again: after a few seconds, or at once when it
-// is large. One that cannot be made again (a text) keeps its copy.
+// is large; it is made again off the frame when next drawn. One that cannot be made again (a
+// text) keeps its copy.
 TEST(SoftwareDrawing, IdleCopiesGoOnlyWhenThePictureCanBeMadeAgain) {
   struct Case {
     int side;
@@ -127,7 +183,13 @@ TEST(SoftwareDrawing, IdleCopiesGoOnlyWhenThePictureCanBeMadeAgain) {
     for (int i = 0; i < c.idleFrames; ++i)
       frame(false);
     EXPECT_EQ(made, 0) << name << ": made again before it was drawn";
-    const Image again = frame(true);
+    Image again = frame(true);
+    if (c.madeAgain) {
+      // Made again on a worker: the frame that asked goes without it rather than wait.
+      EXPECT_FALSE(first.rgba == again.rgba) << name << ": waited for the picture";
+      Threads::WaitIdle();
+      again = frame(true);
+    }
     EXPECT_EQ(made, c.madeAgain ? 1 : 0) << name;
     EXPECT_TRUE(first.rgba == again.rgba) << name;
     EXPECT_FALSE(texture->HasPixels()) << name;

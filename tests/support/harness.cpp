@@ -11,6 +11,7 @@
 #include "engine/preferences.h"
 #include "engine/reachability.h"
 #include "engine/scene.h"
+#include "engine/threads.h"
 #include "engine/time.h"
 #include "persistence/game_data.h"
 
@@ -109,6 +110,9 @@ void Harness::Step(int frames) {
     pendingText_.clear();
     pendingKeys_.clear();
     if (player_) player_->BeforeFrame(1.0f / 60.0f);
+    // Work handed to the workers (a music loop) is done by the next frame, as a frame in real
+    // time would see it: tests step far faster, and their sounds start on the same frame each run.
+    Threads::WaitIdle();
     Engine::Frame(1.0f / 60.0f);
   }
 }
