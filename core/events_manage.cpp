@@ -110,6 +110,11 @@ size_t EventsManage::HandlerCount(EventsKey key) const {
                               [](const CommonEvent& h) { return h.Alive(); }));
 }
 
+size_t EventsManage::ChainLength(EventsKey key) const {
+  auto it = m_dicEvents.find(key);
+  return it == m_dicEvents.end() ? 0 : it->second.size();
+}
+
 void EventsManage::ResetForTests() {
   m_dicEvents.clear();
   Init();

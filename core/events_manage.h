@@ -164,6 +164,8 @@ public:
 
   /// Live handlers attached to the key (0 also when the key has no entry).
   size_t HandlerCount(EventsKey key) const;
+  /// Handlers the key's chain holds, dead ones that no event has dropped yet included.
+  size_t ChainLength(EventsKey key) const;
   /// Drops every handler and sets the bus up again, so one test's listeners cannot reach the
   /// next test.
   void ResetForTests();

@@ -502,8 +502,12 @@ private:
         return CopyPrescaled(c, p, dst, col);
       }
     seenNow_.push_back(key);
+    const long long budget = MaxPrescaledScreens * view_.w * view_.h;
+    // A quad far off the screen can be wider than an int holds; one side past the whole budget
+    // is over it anyway, and is never turned into an int.
+    if (!(dst.w <= float(budget) && dst.h <= float(budget))) return false;
     const int tw = int(dst.w), th = int(dst.h);
-    const long long need = (long long)tw * th, budget = MaxPrescaledScreens * view_.w * view_.h;
+    const long long need = (long long)tw * th;
     if (tw <= 0 || th <= 0 || need > budget ||
         std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
       return false;

@@ -125,6 +125,18 @@ TEST_F(ChallengeScene, ClockTextRoundsHalvesToEven) {
 
 // The incoming hoop's ring opens only 0.9 s after a basket: nothing counts in between, not even
 // a ball dropped straight through the outgoing hoop's ring.
+TEST_F(ChallengeScene, OnlyABallComingDownThroughTheRingScores) {
+  Play(MakeRow(Kind::SCORE_TIME, 60, 0, 10, 0, 0, 0));
+  h.StepSeconds(0.25f);
+  for (const float vy : {4.0f, 1.0f, 0.5f, -3.0f}) {
+    const int before = gm->tempShootTimes;
+    Ball()->rb->SetVelocity({0, vy});
+    Ball()->OnTriggerEnter2D(*RingOf(0));
+    EXPECT_EQ(gm->tempShootTimes > before, vy < 1)
+        << "a ball through the ring at vertical speed " << vy;
+  }
+}
+
 TEST_F(ChallengeScene, NoBasketCountsWhileTheHoopsSwitch) {
   Play(MakeRow(Kind::SCORE_TIME, 60, 0, 10, 0, 0, 0));
   EXPECT_FALSE(RingOf(0)->enabled()) << "the first hoop's ring opens when it has come in";

@@ -173,19 +173,37 @@ TEST_F(EventsManageTest, ADestroyedComponentListenerIsSkippedAndDropped) {
   bus.TriigerEvent(key, "3"); // freed: calling it would touch freed memory
   EXPECT_EQ(heard, (std::vector<std::string>{"Gone:1", "Kept:1", "Kept:2", "Kept:3"}));
   EXPECT_EQ(bus.HandlerCount(key), 1u);
+  EXPECT_EQ(bus.ChainLength(key), 1u) << "a destroyed listener leaves the chain at the next event";
   engine::Engine::Shutdown();
 }
+
+struct PlainThrower {
+  void Throw(const EventData&) { throw std::runtime_error("bad payload"); }
+};
 
 TEST_F(EventsManageTest, AThrowingHandlerIsLoggedWithItsListenerAndTheOthersStillHear) {
   testing_support::AllowErrorLines({"bad payload"});
   engine::Engine::Boot({});
-  auto* thrower = engine::GameObject::Create("Panel")->AddComponent<HeardBy>();
-  bus.AttachEvent(key, CommonEvent(thrower, &HeardBy::Throw));
-  bus.AttachEvent(key, CommonEvent(&a, &Listener::Message));
-  bus.TriigerEvent(key, "x");
-  EXPECT_EQ(heard, (std::vector<std::string>{"a:x"}));
-  EXPECT_TRUE(engine::Debug::Contains("GameMessgae of Panel/HeardBy threw (bad payload)"));
-  EXPECT_EQ(engine::Debug::ErrorCount(), 1);
+  auto* component = engine::GameObject::Create("Panel")->AddComponent<HeardBy>();
+  PlainThrower plain;
+  const struct {
+    CommonEvent thrower;
+    const char* logged;
+  } cases[] = {
+      {CommonEvent(component, &HeardBy::Throw), "GameMessgae of Panel/HeardBy threw (bad payload)"},
+      {CommonEvent(&plain, &PlainThrower::Throw), "GameMessgae of an event listener threw"},
+  };
+  for (const auto& c : cases) {
+    bus.ResetForTests();
+    engine::Debug::Clear();
+    heard.clear();
+    bus.AttachEvent(key, c.thrower);
+    bus.AttachEvent(key, CommonEvent(&a, &Listener::Message));
+    bus.TriigerEvent(key, "x");
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:x"})) << c.logged;
+    EXPECT_TRUE(engine::Debug::Contains(c.logged)) << "the log names the listener: " << c.logged;
+    EXPECT_EQ(engine::Debug::ErrorCount(), 1) << c.logged;
+  }
   engine::Engine::Shutdown();
 }
 

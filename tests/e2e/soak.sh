@@ -60,6 +60,12 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 script "$rounds" 0 >"$dir/soak.txt"
+# Every ball owned from the start: a long session would otherwise earn one (20 games played,
+# 1000 taps) and its announcement would cover the lobby's buttons at a round the script cannot
+# know. Unlocking has tests of its own.
+mkdir -p "$dir/data"
+for ((i = 0; i < 32; i++)); do printf 'BallModel _|_ BALL_%d _|_ {"status":1}\n_|_\n' "$i"; done \
+  >"$dir/data/GameData.txt"
 "$bin" --headless --data-dir "$dir/data" --seed 6 --ads off --start battle --script "$dir/soak.txt" \
   --summary >"$dir/out" 2>"$dir/err" || fail "soak exited $?: $(tail -3 "$dir/err")"
 if grep -q '^\[error\]' "$dir/err"; then fail "soak logged: $(grep '^\[error\]' "$dir/err" | head -3)"; fi

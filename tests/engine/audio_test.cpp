@@ -24,6 +24,21 @@ AudioClip MakeClip(const std::string& name, double seconds) {
   return clip;
 }
 
+// Any back end: a clip without samples is refused with one line, and a volume that is not a
+// number or lies outside 0..1 neither stops nor refuses a sound.
+void ExpectBadInputIsHarmless(AudioBackend& audio, const AudioClip& clip) {
+  AudioClip empty;
+  empty.name = "empty";
+  EXPECT_EQ(audio.Play(empty, 1.0f, true), 0);
+  EXPECT_TRUE(Debug::Contains("'empty' has no samples"));
+  for (float volume : {std::nanf(""), -1.0f, 7.0f, float(INFINITY)}) {
+    AudioBackend::Voice v = audio.Play(clip, volume, true);
+    EXPECT_TRUE(audio.IsPlaying(v)) << "played at volume " << volume;
+    audio.SetVolume(v, volume);
+    EXPECT_TRUE(audio.IsPlaying(v)) << "set to volume " << volume;
+  }
+}
+
 // The recording back end must behave exactly like the silent one, so both run these.
 struct ClockedBackend {
   const char* name;
@@ -111,15 +126,11 @@ TEST_P(ClockedAudioTest, VolumeZeroKeepsPlaying) {
 }
 
 TEST_P(ClockedAudioTest, BadInputIsHarmless) {
-  AudioClip empty;
-  empty.name = "empty";
-  EXPECT_EQ(audio->Play(empty, 1.0f, true), 0);
-  EXPECT_TRUE(Debug::Contains("'empty' has no samples"));
-  AudioBackend::Voice v = audio->Play(half, std::nanf(""), false);
-  EXPECT_TRUE(audio->IsPlaying(v));
+  ExpectBadInputIsHarmless(*audio, half);
+  AudioBackend::Voice v = audio->Play(half, 1.0f, false);
   for (double step : {-1.0, std::nan(""), double(INFINITY)})
     audio->Advance(step);
-  EXPECT_TRUE(audio->IsPlaying(v));
+  EXPECT_TRUE(audio->IsPlaying(v)) << "a step that is not a forward time is ignored";
   EXPECT_DOUBLE_EQ(audio->Position(v), 0.0);
 }
 
@@ -300,17 +311,7 @@ TEST_P(DeviceAudioTest, AClipRebuiltWithNewSamplesPlaysTheNewOnes) {
 }
 
 TEST_P(DeviceAudioTest, BadInputIsHarmless) {
-  AudioClip empty;
-  empty.name = "empty";
-  EXPECT_EQ(audio->Play(empty, 1.0f, true), 0);
-  EXPECT_TRUE(Debug::Contains("'empty' has no samples"));
-  AudioClip clip = MakeClip("clip", 0.5);
-  for (float volume : {std::nanf(""), -1.0f, 7.0f, float(INFINITY)}) {
-    AudioBackend::Voice v = audio->Play(clip, volume, true);
-    EXPECT_TRUE(audio->IsPlaying(v)) << volume;
-    audio->SetVolume(v, volume);
-    EXPECT_TRUE(audio->IsPlaying(v)) << volume;
-  }
+  ExpectBadInputIsHarmless(*audio, MakeClip("clip", 0.5));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,6 +30,15 @@ protected:
     PlayerPrefs::ResetForTests();
     std::filesystem::remove_all(dir);
   }
+  // The temporaries of a write to `file` still beside it ("f.txt.tmp.Ab3dE9").
+  int TemporariesOf(const std::string& file) const {
+    const std::filesystem::path p(file);
+    const std::string prefix = p.filename().string() + ".tmp.";
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
+      n += e.path().filename().string().rfind(prefix, 0) == 0;
+    return n;
+  }
   std::string dir;
 };
 
@@ -57,7 +66,7 @@ TEST_F(StorageTest, AtomicWritesReplaceTheWholeFile) {
     ASSERT_TRUE(Storage::ReadWholeFile(file, back));
     EXPECT_EQ(back, text);
     EXPECT_TRUE(Storage::FileExists(file));
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(TemporariesOf(file), 0) << "a write leaves no temporary behind";
   }
   // A temporary left behind by a crash does not get in the way.
   std::ofstream(file + ".tmp") << "torn";
@@ -82,7 +91,7 @@ TEST_F(StorageTest, FailuresAreReportedAndLeaveTheOldFile) {
   // The rename cannot replace a directory: the write fails and cleans up after itself.
   std::filesystem::create_directories(dir + "/occupied/inner");
   EXPECT_FALSE(Storage::WriteFileAtomic(dir + "/occupied", "x"));
-  EXPECT_FALSE(std::filesystem::exists(dir + "/occupied.tmp"));
+  EXPECT_EQ(TemporariesOf(dir + "/occupied"), 0) << "a failed write removes its temporary";
   if (geteuid() != 0) { // root writes anywhere
     chmod(dir.c_str(), 0500);
     EXPECT_FALSE(Storage::WriteFileAtomic(file, "new"));
@@ -127,10 +136,7 @@ TEST_F(StorageTest, TemporariesHaveUniqueNames) {
   std::ofstream(file + ".tmp") << "a fixed name that is not used";
   ASSERT_TRUE(Storage::WriteFileAtomic(file, "one"));
   ASSERT_TRUE(Storage::WriteFileAtomic(file, "two"));
-  int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    entries += e.path().filename().string().rfind("f.txt.tmp.", 0) == 0;
-  EXPECT_EQ(entries, 0);
+  EXPECT_EQ(TemporariesOf(file), 0) << "each write removes its own temporary";
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
             std::filesystem::perms(0644));
 }

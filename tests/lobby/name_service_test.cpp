@@ -193,7 +193,9 @@ TEST(NameServerClient, OtherPathsAre404AndGarbageFallsBack) {
   EXPECT_EQ(garbage->result().status, 200);
   EXPECT_EQ(NameService::NameFrom(garbage->result()), std::nullopt);
   EXPECT_TRUE(huge->result().bodyTruncated);
-  EXPECT_EQ(huge->result().body.size(), Http::DefaultBodyCap);
+  // The figure itself: a name answer is a few hundred bytes, and what a hostile server can make
+  // the game hold stays at 64 KB.
+  EXPECT_EQ(huge->result().body.size(), size_t(64 * 1024)) << "the body read is capped at 64 KB";
 }
 
 TEST(NameServerClient, ASilentServerTimesOutAndAClosedPortFailsAtOnce) {

@@ -54,7 +54,10 @@ TEST_F(GameDataTest, WritesTheFileFormatExactly) {
           R"(BallModel _|_ BALL_3 _|_ {"status":1})",
           R"(GameInfoModel _|_ GameInfo _|_ {"totalScore":0,"totalSaveMe":0,"totalPrefectShoot":0,"totalLoginDay":0,"totalPvPWins":0,"totalPvPTimes":0,"totalPlayTimes":0,"totalWhistle":0,"totalPvPLose":0,"totalUseBall":"","totalTrialBall":0,"totalClick":0,"totalChallenges":0,"singleScore":0})",
       }));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos)
+        << "a save leaves no temporary behind: " << e.path();
 }
 
 TEST_F(GameDataTest, ReadsTheFileFormat) {

@@ -1,13 +1,12 @@
 // The battle's panels: they stack in the right order, read right, and every text fits its card.
 #include "core/global_variable.h"
 #include "engine/device.h"
-#include "engine/reachability.h"
 #include "engine/render.h"
 #include "engine/render_device.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "shooting/gm.h"
-#include "tests/support/harness.h"
+#include "tests/shooting/battle_fixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,20 +20,18 @@ class BattlePanels : public ::testing::Test {
 protected:
   Harness h{21};
   GM* gm = nullptr;
-  void SetUp() override {
-    GlobalVariable::isBattle = true;
-    GlobalVariable::battlePlayer = std::make_shared<Player>("Rival", 1, 100, 2, 3);
-    Reachability::SetOverride(true);
-    h.Load(1);
-    gm = GM::gm;
-  }
+  void SetUp() override { gm = battle_test::LoadBattle(h); }
   Text* Child(GameObject* o, const char* path) { return o->Find(path)->GetComponent<Text>(); }
 };
 
+// Checks every shown, non-empty text under root, and that there is at least one: a panel
+// whose words went missing fits trivially.
 void ExpectEveryTextFits(GameObject* root, const std::string& what) {
+  int checked = 0;
   std::function<void(GameObject*)> walk = [&](GameObject* o) {
     if (!o->activeInHierarchy()) return;
     if (auto* t = o->GetComponent<Text>(); t && !t->text.empty()) {
+      ++checked;
       const Rect box = t->rectTransform()->rect();
       const Vec2 drawn = t->preferredSize();
       EXPECT_LE(drawn.x, box.width + 1) << "\"" << t->text << "\" runs past its box in " << what;
@@ -44,6 +41,7 @@ void ExpectEveryTextFits(GameObject* root, const std::string& what) {
       walk(child.get());
   };
   walk(root);
+  EXPECT_GT(checked, 0) << what << " shows no text at all";
 }
 
 TEST_F(BattlePanels, EveryTextFitsItsCard) {
@@ -107,11 +105,7 @@ TEST_F(BattlePanels, TheLoadingScreenIsDrawnOverThePanelLeftFrom) {
   };
   for (const Way& way : ways) {
     Harness fresh{22};
-    GlobalVariable::isBattle = true;
-    GlobalVariable::battlePlayer = std::make_shared<Player>("Rival", 1, 100, 2, 3);
-    Reachability::SetOverride(true);
-    fresh.Load(1);
-    gm = GM::gm;
+    gm = battle_test::LoadBattle(fresh);
     way.leave();
     fresh.Step(2);
     auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);

@@ -8,7 +8,7 @@
 #include "shooting/bola.h"
 #include "shooting/bola_ai.h"
 #include "shooting/gm.h"
-#include "tests/support/harness.h"
+#include "tests/shooting/battle_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +42,9 @@ protected:
   GM* gm = nullptr;
   BolaAI* rival = nullptr;
   void SetUp() override {
-    GlobalVariable::isBattle = true;
-    GlobalVariable::battlePlayer = std::make_shared<Player>("Rival", 1, 100, 2, 3);
-    Reachability::SetOverride(true);
-    SceneManager::ActivateNow(1);
-    h.Step(1);
-    gm = GM::gm;
+    gm = battle_test::LoadBattle(h);
     rival = GameObject::FindByName("RivalBall")->GetComponent<BolaAI>();
   }
-  void PlayerOut() {
-    GlobalVariable::isGameOver = true;
-    gm->ShowBattleResult();
-  }
-  int Whistles() { return GlobalVariable::currentPlayer->playerWhistle; }
 };
 
 TEST_F(Battle, ShowsBothSidesAndStartsTheRivalsFirstHoopOnTheLeft) {
@@ -72,74 +62,79 @@ TEST_F(Battle, ShowsBothSidesAndStartsTheRivalsFirstHoopOnTheLeft) {
       << "each ball meets its own hoops";
 }
 
-TEST_F(Battle, OvertakingAfterTheRivalIsOutWinsAtOnce) {
-  gm->score = 10;
-  gm->aiScore = 12;
-  gm->RiavlGameOver();
-  EXPECT_STREQ(gm->result, "none");
-  const int before = Whistles();
-  gm->UpScore(4, 0.5f);
-  EXPECT_STREQ(gm->result, "win");
-  EXPECT_TRUE(GlobalVariable::isBattleOver);
-  EXPECT_EQ(Whistles(), before + 10) << "no perfect chain pays as a chain of 1";
-  EXPECT_EQ(GlobalVariable::currentPlayer->playerWins, 1);
-  EXPECT_EQ(h.host().Count("submitScoreByVs"), 1);
-  EXPECT_EQ(GlobalVariable::gameInfo->totalPvPWins, 1);
-  EXPECT_EQ(GlobalVariable::gameInfo->totalPlayTimes, 1);
-  std::string saved;
-  Storage::ReadWholeFile(h.dataDir() + "/GameData.txt", saved);
-  EXPECT_NE(saved.find("\"playerWins\":1"), std::string::npos)
-      << "a win saves the player and the statistics";
-  EXPECT_NE(saved.find("\"totalPvPWins\":1"), std::string::npos);
-}
-
-TEST_F(Battle, WaitingWhileAheadThenTheRivalOvertakes) {
-  gm->score = 15;
-  gm->aiScore = 9;
-  PlayerOut();
-  EXPECT_TRUE(gm->battleWait->activeSelf());
-  EXPECT_STREQ(gm->result, "none");
-  const Player before = *GlobalVariable::currentPlayer;
-  gm->UpAiSocre(7, 0.5f);
-  EXPECT_STREQ(gm->result, "lose");
-  EXPECT_EQ(*GlobalVariable::currentPlayer, before) << "a loss changes no player field";
-  EXPECT_EQ(GlobalVariable::gameInfo->totalPvPLose, 1);
-  std::string saved;
-  Storage::ReadWholeFile(h.dataDir() + "/GameData.txt", saved);
-  EXPECT_NE(saved.find("\"totalPvPLose\":1"), std::string::npos) << "a loss saves the statistics";
-}
-
-TEST_F(Battle, WaitingWhileAheadThenTheRivalRunsOut) {
-  ASSERT_NE(gm->playerBall, nullptr);
-  gm->playerBall->GetComponent<Bola>()->perfectMax = 3;
-  gm->score = 15;
-  gm->aiScore = 9;
-  PlayerOut();
-  const int before = Whistles();
-  gm->RiavlGameOver();
-  EXPECT_STREQ(gm->result, "win");
-  EXPECT_EQ(Whistles(), before + 30);
-}
-
-TEST_F(Battle, BehindWhenOutLosesAtOnce) {
-  gm->score = 4;
-  gm->aiScore = 9;
-  PlayerOut();
-  EXPECT_STREQ(gm->result, "lose") << "the rival still plays, but it is already ahead";
-  EXPECT_TRUE(GlobalVariable::isBattleOver);
-  EXPECT_FALSE(gm->battleWait->activeSelf());
-  EXPECT_EQ(GlobalVariable::gameInfo->totalPvPLose, 1);
-  EXPECT_EQ(h.Played("battleLose"), 1);
-}
-
-TEST_F(Battle, EqualScoresDecideNothingUntilBothAreOut) {
-  gm->score = 5;
-  gm->aiScore = 5;
-  PlayerOut();
-  EXPECT_STREQ(gm->result, "none");
-  gm->RiavlGameOver();
-  EXPECT_STREQ(gm->result, "draw");
-  EXPECT_EQ(GlobalVariable::gameInfo->totalPvPTimes, 0) << "a draw counts nothing";
+// Who is out and who is ahead decide the battle; each result pays, counts and saves its own.
+TEST(BattleOutcome, EachWayABattleEndsPaysCountsAndSaves) {
+  enum Act { PlayerOut, RivalOut, PlayerScoresFour, RivalScoresSeven };
+  struct Case {
+    const char* name;
+    int score, aiScore, perfectMax;
+    std::vector<Act> acts;
+    const char* result;                  // after the last act; "none" after each one before it
+    int whistles, wins, losses, battles; // gained; totalPvPWins, totalPvPLose, totalPvPTimes
+    bool waits;                          // the player is out ahead: the waiting banner shows
+    const char* saved; // in the save file afterwards (none looked for after a draw)
+  } cases[] = {
+      // clang-format off
+      {"overtaking after the rival is out wins at once (no chain pays as a chain of 1)",
+       10, 12, 0, {RivalOut, PlayerScoresFour}, "win", 10, 1, 0, 1, false, "\"playerWins\":1"},
+      {"ahead when out, then the rival overtakes",
+       15, 9, 0, {PlayerOut, RivalScoresSeven}, "lose", 0, 0, 1, 1, true, "\"totalPvPLose\":1"},
+      {"ahead when out, then the rival runs out (a chain of 3)",
+       15, 9, 3, {PlayerOut, RivalOut}, "win", 30, 1, 0, 1, true, "\"totalPvPWins\":1"},
+      {"behind when out loses at once, though the rival still plays",
+       4, 9, 0, {PlayerOut}, "lose", 0, 0, 1, 1, false, "\"totalPvPLose\":1"},
+      {"equal scores decide nothing until both are out, and a draw counts nothing",
+       5, 5, 0, {PlayerOut, RivalOut}, "draw", 0, 0, 0, 0, false, nullptr},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h{21};
+    GM* gm = battle_test::LoadBattle(h);
+    if (c.perfectMax) gm->playerBall->GetComponent<Bola>()->perfectMax = c.perfectMax;
+    gm->score = c.score;
+    gm->aiScore = c.aiScore;
+    const Player before = *GlobalVariable::currentPlayer;
+    for (size_t i = 0; i < c.acts.size(); ++i) {
+      EXPECT_STREQ(gm->result, "none") << "decided before act " << i + 1;
+      switch (c.acts[i]) {
+      case PlayerOut:
+        GlobalVariable::isGameOver = true;
+        gm->ShowBattleResult();
+        EXPECT_EQ(gm->battleWait->activeSelf(), c.waits);
+        break;
+      case RivalOut:
+        gm->RiavlGameOver();
+        break;
+      case PlayerScoresFour:
+        gm->UpScore(4, 0.5f);
+        break;
+      case RivalScoresSeven:
+        gm->UpAiSocre(7, 0.5f);
+        break;
+      }
+    }
+    const bool won = std::string_view(c.result) == "win";
+    EXPECT_STREQ(gm->result, c.result);
+    EXPECT_TRUE(GlobalVariable::isBattleOver);
+    const Player& now = *GlobalVariable::currentPlayer;
+    EXPECT_EQ(now.playerWhistle - before.playerWhistle, c.whistles);
+    EXPECT_EQ(now.playerWins - before.playerWins, won ? 1 : 0);
+    if (!won) {
+      EXPECT_EQ(now, before) << "only a win changes the player";
+    }
+    EXPECT_EQ(h.host().Count("submitScoreByVs"), won ? 1 : 0) << "a win goes to the leaderboard";
+    EXPECT_EQ(h.Played("battleLose"), std::string_view(c.result) == "lose" ? 1 : 0);
+    const GameInfoModel& info = *GlobalVariable::gameInfo;
+    EXPECT_EQ(info.totalPvPWins, c.wins);
+    EXPECT_EQ(info.totalPvPLose, c.losses);
+    EXPECT_EQ(info.totalPvPTimes, c.battles);
+    if (c.saved) {
+      std::string saved;
+      Storage::ReadWholeFile(h.dataDir() + "/GameData.txt", saved);
+      EXPECT_NE(saved.find(c.saved), std::string::npos) << "the result is saved: " << c.saved;
+    }
+  }
 }
 
 TEST_F(Battle, RivalClockShrinksOnlyAboveItsThreshold) {
@@ -156,6 +151,18 @@ TEST_F(Battle, RivalClockShrinksOnlyAboveItsThreshold) {
   rival->OnTriggerEnter2D(*ring->GetComponent<Collider2D>()); // 11
   EXPECT_FLOAT_EQ(rival->maxTime, start - rival->timeReduceAmount);
   EXPECT_FLOAT_EQ(rival->gameTime, rival->maxTime) << "refilled at once";
+}
+
+TEST_F(Battle, OnlyARivalBallComingDownThroughItsRingScores) {
+  for (const float vy : {4.0f, 1.0f, 0.5f, -3.0f}) {
+    const int before = gm->aiScore;
+    rival->rb->SetVelocity({0, vy});
+    GameObject* ring = gm->aiGoalObj[size_t(gm->curAiGoal)]->Find("Ring");
+    rival->OnTriggerEnter2D(*ring->GetComponent<Collider2D>());
+    EXPECT_EQ(gm->aiScore > before, vy < 1)
+        << "the rival through its ring at vertical speed " << vy;
+    h.StepSeconds(0.55f);
+  }
 }
 
 TEST_F(Battle, LostNetworkStopsTheBattleAndTheWarningRepeats) {

@@ -216,13 +216,33 @@ TEST_F(GameScene, GroundNeverSpoilsAndEachBasketFlipsTheDirection) {
   EXPECT_NE(ball->kanan, before);
 }
 
+// A basket is a ball coming down through the ring (or all but stopped in it, under 1 unit/s);
+// one that rises up through it from below counts nothing.
+TEST_F(GameScene, OnlyABallComingDownThroughTheRingScores) {
+  h.Step(1);
+  for (const float vy : {4.0f, 1.0f, 0.5f, -3.0f}) {
+    const int before = gm->score;
+    ball->rb->SetVelocity({0, vy});
+    ball->OnTriggerEnter2D(*ActiveHoop()->Find("Ring")->GetComponent<Collider2D>());
+    EXPECT_EQ(gm->score > before, vy < 1) << "a ball through the ring at vertical speed " << vy;
+    h.StepSeconds(0.55f);
+  }
+}
+
 TEST_F(GameScene, GameEndsOnceWhenTheClockIsOutAndTheBallRests) {
   h.Step(1);
   gm->time = 0.05f;
   int ends = 0;
   const int played = GlobalVariable::gameInfo->totalPlayTimes;
+  // A ball still in the air when the clock runs out may yet score: the game waits for it.
+  ball->rb->SetVelocity({0, 3});
+  h.StepSeconds(0.1f);
+  ASSERT_LE(gm->curTime(), 0);
+  ASSERT_NE(ball->rb->velocity().y, 0);
+  EXPECT_FALSE(GlobalVariable::isGameOver) << "the game is not over while the ball still moves";
   for (int i = 0; i < 600 && !GlobalVariable::isGameOver; ++i)
     h.Step(1);
+  EXPECT_EQ(ball->rb->velocity().y, 0) << "the game ended on a resting ball";
   ASSERT_TRUE(GlobalVariable::isGameOver);
   ends = GlobalVariable::gameInfo->totalPlayTimes - played;
   h.StepSeconds(2);
