@@ -2,7 +2,6 @@
 
 #include "challenge/challenge_manage.h"
 #include "core/global_variable.h"
-#include "core/product_config.h"
 #include "core/sound_manage.h"
 #include "court/ball.h"
 #include "court/court_fit.h"
@@ -10,7 +9,6 @@
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/random.h"
-#include "engine/resources.h"
 #include "engine/time.h"
 
 using namespace engine;
@@ -29,13 +27,7 @@ void BolaChallenge::Awake() { rb = gameObject()->GetComponent<Rigidbody2D>(); }
 
 void BolaChallenge::Start() {
   const int b = GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0;
-  const auto& balls = ProductConfig::Balls();
-  if (b >= 0 && b < int(balls.size()) && !balls[size_t(b)].effectName.empty()) {
-    ps = Resources::Instantiate("BallEffect/" + balls[size_t(b)].effectName, gameObject());
-    normal = Resources::Instantiate("BallEffect/Bola_normal", gameObject());
-    SetActiveIfAny(ps, false);
-    SetActiveIfAny(normal, false);
-  }
+  LoadBallEffects(gameObject(), b, ps, normal);
   isPerfect = true;
   const auto* manager = ChallengeManage::gm;
   if (!manager) return;
@@ -90,19 +82,10 @@ void BolaChallenge::Basket() {
     kanan = !kanan;
     return;
   }
-  if (isPerfect) {
-    if (perfectIndex > 1) {
-      if (Sound()) Sound()->BallBoom();
-      gm->ShowBoom();
-    }
-    perfectIndex += 1;
-    if (normal && !normal->activeSelf()) normal->SetActive(true);
-    if (perfectIndex > 1 && ps && !ps->activeSelf()) ps->SetActive(true);
-  } else {
-    perfectIndex = 0;
-    SetActiveIfAny(ps, false);
-    SetActiveIfAny(normal, false);
-  }
+  StepPerfectChain(isPerfect, perfectIndex, ps, normal, [gm] {
+    if (Sound()) Sound()->BallBoom();
+    gm->ShowBoom();
+  });
   if (perfectObj) {
     perfectObj->transform().SetPosition(transform().position());
     if (auto* anim = perfectObj->GetComponent<Animator>()) anim->SetTrigger("Perfect");

@@ -140,8 +140,4 @@ void ChallengeManage::PauseReplay() {
 
 void ChallengeManage::ExitChallenge() { OpenLoading(0); }
 
-void ChallengeManage::OpenLoading(int sceneIndex) {
-  if (!loading) return;
-  if (auto* l = loading->GetComponent<Loading>()) l->scene = sceneIndex;
-  loading->SetActive(true);
-}
+void ChallengeManage::OpenLoading(int sceneIndex) { Loading::Open(loading, sceneIndex); }

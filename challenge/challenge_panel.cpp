@@ -52,10 +52,7 @@ void Challenge::ShowChallengeInfo(int levelIndex) {
 void Challenge::PlayChallenge() { StartChallenge(2); }
 
 void Challenge::StartChallenge(int sceneIndex) {
-  if (loading) {
-    if (auto* l = loading->GetComponent<Loading>()) l->scene = sceneIndex;
-    loading->SetActive(true);
-  }
+  Loading::Open(loading, sceneIndex);
   FunctionInterface::TrackEvent(TrackEventID::GameMode, {{"GameMode", "Challenge"}});
 }
 

@@ -92,22 +92,15 @@ GameObject* MakeGoal(const std::string& name, bool left) {
     child->transform().SetLocalPosition(p);
   }
   // The boom: flames that burn on the hoop from the third perfect basket in a row.
-  GameObject* boom = GameObject::Create("ExplosionMobile", hoop);
-  boom->transform().SetLocalPosition({-BoardFromRing, 0.02f, 0});
-  auto* ps = boom->AddComponent<ParticleSystem>();
-  ps->sprite = Sprites::Get("effect/flame");
-  ps->sortingOrder = 13;
-  ps->settings = {.emissionRate = 45,
-                  .lifetimeMin = 0.35f,
-                  .lifetimeMax = 0.7f,
-                  .speedMin = 0.5f,
-                  .speedMax = 1.0f,
-                  .spread = 15,
-                  .spawnRadius = 0.16f,
-                  .startSize = 0.2f,
-                  .endSize = 0.04f,
-                  .startColor = {255, 220, 120, 255},
-                  .endColor = {255, 60, 20, 0}};
+  GameObject* boom = MakeFlames(hoop, "ExplosionMobile", {-BoardFromRing, 0.02f, 0},
+                                {.rate = 45,
+                                 .speedMin = 0.5f,
+                                 .speedMax = 1.0f,
+                                 .spawnRadius = 0.16f,
+                                 .startSize = 0.2f,
+                                 .endSize = 0.04f},
+                                true)
+                         ->gameObject();
   boom->SetActive(false);
   // No basket counts until the hoop has come in.
   hoop->Find("Ring")->GetComponent<Collider2D>()->SetEnabled(false);
@@ -150,22 +143,9 @@ GameObject* MakeBall(GameObject* parent, const std::string& name, BodyType type)
   return ball;
 }
 
-// A hidden full-screen panel: a dimmed backdrop and a card with a title. The card is what the
-// manager's punch animations shake.
-GameObject* MakeCardPanel(GameObject* canvas, const std::string& name, const std::string& title,
-                          Vec2 cardSize) {
-  Layout full;
-  full.stretch = true;
-  GameObject* panel =
-      MakeImage(canvas, name, full, Sprites::White(), {8, 6, 24, 170})->gameObject();
-  GameObject* card =
-      MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 40}, cardSize}, Sprites::Get("ui/panel"))
-          ->gameObject();
-  MakeText(card, "Title", {{0.5f, 1}, {0, -110}, {cardSize.x - 60, 130}}, title, 88,
-           {255, 214, 90, 255});
-  panel->SetActive(false);
-  return panel;
-}
+// The challenge's cards are plainer than the game's: they neither pop in nor fade, and their
+// titles sit a little higher and smaller. The card is what the manager's punches shake.
+PanelLook CardLook(Vec2 cardSize) { return {cardSize, -110, {cardSize.x - 60, 130}, 88, false}; }
 
 // One counter of the display: a group with an optional icon and its text.
 Text* MakeCounter(GameObject* canvas, const std::string& group, const std::string& textName,
@@ -416,25 +396,21 @@ void BuildChallengeScene() {
       .SetRealtime(true);
   touch->SetActive(false);
 
-  GameObject* saveMe = MakeCardPanel(c, "saveMePanel", "CONTINUE?", {900, 1000});
+  GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?", CardLook({900, 1000}));
   GameObject* saveCard = saveMe->Find("Card");
-  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to try again",
-           46);
-  MakeButton(
-      saveCard, "ChallengeSaveMeOk", {{0.5f, 0.5f}, {0, -40}, {600, 180}},
-      Sprites::Get("ui/button_green"), "WATCH", [gm] { gm->ChallengeSaveMeOk(); },
-      Sprites::Get("icon/video"));
-  MakeButton(saveCard, "ChallengeSaveMeClose", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
-             Sprites::Get("ui/button_grey"), "NO THANKS", [gm] { gm->ChallengeSaveMeClose(); });
+  AddSaveMeButtons(
+      saveCard, "Watch a video to try again", "ChallengeSaveMeOk",
+      [gm] { gm->ChallengeSaveMeOk(); }, "ChallengeSaveMeClose",
+      [gm] { gm->ChallengeSaveMeClose(); });
 
   // The pause comes after the save-me offer, so Back during the offer shows it on top.
-  GameObject* pause = MakeCardPanel(c, "pausePanel", "PAUSED", {900, 1000});
+  GameObject* pause = MakePanel(c, "pausePanel", "PAUSED", CardLook({900, 1000}));
   GameObject* pauseCard = pause->Find("Card");
   AddPauseButtons(
       pauseCard, [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); },
       [gm] { gm->PauseMenu(); });
 
-  GameObject* result = MakeCardPanel(c, "challengeTips", "CHALLENGE", {900, 900});
+  GameObject* result = MakePanel(c, "challengeTips", "CHALLENGE", CardLook({900, 900}));
   Text* desc = MakeText(result, "Desc", {{0.5f, 0.5f}, {0, 200}, {800, 140}}, "", 80);
   desc->outline = 4;
   GameObject* resultCard = result->Find("Card");

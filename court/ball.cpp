@@ -1,9 +1,11 @@
 #include "court/ball.h"
 
+#include "core/product_config.h"
 #include "court/hoop.h"
 #include "engine/animator.h"
 #include "engine/particles.h"
 #include "engine/render.h"
+#include "engine/resources.h"
 #include "engine/tween_targets.h"
 
 using namespace engine;
@@ -45,4 +47,27 @@ GameObject* MakePerfectBurst(float size, int sortingOrder) {
         .SetId(ringFx);
   });
   return burst;
+}
+
+void LoadBallEffects(GameObject* ball, int b, GameObject*& ps, GameObject*& normal) {
+  const auto& balls = ProductConfig::Balls();
+  if (b < 0 || b >= int(balls.size()) || balls[size_t(b)].effectName.empty()) return;
+  ps = Resources::Instantiate("BallEffect/" + balls[size_t(b)].effectName, ball);
+  normal = Resources::Instantiate("BallEffect/Bola_normal", ball);
+  SetActiveIfAny(ps, false);
+  SetActiveIfAny(normal, false);
+}
+
+void StepPerfectChain(bool isPerfect, int& perfectIndex, GameObject* ps, GameObject* normal,
+                      const std::function<void()>& boom) {
+  if (!isPerfect) {
+    perfectIndex = 0;
+    SetActiveIfAny(ps, false);
+    SetActiveIfAny(normal, false);
+    return;
+  }
+  if (perfectIndex > 1) boom();
+  perfectIndex += 1;
+  if (normal && !normal->activeSelf()) normal->SetActive(true);
+  if (perfectIndex > 1 && ps && !ps->activeSelf()) ps->SetActive(true);
 }

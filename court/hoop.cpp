@@ -88,25 +88,38 @@ GameObject* MakeHoop(GameObject* parent, const std::string& name, const HoopStyl
   sensor->size = {0.12f, 0.02f};
   trigger->AddComponent<RingLatch>();
 
-  GameObject* fire = GameObject::Create("Flames", hoop);
-  fire->transform().SetLocalPosition({0, 0.02f, 0});
+  ParticleSystem* ps = MakeFlames(hoop, "Flames", {0, 0.02f, 0},
+                                  {.rate = 40,
+                                   .speedMin = 0.25f,
+                                   .speedMax = 0.5f,
+                                   .spawnRadius = 0.08f,
+                                   .startSize = 0.09f,
+                                   .endSize = 0.02f},
+                                  false);
+  hoop->AddComponent<HoopFlames>()->flames = ps;
+  return hoop;
+}
+
+ParticleSystem* MakeFlames(GameObject* parent, const std::string& name, Vec3 at,
+                           const FlameLook& look, bool emitting) {
+  GameObject* fire = GameObject::Create(name, parent);
+  fire->transform().SetLocalPosition(at);
   auto* ps = fire->AddComponent<ParticleSystem>();
   ps->sprite = Sprites::Get("effect/flame");
   ps->sortingOrder = RimFront + 1;
-  ps->settings = {.emitting = false,
-                  .emissionRate = 40,
+  ps->settings = {.emitting = emitting,
+                  .emissionRate = look.rate,
                   .lifetimeMin = 0.35f,
                   .lifetimeMax = 0.7f,
-                  .speedMin = 0.25f,
-                  .speedMax = 0.5f,
+                  .speedMin = look.speedMin,
+                  .speedMax = look.speedMax,
                   .spread = 15,
-                  .spawnRadius = 0.08f,
-                  .startSize = 0.09f,
-                  .endSize = 0.02f,
+                  .spawnRadius = look.spawnRadius,
+                  .startSize = look.startSize,
+                  .endSize = look.endSize,
                   .startColor = {255, 220, 120, 255},
                   .endColor = {255, 60, 20, 0}};
-  hoop->AddComponent<HoopFlames>()->flames = ps;
-  return hoop;
+  return ps;
 }
 
 float StepToNextHoop(const std::array<GameObject*, 2>& hoops, int& current, float yRange) {

@@ -9,6 +9,10 @@
 #include <array>
 #include <string>
 
+namespace engine {
+class ParticleSystem;
+}
+
 // Physics layers: each ball meets only its own side's hoops, and never the other ball.
 inline constexpr int PlayerLayer = 1;
 inline constexpr int RivalLayer = 2;
@@ -31,6 +35,18 @@ engine::GameObject* MakeSprite(engine::GameObject* parent, const std::string& na
 /// A hoop drawn for the right side (mirror -1 puts it on the left): board, rim ends, ring trigger.
 engine::GameObject* MakeHoop(engine::GameObject* parent, const std::string& name,
                              const HoopStyle& style, float mirror);
+
+/// How a hoop's flames burn: particles per second, their speed (world units / s), how far from
+/// the centre they start and how large they are (world units).
+struct FlameLook {
+  float rate;
+  float speedMin, speedMax;
+  float spawnRadius;
+  float startSize, endSize;
+};
+/// Flames that rise from `parent` at the local place `at`, drawn over the front of the rim.
+engine::ParticleSystem* MakeFlames(engine::GameObject* parent, const std::string& name,
+                                   engine::Vec3 at, const FlameLook& look, bool emitting);
 
 /// Moves play to the other hoop of the pair: hides the current one, draws the new one's height
 /// from [-yRange, yRange], places it there (its x kept) and shows it. Returns that height.

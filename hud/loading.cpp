@@ -33,3 +33,9 @@ void Loading::Update() {
 void Loading::SetLoadingPercentage(int progress) {
   if (progressText) progressText->text = std::to_string(progress) + "%";
 }
+
+void Loading::Open(GameObject* panel, int sceneIndex) {
+  if (!panel) return;
+  if (auto* l = panel->GetComponent<Loading>()) l->scene = sceneIndex;
+  panel->SetActive(true);
+}

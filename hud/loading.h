@@ -17,6 +17,9 @@ public:
   int toProgress = 0;
   bool isLoading = false;
 
+  /// Shows the loading panel `panel` on its way to scene `scene`; no panel, nothing happens.
+  static void Open(engine::GameObject* panel, int scene);
+
   void OnEnable() override;
   void Update() override;
   void SetLoadingPercentage(int progress);

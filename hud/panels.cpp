@@ -26,24 +26,33 @@ void AddPauseButtons(GameObject* card, std::function<void()> resume, std::functi
              Sprites::Get("ui/button_blue"), "MENU", std::move(menu), Sprites::Get("icon/home"));
 }
 
-GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title) {
+GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title,
+                      const PanelLook& look) {
   Layout full;
   full.stretch = true;
   UIImage* dim = MakeImage(canvas, name, full, Sprites::White(), {8, 6, 24, 170});
   GameObject* panel = dim->gameObject();
-  Layout box;
-  box.size = {900, 1000};
-  box.position = {0, 40};
-  UIImage* card = MakeImage(panel, "Card", box, Sprites::Get("ui/panel"));
-  card->gameObject()->AddComponent<PopIn>();
-  card->gameObject()->AddComponent<CanvasGroup>();
-  Layout head;
-  head.anchor = {0.5f, 1};
-  head.position = {0, -120};
-  head.size = {860, 140};
-  MakeText(card->gameObject(), "Title", head, title, 96, {255, 214, 90, 255});
+  GameObject* card =
+      MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 40}, look.cardSize}, Sprites::Get("ui/panel"))
+          ->gameObject();
+  if (look.popIn) {
+    card->AddComponent<PopIn>();
+    card->AddComponent<CanvasGroup>();
+  }
+  MakeText(card, "Title", {{0.5f, 1}, {0, look.titleY}, look.titleSize}, title, look.titleFont,
+           {255, 214, 90, 255});
   panel->SetActive(false);
   return panel;
+}
+
+void AddSaveMeButtons(GameObject* card, const std::string& hint, const std::string& watchName,
+                      std::function<void()> watch, const std::string& closeName,
+                      std::function<void()> close) {
+  MakeText(card, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, hint, 46);
+  MakeButton(card, watchName, {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
+             "WATCH", std::move(watch), Sprites::Get("icon/video"));
+  MakeButton(card, closeName, {{0.5f, 0.5f}, {0, -260}, {480, 150}}, Sprites::Get("ui/button_grey"),
+             "NO THANKS", std::move(close));
 }
 
 void ScaleScreen::Apply() {

@@ -11,9 +11,22 @@
 /// The disc of every close button: the round button's picture is white, as is its cross.
 inline constexpr engine::Color32 CloseTint{232, 70, 58, 255};
 
-/// A hidden full-screen panel with a card and a title.
+/// How a panel's card looks; the defaults are the game scene's panels.
+struct PanelLook {
+  engine::Vec2 cardSize{900, 1000};
+  float titleY = -120; // canvas units from the card's top edge to the title's centre
+  engine::Vec2 titleSize{860, 140};
+  float titleFont = 96;
+  bool popIn = true; // the card pops in when shown and fades as one group
+};
+/// A hidden full-screen panel: a dimmed backdrop and a card ("Card") with a title.
 engine::GameObject* MakePanel(engine::GameObject* canvas, const std::string& name,
-                              const std::string& title);
+                              const std::string& title, const PanelLook& look = {});
+/// The save-me card's hint and its two buttons, named after the operations they call: the
+/// video offer and the refusal.
+void AddSaveMeButtons(engine::GameObject* card, const std::string& hint,
+                      const std::string& watchName, std::function<void()> watch,
+                      const std::string& closeName, std::function<void()> close);
 /// The pause card's three buttons, PauseResume, PauseReplay and PauseMenu, in the look every
 /// scene shares; each calls its handler.
 void AddPauseButtons(engine::GameObject* card, std::function<void()> resume,

@@ -117,11 +117,7 @@ void MenuManager::CloseUI() {
   if (Sound()) Sound()->BtnBack();
 }
 
-void MenuManager::StartScene(int sceneIndex) {
-  if (!loading) return;
-  if (auto* l = loading->GetComponent<Loading>()) l->scene = sceneIndex;
-  loading->SetActive(true);
-}
+void MenuManager::StartScene(int sceneIndex) { Loading::Open(loading, sceneIndex); }
 
 void MenuManager::Toast(const std::string& text) {
   EventsManage::GetInstance().TriigerEvent(EventsKey::GameMessgae, text);

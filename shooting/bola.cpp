@@ -1,7 +1,6 @@
 #include "shooting/bola.h"
 
 #include "core/global_variable.h"
-#include "core/product_config.h"
 #include "core/sound_manage.h"
 #include "court/ball.h"
 #include "court/court_fit.h"
@@ -11,7 +10,6 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/resources.h"
 #include "engine/time.h"
 #include "host/advertisement.h"
 #include "shooting/gm.h"
@@ -32,13 +30,7 @@ void Bola::Start() {
   const int own = GlobalVariable::currentPlayer->playerBallIndex;
   if (!isExist(std::to_string(own))) info.totalUseBall += '#' + std::to_string(own);
   const int b = GlobalVariable::trialBallIndex > 0 ? GlobalVariable::trialBallIndex : own;
-  const auto& balls = ProductConfig::Balls();
-  if (b >= 0 && b < int(balls.size()) && !balls[size_t(b)].effectName.empty()) {
-    ps = Resources::Instantiate("BallEffect/" + balls[size_t(b)].effectName, gameObject());
-    normal = Resources::Instantiate("BallEffect/Bola_normal", gameObject());
-    SetActiveIfAny(ps, false);
-    SetActiveIfAny(normal, false);
-  }
+  LoadBallEffects(gameObject(), b, ps, normal);
   isPerfect = true;
 }
 
@@ -84,20 +76,11 @@ void Bola::Basket(Collider2D& ring) {
   GM* gm = GM::gm;
   if (!gm) return;
   if (Sound()) Sound()->HitNet();
-  if (isPerfect) {
-    if (perfectIndex > 1) {
-      if (auto* anim = ring.gameObject()->GetComponentInParent<Animator>())
-        anim->SetTrigger("Terbakar");
-      if (Sound()) Sound()->BallBoom();
-    }
-    perfectIndex += 1;
-    if (normal && !normal->activeSelf()) normal->SetActive(true);
-    if (perfectIndex > 1 && ps && !ps->activeSelf()) ps->SetActive(true);
-  } else {
-    perfectIndex = 0;
-    SetActiveIfAny(ps, false);
-    SetActiveIfAny(normal, false);
-  }
+  StepPerfectChain(isPerfect, perfectIndex, ps, normal, [&ring] {
+    if (auto* anim = ring.gameObject()->GetComponentInParent<Animator>())
+      anim->SetTrigger("Terbakar");
+    if (Sound()) Sound()->BallBoom();
+  });
   const int points = isPerfect ? perfectIndex * 2 : 1;
   gm->UpScore(points, 0.5f);
   if (isPerfect) {

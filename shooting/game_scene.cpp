@@ -355,13 +355,9 @@ void BuildGameScene() {
 
   GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?");
   GameObject* saveCard = saveMe->Find("Card");
-  MakeText(saveCard, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, "Watch a video to keep playing",
-           46);
-  MakeButton(
-      saveCard, "WatchVideo", {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
-      "WATCH", [gm] { gm->WatchVideo(); }, Sprites::Get("icon/video"));
-  MakeButton(saveCard, "CancelSaveMe", {{0.5f, 0.5f}, {0, -260}, {480, 150}},
-             Sprites::Get("ui/button_grey"), "NO THANKS", [gm] { gm->CancelSaveMe(); });
+  AddSaveMeButtons(
+      saveCard, "Watch a video to keep playing", "WatchVideo", [gm] { gm->WatchVideo(); },
+      "CancelSaveMe", [gm] { gm->CancelSaveMe(); });
 
   GameObject* over = MakePanel(c, "gameOverPanel", "GAME OVER");
   GameObject* overCard = over->Find("Card");

@@ -296,11 +296,7 @@ void GM::GameOverReplay() {
   SceneManager::LoadScene("main");
 }
 
-void GM::OpenLoading(int sceneIndex) {
-  if (!loading) return;
-  if (auto* l = loading->GetComponent<Loading>()) l->scene = sceneIndex;
-  loading->SetActive(true);
-}
+void GM::OpenLoading(int sceneIndex) { Loading::Open(loading, sceneIndex); }
 
 void GM::GameOverMenu() {
   if (Sound()) Sound()->BtnClick();

@@ -76,14 +76,21 @@ grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml
 home=$tmp/home
 mkdir -p "$home"
 run=("$prefix/bin/hoophop" --headless --start game --autoplay --seconds 5 --summary)
+# A sanitizer build keeps its report settings, so a report still lands where scripts/sanitize
+# looks; LeakSanitizer cannot run under a tracer, so such a build is not traced.
+clean_env=(HOME="$home" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy)
+for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  [ -n "${!v:-}" ] && clean_env+=("$v=${!v}")
+done
 trace=()
-if command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
+if ldd "$prefix/bin/hoophop" | grep -q libasan; then
+  echo "a sanitizer build: the source tree check is left out"
+elif command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
   trace=(strace -f -qq -e "trace=open,openat,stat,newfstatat,access,execve" -o "$tmp/trace")
 else
   echo "strace cannot trace here: the source tree check is left out"
 fi
-summary=$(cd / && env -i HOME="$home" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy \
-  "${trace[@]}" "${run[@]}" 2>"$tmp/game.err" | tail -1) || fail "installed game: $(tail -3 "$tmp/game.err")"
+summary=$(cd / && env -i "${clean_env[@]}" "${trace[@]}" "${run[@]}" 2>"$tmp/game.err" | tail -1) || fail "installed game: $(tail -3 "$tmp/game.err")"
 echo "$summary" | grep -q '"scene":"main"' || fail "installed game summary: $summary"
 echo "$summary" | grep -Eq '"frames":(2[89][0-9]|3[0-9][0-9])' || fail "installed game frames: $summary"
 data=$home/.local/share/HoopHop/HoopHop
@@ -114,7 +121,6 @@ dpkg-deb -x "$deb" "$tmp/root"
 grep -q "^ExecStart=/usr/bin/hoophop_nameserver " "$tmp/root/usr/lib/systemd/system/hoophop-nameserver.service" ||
   fail "the package's unit does not name /usr/bin"
 [ "$("$tmp/root/usr/bin/hoophop" --version | head -1)" = "hoophop $version" ] || fail "the package's --version"
-(cd / && env -i HOME="$home" PATH=/usr/bin:/bin SDL_AUDIODRIVER=dummy "$tmp/root/usr/bin/hoophop" \
-  --headless --start game --autoplay --seconds 1 --summary 2>/dev/null | tail -1 | grep -q '"scene":"main"') ||
+(cd / && env -i "${clean_env[@]}" "$tmp/root/usr/bin/hoophop" --headless --start game --autoplay --seconds 1 --summary 2>/dev/null | tail -1 | grep -q '"scene":"main"') ||
   fail "the package's game does not play"
 echo "ok: $(du -k "$deb" | cut -f1) KiB package"
