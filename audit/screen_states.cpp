@@ -106,13 +106,13 @@ std::string NoticePath() { return Storage::DataDir() + "/" + platform::DesktopHo
 // The save every state starts from: a player with the widest name and the largest balance, the
 // first balls owned, today already counted.
 void SeedSave() {
-  auto player = std::make_shared<Player>();
-  player->playerName = WideName;
-  player->playerIcon = 5;
-  player->playerWhistle = Most;
-  player->playerBallIndex = 1;
-  player->playerWins = Most;
-  GameData::Set("Player", player);
+  Player player;
+  player.playerName = WideName;
+  player.playerIcon = 5;
+  player.playerWhistle = Most;
+  player.playerBallIndex = 1;
+  player.playerWins = Most;
+  GameData::Set("Player", std::make_shared<Player>(std::move(player)));
   GameData::Set("GameInfo", std::make_shared<GameInfoModel>());
   for (int i = 0; i < int(ProductConfig::Balls().size()); ++i)
     GameData::Remove("BALL_" + std::to_string(i));

@@ -159,7 +159,8 @@ const std::string& Storage::DataDir() {
                     "); progress is not saved this run");
     noDataDir = writesRefused = true;
     ReportSaveProblem();
-    dir = ".";
+    dir = '.'; // a char, not ".": GCC 12 at -O3 warns falsely about a string literal here (bug
+               // 105329)
   }
   return dir;
 }

@@ -276,7 +276,7 @@ Script::Step Script::Click(const ScriptCommand& cmd, Out& out) {
 }
 
 Script::Step Script::Key(const ScriptCommand& cmd, Out&) {
-  KeyCode k;
+  KeyCode k{};
   KeyByName(cmd.args[0], k);
   Input::InjectKey(k);
   return Step::Running;
