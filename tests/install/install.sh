@@ -83,7 +83,8 @@ for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
   [ -n "${!v:-}" ] && clean_env+=("$v=${!v}")
 done
 trace=()
-if ldd "$prefix/bin/hoophop" | grep -q libasan; then
+# GCC links the sanitizers' runtime as a library, clang into the program itself.
+if ldd "$prefix/bin/hoophop" | grep -q libasan || grep -qa __asan_init "$prefix/bin/hoophop"; then
   echo "a sanitizer build: the source tree check is left out"
 elif command -v strace >/dev/null && strace -f -qq -o /dev/null true 2>/dev/null; then
   trace=(strace -f -qq -e "trace=open,openat,stat,newfstatat,access,execve" -o "$tmp/trace")
