@@ -89,22 +89,6 @@ Rect InkRect(Text* t) {
           float(x1 + 1 - x0) * sx, float(y1 + 1 - y0) * sy};
 }
 
-// Where an image's picture sits in its rectangle (a kept aspect shrinks one side).
-Rect PictureRect(UIImage* img, Rect r) {
-  if (!img->preserveAspect || !img->sprite || img->sprite->height() <= 0 || r.height <= 0) return r;
-  const float aspect = float(img->sprite->width()) / float(img->sprite->height());
-  if (r.width / r.height > aspect) {
-    const float w = r.height * aspect;
-    r.x += (r.width - w) * 0.5f;
-    r.width = w;
-  } else {
-    const float h = r.width / aspect;
-    r.y += (r.height - h) * 0.5f;
-    r.height = h;
-  }
-  return r;
-}
-
 void CollectChildren(GameObject* o, float sf, std::vector<Shown>& out);
 
 void CollectShown(GameObject* o, float sf, std::vector<Shown>& out) {
@@ -196,7 +180,7 @@ float MeasuredContrast(const Shown& s, const Image& frame) {
   } else if (auto* img = dynamic_cast<UIImage*>(s.graphic)) {
     if (img->type != UIImage::Type::Simple || !img->sprite) return 0;
     tex = img->sprite->texture.get();
-    quad = PictureRect(img, img->rectTransform()->rect());
+    quad = img->PictureRect(img->rectTransform()->rect());
   }
   if (!tex || !tex->HasPixels() || quad.width <= 0 || quad.height <= 0) return 0;
   const Image& pic = tex->image();

@@ -275,20 +275,23 @@ size_t UIImage::MeshKey(const Rect& r, float sf) {
   return Mix(MixF(h, fillAmount), preserveAspect);
 }
 
-void UIImage::OnPopulateMesh(VertexHelper& vh, const Rect& r0) {
-  Rect r = r0;
-  if (preserveAspect && sprite && sprite->height() > 0 && r.height > 0) {
-    const float aspect = float(sprite->width()) / float(sprite->height());
-    if (r.width / r.height > aspect) {
-      const float w = r.height * aspect;
-      r.x += (r.width - w) * 0.5f;
-      r.width = w;
-    } else {
-      const float h = r.width / aspect;
-      r.y += (r.height - h) * 0.5f;
-      r.height = h;
-    }
+Rect UIImage::PictureRect(Rect r) const {
+  if (!preserveAspect || !sprite || sprite->height() <= 0 || r.height <= 0) return r;
+  const float aspect = float(sprite->width()) / float(sprite->height());
+  if (r.width / r.height > aspect) {
+    const float w = r.height * aspect;
+    r.x += (r.width - w) * 0.5f;
+    r.width = w;
+  } else {
+    const float h = r.width / aspect;
+    r.y += (r.height - h) * 0.5f;
+    r.height = h;
   }
+  return r;
+}
+
+void UIImage::OnPopulateMesh(VertexHelper& vh, const Rect& r0) {
+  const Rect r = PictureRect(r0);
   auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
     // uv v runs top to bottom in the texture, y runs up on the canvas
     const UIVertex q[4] = {{{x0, y0}, color, {u0, 1 - v0}},

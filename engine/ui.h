@@ -155,6 +155,9 @@ public:
   int fillOrigin = 0;      // 0: fills from the left/bottom, 1: from the right/top
   float fillAmount = 1.0f; // 0..1, for Filled
   bool preserveAspect = false;
+  /// Where the picture sits in the rectangle `r`: all of it, or centred on one side when the
+  /// aspect is kept.
+  Rect PictureRect(Rect r) const;
 
   /// Sizes the rectangle to the sprite's own pixel size.
   void SetNativeSize();
