@@ -104,6 +104,7 @@ struct RunState {
   std::unique_ptr<ReplayPlayer> player;     // --replay
   std::string replayDir;                    // the replay's own data folder, removed at the end
   std::string failure;                      // what ended the run badly, for its replay
+  bool replayDiffers = false;               // a hash, the end or the summary was not as recorded
   std::chrono::steady_clock::time_point started;
   FrameStats cpu;
   int exitCode = 0;
@@ -291,6 +292,7 @@ bool Frame() {
     if (!r.player->AfterFrame(message)) {
       std::fprintf(stderr, "%s\n", message.c_str());
       r.exitCode = 1;
+      r.replayDiffers = true;
       r.running = false;
     } else if (r.player->Over()) {
       r.running = false;
@@ -326,14 +328,15 @@ int Finish() {
   const nlohmann::json summary = Summary(r.cpu);
   if (r.player) {
     std::string message;
-    if (r.exitCode == 0 && !r.player->CheckEnd(summary, message)) {
+    if (!r.replayDiffers && !r.player->CheckEnd(summary, message)) {
       std::fprintf(stderr, "%s\n", message.c_str());
       r.exitCode = 1;
+      r.replayDiffers = true;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - r.started).count();
     std::fprintf(stderr, "replay: %lld frames in %.2f s, %d hashes checked, %s\n", Time::frameCount,
-                 seconds, r.player->hashesChecked(), r.exitCode == 0 ? "all equal" : "not equal");
+                 seconds, r.player->hashesChecked(), r.replayDiffers ? "not equal" : "all equal");
     if (const std::string ending = r.player->RecordedEnding(); !ending.empty())
       std::fprintf(stderr, "replay: %s\n", ending.c_str());
     r.player->End();

@@ -1,8 +1,8 @@
 #include "app/replay.h"
 
-#include "app/scenario.h"
 #include "hoophop_version.h"
 
+#include "app/scenario.h"
 #include "engine/device.h"
 #include "engine/http.h"
 #include "engine/input.h"
@@ -283,7 +283,12 @@ bool ReplayPlayer::AfterFrame(std::string& message) {
 bool ReplayPlayer::Over() const { return Time::frameCount >= lastFrame_; }
 
 bool ReplayPlayer::CheckEnd(const json& summary, std::string& message) const {
-  if (!replay_.end || Time::frameCount != replay_.end->frame) return true;
+  if (!replay_.end) return true; // cut off: played as far as it goes
+  if (Time::frameCount != replay_.end->frame) {
+    message = "replay: the run stopped at frame " + std::to_string(Time::frameCount) +
+              ", the recorded one at frame " + std::to_string(replay_.end->frame);
+    return false;
+  }
   if (replay_.end->hash && *replay_.end->hash != WorldHash()) {
     message = "replay: the world differs at the end, frame " + std::to_string(replay_.end->frame) +
               " (recorded " + replay::HashText(*replay_.end->hash) + ", replayed " +
@@ -301,7 +306,7 @@ bool ReplayPlayer::CheckEnd(const json& summary, std::string& message) const {
 
 std::string ReplayPlayer::RecordedEnding() const {
   if (!replay_.end) return "the recording stops at frame " + std::to_string(lastFrame_);
-  if (replay_.end->status == 0) return "";
+  if (replay_.end->status == 0 && replay_.end->reason.empty()) return "";
   return "the recorded run ended with status " + std::to_string(replay_.end->status) +
          (replay_.end->reason.empty() ? "" : ": " + replay_.end->reason);
 }
@@ -346,7 +351,8 @@ std::string WriteInto(const std::string& dir, const std::string& text) {
   // The last few are kept: the names sort by time.
   std::vector<fs::path> kept;
   for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (entry.path().extension() == ".jsonl" && entry.path().filename().string().rfind("replay-", 0) == 0)
+    if (entry.path().extension() == ".jsonl" &&
+        entry.path().filename().string().rfind("replay-", 0) == 0)
       kept.push_back(entry.path());
   std::sort(kept.begin(), kept.end());
   for (size_t i = 0; i + KeptReplays < kept.size(); ++i)

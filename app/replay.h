@@ -63,7 +63,7 @@ public:
 
 private:
   replay::Replay replay_;
-  size_t next_ = 0; // the next event to play
+  size_t next_ = 0;                                    // the next event to play
   std::vector<std::pair<long long, uint64_t>> hashes_; // frame, hash
   size_t nextHash_ = 0;
   int checked_ = 0;

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <set>
 
-using nlohmann::json;
 using engine::InputEvent;
 using engine::KeyCode;
 using engine::PointerKind;
+using nlohmann::json;
 
 namespace app::replay {
 namespace {
@@ -291,8 +291,8 @@ bool ReadLine(const json& j, size_t index, Replay& out, std::set<std::string>& n
   long long frame = 0;
   if (!f.Whole("f", frame, 0LL, MaxFrame)) return false;
   const long long last = out.events.empty() ? 0 : out.events.back().frame;
-  if (frame < last) return f.Fail("frame " + std::to_string(frame) + " comes after frame " +
-                                  std::to_string(last));
+  if (frame < last)
+    return f.Fail("frame " + std::to_string(frame) + " comes after frame " + std::to_string(last));
   if (j.contains("end")) {
     End end;
     if (!ReadEnd(j, frame, end, error)) return false;

@@ -33,10 +33,10 @@
 namespace app::replay {
 
 inline constexpr int FormatVersion = 1;
-inline constexpr size_t MaxFileBytes = size_t(64) << 20;  // a whole replay
-inline constexpr size_t MaxLineBytes = size_t(8) << 20;   // one line (a save file, base64)
-inline constexpr size_t MaxSavedBytes = size_t(4) << 20;  // one file of the starting save
-inline constexpr size_t MaxTextBytes = 4096;              // typed text, a log reason
+inline constexpr size_t MaxFileBytes = size_t(64) << 20;   // a whole replay
+inline constexpr size_t MaxLineBytes = size_t(8) << 20;    // one line (a save file, base64)
+inline constexpr size_t MaxSavedBytes = size_t(4) << 20;   // one file of the starting save
+inline constexpr size_t MaxTextBytes = 4096;               // typed text, a log reason
 inline constexpr long long MaxFrame = 60LL * 60 * 60 * 24; // a day of play
 inline constexpr long long HashEvery = 60;                 // frames between two world hashes
 

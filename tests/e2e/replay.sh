@@ -182,6 +182,38 @@ else
   echo "window game: skipped (no Xvfb or xdotool; scripts/setup installs them)"
 fi
 
+# A failure injected into the soak (an expectation that cannot hold) leaves a replay that
+# reproduces it: the same failure at the same frame, every hash on the way equal.
+SOAK_INJECT="expect scene challenge" SOAK_REPLAYS="$dir/kept" \
+  bash "$(dirname "$0")/soak.sh" "$bin" 1 >"$dir/soak.out" 2>&1 && fail "the injected failure passed"
+kept=$(sed -n 's/^replay kept: \(.*\) (play it with --replay)$/\1/p' "$dir/soak.out" | head -1)
+[ -f "$kept" ] || fail "the failed soak kept no replay: $(tail -3 "$dir/soak.out")"
+"$bin" --headless --replay "$kept" >/dev/null 2>"$dir/kept.err"
+rc=$?
+[ $rc = 1 ] || fail "the soak's replay exited $rc, not 1 as the soak did"
+grep -q "^hoophop: script line [0-9]*: expected scene challenge, found lobby" "$dir/kept.err" &&
+  grep -q "hashes checked, all equal" "$dir/kept.err" &&
+  grep -q "^replay: the recorded run ended with status 1: script line [0-9]*: expected scene chal" \
+    "$dir/kept.err" ||
+  fail "the soak's replay did not reproduce it: $(grep '^replay\|^hoophop' "$dir/kept.err")"
+echo "injected soak failure: reproduced ($(grep -o '[0-9]* frames' "$dir/kept.err"))"
+
+# An engine error line keeps the replay too, named in the log's last line; the last five stay.
+printf 'wait 0.2\nscreenshot %s/no/such/folder/shot.png\nwait 0.2\nquit\n' "$dir" >"$dir/error.txt"
+for i in 1 2 3 4 5 6; do
+  "$bin" --headless --data-dir "$dir/errors" --seed $i --start game --script "$dir/error.txt" \
+    >/dev/null 2>"$dir/error.err" || fail "error run: $(tail -3 "$dir/error.err")"
+done
+last=$(tail -1 "$dir/errors/hoophop.log")
+case "$last" in *"Replay of this run kept in $dir/errors/replays/replay-"*.jsonl) ;;
+  *) fail "the log's last line names no replay: $last" ;; esac
+[ "$(ls "$dir/errors/replays" | wc -l)" = 5 ] || fail "kept: $(ls "$dir/errors/replays")"
+[ -f "${last##* kept in }" ] || fail "the replay named is not there: $last"
+"$bin" --headless --replay "${last##* kept in }" >/dev/null 2>"$dir/error.replay.err" ||
+  fail "the error run's replay: $(grep '^replay' "$dir/error.replay.err")"
+grep -q '^replay: the recorded run ended with status 0: Cannot write the screenshot' \
+  "$dir/error.replay.err" || fail "no reason told: $(grep '^replay' "$dir/error.replay.err")"
+
 # A replay is outside input: a broken one is refused with the line and the reason.
 printf '{"replay":1,"version":"x"}\n' >"$dir/broken.jsonl"
 "$bin" --headless --replay "$dir/broken.jsonl" >/dev/null 2>"$dir/broken.err"
