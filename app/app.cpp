@@ -309,6 +309,10 @@ bool Frame() {
 
 std::string SummaryText() { return run ? Summary(run->cpu).dump() : "{}"; }
 
+std::string ReplayText() {
+  return run && run->recorder ? run->recorder->TextEndingNow(Summary(run->cpu)) : "";
+}
+
 // The first error line of the run, for the replay's reason.
 std::string FirstErrorLine() {
   for (const LogLine& line : Debug::Lines())

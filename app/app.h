@@ -46,5 +46,7 @@ void RestartFrameClock();
 int Finish();
 /// The summary's object (--summary) of this moment, as one line of JSON.
 std::string SummaryText();
+/// The replay of the run up to this moment, ending here (empty for a replay or the audit).
+std::string ReplayText();
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/reachability.h"
 #include "engine/storage.h"
 #include "engine/time.h"
 
@@ -73,9 +74,11 @@ void ReplayRecorder::Begin(const Options& o) {
   h.size = std::to_string(o.width) + "x" + std::to_string(o.height);
   h.start = StartName(o);
   h.seed = o.seed;
-  h.date = o.date;
+  // A run that reads the clock's date and the machine's network is replayed on what they
+  // were at its start.
+  h.date = o.date.empty() ? Device::ClockDate() : o.date;
   h.adsOn = o.adsOn;
-  h.networkOn = o.networkOn;
+  h.networkOn = o.networkSet ? o.networkOn : Reachability::IsReachable();
   h.nameService = o.nameService;
   h.pointer = Input::pointerKind();
   h.autoplay = o.autoplay;
@@ -157,6 +160,14 @@ void ReplayRecorder::End(int status, bool closed, const std::string& reason, con
   end.summary = ComparableSummary(summary);
   full_ = false; // the end line always goes in: the room was kept for it
   Add(replay::EndLine(end));
+}
+
+std::string ReplayRecorder::TextEndingNow(const json& summary) const {
+  replay::End end;
+  end.frame = Time::frameCount;
+  end.hash = WorldHash();
+  end.summary = ComparableSummary(summary);
+  return text_ + replay::EndLine(end) + "\n";
 }
 
 // --- replaying ---

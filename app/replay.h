@@ -27,6 +27,8 @@ public:
   /// The last line, and the hooks let go.
   void End(int status, bool closed, const std::string& reason, const nlohmann::json& summary);
   const std::string& Text() const { return text_; }
+  /// The recording so far with an end line for this moment, as a replay taken mid-run.
+  std::string TextEndingNow(const nlohmann::json& summary) const;
 
 private:
   void Add(const std::string& line);
