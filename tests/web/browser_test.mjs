@@ -705,8 +705,11 @@ describe('offline, and on a phone\'s network', { concurrency: false }, () => {
       await tab.page.waitForFunction(() => navigator.serviceWorker?.controller != null, { timeout: 30000, polling: 100 });
       await own.close();
       await tab.load(pageUrl(own.url, GameSize, { start: 'game', autoplay: '1' }));
-      const s = await tab.waitForSummary((s) => s.scene === 'main' && s.frames > 120, SceneChangeTimeout, 'the game did not play offline');
-      assert.equal(s.scene, 'main');
+      await tab.waitForSummary((s) => s.scene === 'main' && s.frames > 120, SceneChangeTimeout, 'the game did not start offline');
+      // the bot plays it to the end, as a player would on the train
+      const s = await tab.waitForSummary((s) => s.isGameOver, GameOverTimeout, 'the game did not end offline');
+      figures['after one visit, with the server gone'] = `a game played to its end: score ${s.score}, ${s.frames} frames`;
+      assertNoPageErrors(tab);
     } finally {
       await tab.close();
       await own.close().catch(() => {});
