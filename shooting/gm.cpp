@@ -15,9 +15,9 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween_targets.h"
-#include "host/event_listener.h"
 #include "host/function_interface.h"
 #include "hud/loading.h"
+#include "hud/scene_common.h"
 #include "hud/tips.h"
 #include "persistence/game_data.h"
 #include "shooting/bola.h"
@@ -67,13 +67,11 @@ void GM::ScreenScale() {
 
 void GM::Awake() {
   ScreenScale();
-  EventListener::SetVideoReward("Game", this, [this] { SaveMeCallBack(); });
-  SceneFacts::Publish("main", this);
+  scenes::JoinScene(this, "main", "Game", &GM::SaveMeCallBack);
 }
 
 void GM::OnDestroy() {
-  EventListener::ClearVideoReward("Game", this);
-  SceneFacts::Withdraw(this);
+  scenes::LeaveScene(this, "Game");
   if (gm == this) gm = nullptr;
 }
 
