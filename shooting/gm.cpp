@@ -41,15 +41,10 @@ void SaveRecords() {
 
 // ---------------------------------------------------------------- screen fit
 
-void GM::ShapeValues(float r, float& block, float& bg) {
-  const CourtShape shape = ShapeOfScreen(r);
-  block = shape.hoopX;
-  bg = shape.bgScaleX;
-}
-
 void GM::GetBgScale() {
-  const float r = float(Screen::width) / float(Screen::height);
-  ShapeValues(r, blockScaleXValue, bgScaleXValue);
+  const CourtShape shape = ShapeOfScreen(float(Screen::width) / float(Screen::height));
+  blockScaleXValue = shape.hoopX;
+  bgScaleXValue = shape.bgScaleX;
 }
 
 void GM::ScreenScale() {
