@@ -1,9 +1,11 @@
 // The single game: screen fit, clock, hoops, scoring, taps, wrap-around, perfect chains, the end.
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "court/court_fit.h"
 #include "engine/animator.h"
 #include "engine/device.h"
 #include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "shooting/bola.h"
@@ -36,6 +38,35 @@ TEST(ScreenShape, ChoosesHoopDistanceAndBackgroundWidth) {
     GM::ShapeValues(c.w / c.h, block, bg);
     EXPECT_FLOAT_EQ(block, c.block) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(bg, c.bg) << c.w << "x" << c.h;
+  }
+}
+
+// The background keeps the table's width where that covers the view, and is widened where a
+// row leaves the camera's plain colour showing at the sides.
+TEST(ScreenShape, TheBackgroundCoversTheViewAtEveryRow) {
+  Harness game;
+  GameObject* bg = GameObject::Create("GameBg");
+  auto* look = bg->AddComponent<SpriteRenderer>();
+  look->sprite = Sprites::Get("court/background");
+  ASSERT_TRUE(look->sprite && look->sprite->height() > 0);
+  const float pictureRatio = float(look->sprite->width()) / float(look->sprite->height());
+  struct Case {
+    float w, h;
+    bool kept; // the table's own width covers
+  } cases[] = {{1080, 1920, true},  {1536, 2048, true}, {1000, 2000, true},  {450, 1000, true},
+               {1000, 1600, false}, {680, 1000, false}, {1080, 1620, false}, {608, 1080, false}};
+  for (const Case& c : cases) {
+    float block = 0, table = 0;
+    GM::ShapeValues(c.w / c.h, block, table);
+    ScaleBackground(bg, table, c.w / c.h);
+    const Vec3 scale = bg->transform().localScale();
+    EXPECT_FLOAT_EQ(scale.y, 0.3f);
+    // The picture's shape on screen, against the view's.
+    EXPECT_GE(pictureRatio * scale.x / scale.y, c.w / c.h) << c.w << "x" << c.h;
+    if (c.kept)
+      EXPECT_FLOAT_EQ(scale.x, table) << c.w << "x" << c.h;
+    else
+      EXPECT_LT(scale.x, table * 1.1f) << c.w << "x" << c.h;
   }
 }
 
