@@ -34,8 +34,8 @@ TEST(ScreenShape, ChoosesHoopDistanceAndBackgroundWidth) {
       {1920, 1080, 0.346f, 0.3f}, // landscape
   };
   for (const Case& c : cases) {
-    float block = 0, bg = 0;
-    GM::ShapeValues(c.w / c.h, block, bg);
+    const CourtShape shape = ShapeOfScreen(c.w / c.h);
+    const float block = shape.hoopX, bg = shape.bgScaleX;
     EXPECT_FLOAT_EQ(block, c.block) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(bg, c.bg) << c.w << "x" << c.h;
   }
