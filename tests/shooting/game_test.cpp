@@ -56,8 +56,7 @@ TEST(ScreenShape, TheBackgroundCoversTheViewAtEveryRow) {
   } cases[] = {{1080, 1920, true},  {1536, 2048, true}, {1000, 2000, true},  {450, 1000, true},
                {1000, 1600, false}, {680, 1000, false}, {1080, 1620, false}, {608, 1080, false}};
   for (const Case& c : cases) {
-    float block = 0, table = 0;
-    GM::ShapeValues(c.w / c.h, block, table);
+    const float table = ShapeOfScreen(c.w / c.h).bgScaleX;
     ScaleBackground(bg, table, c.w / c.h);
     const Vec3 scale = bg->transform().localScale();
     EXPECT_FLOAT_EQ(scale.y, 0.3f);
