@@ -2,6 +2,7 @@
 // transforms of the object tree and of the canvas.
 #pragma once
 
+#include "engine/portable_trig.h"
 #include "engine/vec.h"
 
 #include <cmath>
@@ -20,9 +21,14 @@ struct Affine2D {
     const float cs = std::cos(r), sn = std::sin(r);
     return {cs, sn, -sn, cs, 0, 0};
   }
+  static Affine2D Rotate(SinCos r) { return {r.cos, r.sin, -r.sin, r.cos, 0, 0}; }
   /// Translation, then rotation, then scale applied to a point: T * R * S.
   static Affine2D TRS(Vec2 t, float degrees, Vec2 s) {
     return Translate(t.x, t.y) * RotateDegrees(degrees) * Scale(s.x, s.y);
+  }
+  /// TRS with the sine and cosine every build computes alike (for what feeds the physics).
+  static Affine2D PortableTRS(Vec2 t, float degrees, Vec2 s) {
+    return Translate(t.x, t.y) * Rotate(PortableSinCosDegrees(degrees)) * Scale(s.x, s.y);
   }
 
   friend Affine2D operator*(const Affine2D& m, const Affine2D& n) {

@@ -84,6 +84,15 @@ Vec3 Transform::position() const {
   return {p.x, p.y, z};
 }
 
+Vec2 Transform::physicsPosition() const {
+  Vec2 p{0, 0};
+  for (const Transform* t = this; t; t = t->parent_)
+    p = Affine2D::PortableTRS(t->localPosition_.xy(), t->localRotation_,
+                              {t->localScale_.x, t->localScale_.y})
+            .Apply(p);
+  return p;
+}
+
 void Transform::SetPosition(Vec3 world) {
   if (!parent_) {
     SetLocalPosition(world);

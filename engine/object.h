@@ -86,6 +86,9 @@ public:
   float rotation() const; // world rotation about z, degrees
   void SetRotation(float degrees);
   Vec2 lossyScale() const;
+  /// The world position as the physics world gets it: the same bits on every build, where
+  /// position() may differ in the last bit under a rotated parent.
+  Vec2 physicsPosition() const;
 
   Affine2D LocalMatrix() const;
   Affine2D LocalToWorld() const;

@@ -58,8 +58,7 @@ bool Simulated(const Component* c) {
 }
 
 PhysicsHandle MakeBody(BodyType type, const Transform& t) {
-  const Vec3 p = t.position();
-  return B::CreateBody(type, ToB2(p.xy()), t.rotation() * DegToRad);
+  return B::CreateBody(type, ToB2(t.physicsPosition()), t.rotation() * DegToRad);
 }
 
 void ApplyMass(PhysicsHandle body, float mass) {
@@ -233,7 +232,7 @@ void Physics2D::SyncBeforeStep() {
     // something outside physics moved them.
     if (rb->bodyType == BodyType::Kinematic || rb->transform().version() != rb->syncedVersion_ ||
         (sim && !rb->wasSimulated_)) {
-      B::SetTransform(body, ToB2(rb->transform().position().xy()),
+      B::SetTransform(body, ToB2(rb->transform().physicsPosition()),
                       rb->transform().rotation() * DegToRad);
       rb->syncedVersion_ = rb->transform().version();
     }
@@ -265,7 +264,7 @@ void Physics2D::SyncBeforeStep() {
       if (!body) {
         c->ownBody_ = MakeBody(BodyType::Static, c->transform());
         body = c->ownBody_;
-        c->syncedPos_ = c->transform().position().xy();
+        c->syncedPos_ = c->transform().physicsPosition();
         c->syncedRot_ = c->transform().rotation();
       }
       c->BuildFixtures(body, scale);
@@ -275,7 +274,7 @@ void Physics2D::SyncBeforeStep() {
     }
     // A static collider of its own follows its object when the object (or a parent) moves.
     if (c->built_ && c->ownBody_) {
-      const Vec2 pos = c->transform().position().xy();
+      const Vec2 pos = c->transform().physicsPosition();
       const float rot = c->transform().rotation();
       if (!(pos == c->syncedPos_) || rot != c->syncedRot_) {
         B::SetTransform(c->ownBody_, ToB2(pos), rot * DegToRad);

@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/physics.h"
+#include "engine/portable_trig.h"
 #include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -10,6 +11,7 @@
 #include "engine/world.h"
 #include "tests/support/error_lines.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -316,6 +318,28 @@ TEST_F(EngineTest, AsyncLoadWaitsAtNinetyPercentUntilActivationIsAllowed) {
   Frame();
   EXPECT_EQ(SceneManager::ActiveSceneName(), "second");
   SceneManager::Reset();
+}
+
+// The physics side's own sine and cosine: near the library's everywhere, exact on the quarter
+// turns, and no value at all from an angle that is none.
+TEST(PortableSinCos, AgreesWithTheLibraryAndIsExactOnQuarterTurns) {
+  for (float deg = -1080; deg <= 1080; deg += 0.37f) {
+    const SinCos r = PortableSinCosDegrees(deg);
+    const double rad = double(deg) * 3.14159265358979323846 / 180.0;
+    EXPECT_NEAR(r.sin, std::sin(rad), 1.2e-7) << deg;
+    EXPECT_NEAR(r.cos, std::cos(rad), 1.2e-7) << deg;
+  }
+  struct Case {
+    float degrees, sin, cos;
+  };
+  for (const Case c : {Case{0, 0, 1}, Case{90, 1, 0}, Case{180, 0, -1}, Case{-90, -1, 0},
+                       Case{270, -1, 0}, Case{450, 1, 0}, Case{-360, 0, 1}}) {
+    const SinCos r = PortableSinCosDegrees(c.degrees);
+    EXPECT_EQ(r.sin, c.sin) << c.degrees;
+    EXPECT_EQ(r.cos, c.cos) << c.degrees;
+  }
+  for (const float none : {INFINITY, -INFINITY, NAN})
+    EXPECT_TRUE(std::isnan(PortableSinCosDegrees(none).sin));
 }
 
 } // namespace

@@ -718,10 +718,9 @@ describe('replays between the desktop and the page', { concurrency: false }, () 
     if (dir) await rm(dir, { recursive: true, force: true });
   });
 
-  // The line level (challenge=5) is left out: its swinging line turns bodies through each build's
-  // own sine and cosine (glibc's on the desktop, the browser's libc and box2d-wasm on the page),
-  // which differ in the last bit now and then, so its hashes part after a few seconds.
-  for (const start of ['game', 'battle', 'challenge=1', 'challenge=3', 'challenge=4']) {
+  // challenge=5 is the line level: its swinging line carries the ball's body through a rotated
+  // parent, where the two builds' own sine and cosine would part in the last bit.
+  for (const start of ['game', 'battle', 'challenge=1', 'challenge=3', 'challenge=4', 'challenge=5']) {
     test(`a ${start} recorded on the desktop replays on the page with every hash equal`, async () => {
       const file = join(dir, `${start}.jsonl`);
       const rec = await runDesktopBin(['--headless', '--size', GameSize, '--data-dir', join(dir, start), '--seed', '9',
