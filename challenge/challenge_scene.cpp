@@ -73,6 +73,7 @@ constexpr Vec2 BallShadowSize{0.33f, 0.1f};
 constexpr float ShadowMaxMag = 4.8f; // how far up the shadow still shows the ball
 constexpr float RopeWidth = 0.025f;
 constexpr float PinSize = 0.12f;
+constexpr float PinMargin = 0.04f; // kept between the pin and the edge of the view
 constexpr float PickupIconSize = 0.26f;
 constexpr float PickupBob = 0.05f; // how far a pickup bobs up
 
@@ -264,10 +265,17 @@ BolaChallenge* MakePlayerBall(const CourtFit& fit) {
   return bola;
 }
 
+// Where the line hangs from. Upside down the camera moves down to keep the floor clear of the
+// counters, and on a wide screen that can take the top of the court out of view: the pivot then
+// comes down with it, so the pin and the whole rope stay on screen.
+float LinePivotFor(const CourtFit& fit, float cameraY) {
+  return std::min(LinePivotY, cameraY + fit.halfHeight - PinSize * 0.5f - PinMargin);
+}
+
 // The swinging line, hidden until a line level; its pivot is the top of the rope.
-GameObject* MakeLine() {
+GameObject* MakeLine(float pivotY) {
   GameObject* lineObj = GameObject::Create("Line");
-  lineObj->transform().SetPosition({0, LinePivotY, 0});
+  lineObj->transform().SetPosition({0, pivotY, 0});
   MakeSprite(lineObj, "Rope", "ui/white", {RopeWidth, LineLength}, CourtOrder::Line,
              {0, -LineLength * 0.5f, 0})
       ->GetComponent<SpriteRenderer>()
@@ -470,7 +478,7 @@ void BuildChallengeScene() {
   GameObject* obstacle = MakeObstacle();
   GameObject* burst = MakePerfectBurst(Scale, CourtOrder::Burst);
   BolaChallenge* bola = MakePlayerBall(fit);
-  GameObject* line = MakeLine();
+  GameObject* line = MakeLine(LinePivotFor(fit, cameraY));
   const ChallengeHud hud = MakeChallengeHud(c, row);
   bola->perfectObj = burst;
   bola->perfectTxt = hud.perfectLine;

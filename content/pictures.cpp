@@ -44,7 +44,7 @@ Table_ BuildTable() {
   add("ui/panel", MakePanel);
   // Deep enough that a white icon or label reads on them (3:1 and more).
   const std::pair<const char*, uint32_t> buttons[] = {{"green", 0x1B8E46},
-                                                      {"orange", 0xD9650F},
+                                                      {"orange", 0xC8560C},
                                                       {"blue", 0x3A7BE8},
                                                       {"red", 0xE8463A},
                                                       {"grey", 0xA6AEC0}};
