@@ -98,10 +98,16 @@ constexpr float CounterTextBesideIcon = 60; // the text's x when the counter has
 constexpr Vec2 CounterTextSize{560, 130};
 constexpr float CounterFont = 80;
 constexpr float ScoreFont = 130;
+// In a line level the baskets and the lives share the row, each text in a box of its own that
+// ends where the next thing starts, so the largest counts shrink rather than run under the ball:
+// baskets from -380 (clear of the pause button) to 110, the ball 140 to 240, the lives from 250
+// to 510, written from the ball outwards.
+constexpr Vec2 ShotsBesideLives{-135, -160};
+constexpr Vec2 ShotsTextBesideLives{490, 130};
 constexpr Vec2 LivesAt{330, -160};
-constexpr Vec2 LivesTextAt{-30, 0};
-constexpr Vec2 LivesTextSize{200, 130};
-constexpr Vec2 ShotsBesideLives{-120, -160};
+constexpr Vec2 LivesIconAt{-140, 0};
+constexpr Vec2 LivesTextAt{50, 0};
+constexpr Vec2 LivesTextSize{260, 130};
 // Over the court: the perfect line high up, the cheer picture above the middle.
 constexpr Layout PerfectLineAt{{0.5f, 0.5f}, {0, 560}, {900, 120}};
 constexpr float PerfectLineFont = 84;
@@ -331,8 +337,13 @@ void MakeCounters(GameObject* c, bool lineLevel, ChallengeHud& out) {
   out.lives = MakeCounter(c, "ballLife", "ballLifeText", LivesAt, "ball/0", out.lifeGroup);
   out.lives->gameObject()->GetComponent<RectTransform>()->sizeDelta = LivesTextSize;
   out.lives->gameObject()->GetComponent<RectTransform>()->anchoredPosition = LivesTextAt;
+  out.lives->alignment = TextAnchor::MiddleLeft;
+  out.lifeGroup->Find("Icon")->GetComponent<RectTransform>()->anchoredPosition = LivesIconAt;
   // The basket counter moves aside for the lives in a line level.
-  if (lineLevel) out.shootGroup->GetComponent<RectTransform>()->anchoredPosition = ShotsBesideLives;
+  if (lineLevel) {
+    out.shootGroup->GetComponent<RectTransform>()->anchoredPosition = ShotsBesideLives;
+    out.shots->gameObject()->GetComponent<RectTransform>()->sizeDelta = ShotsTextBesideLives;
+  }
 }
 
 // The display over the court: the level's title, the clock, the counters, the perfect line,
