@@ -24,7 +24,8 @@ struct TextureUse {
 /// entry)`, which fills the device's own fields from the pixels (false: no copy, nothing drawn).
 /// Once the copy exists the picture's pixels go if `releasePixels` (nothing reads them back),
 /// counted into `releasedBytes`. Pixels being made again on a worker give null unless `wait`:
-/// that frame draws without the picture rather than waiting for it.
+/// that frame draws without the picture rather than waiting for it. A picture's first pixels
+/// are always waited for (made ahead, they are normally ready), so no scene shows half drawn.
 template <class Entry, class Make>
 Entry* FindOrUpload(std::unordered_map<uint64_t, Entry>& cache, const Texture& tex, long long frame,
                     bool releasePixels, bool wait, Make&& make, size_t* releasedBytes = nullptr) {
@@ -32,7 +33,7 @@ Entry* FindOrUpload(std::unordered_map<uint64_t, Entry>& cache, const Texture& t
     it->second.lastFrame = frame;
     return &it->second;
   }
-  if (!wait && !tex.PixelsReady()) return nullptr;
+  if (!wait && tex.EverMade() && !tex.PixelsReady()) return nullptr;
   const Image& img = tex.image();
   if (img.Empty()) return nullptr;
   Entry entry{};
