@@ -18,22 +18,44 @@ namespace {
 
 std::atomic<uint64_t> nextId{1};
 
+using Clock = std::chrono::steady_clock;
+
+// Pixels made ahead and not yet taken by the sprite that shows them (being made, or waiting for
+// their first draw), bytes. Workers start no picture that would take it past AheadBytes.
+constexpr long long AheadBytes = Sprites::AheadBytes;
+std::atomic<long long> aheadInUse{0};
+
 // A picture made ahead: whichever thread comes first makes it, any other waits for it.
 struct Job {
   Sprites::Factory factory;
+  long long bytes = 0; // its pixels, counted into aheadInUse while a worker's are held
   std::once_flag once;
   Image image;
-  std::atomic<bool> done{false};
+  std::atomic<bool> done{false}, counted{false};
+  Clock::time_point doneAt;
+  ~Job() { Uncount(); }
   void Run() {
     // A maker that throws leaves an empty picture (drawn as nothing), not a dead worker.
     std::call_once(once, [this] {
       if (factory) Guarded("Making", "a picture", [this] { image = factory(); });
+      doneAt = Clock::now();
       done = true;
     });
   }
+  void Count() {
+    if (!counted.exchange(true)) aheadInUse += bytes;
+  }
+  void Uncount() {
+    if (counted.exchange(false)) aheadInUse -= bytes;
+  }
+  // The pixels, for the one sprite that shows them.
+  Image Take() {
+    Run();
+    Image taken = std::move(image);
+    Uncount();
+    return taken;
+  }
 };
-
-using Clock = std::chrono::steady_clock;
 
 struct Entry {
   Sprites::Factory factory;
@@ -47,10 +69,12 @@ struct Entry {
 
 // Pictures lined up to be made ahead. Workers take them from the front, one posted task per
 // picture, so the pool's few threads share them with the sounds; where there are no threads
-// WarmStep takes them on the main thread.
+// WarmStep takes them on the main thread. A picture that would go over the bytes allowed waits
+// until some are taken or let go (Resume, each frame).
 struct Queue {
   std::mutex lock;
   std::deque<std::shared_ptr<Job>> jobs;
+  bool held = false; // a task found the next picture over the bytes allowed
 
   void Push(std::shared_ptr<Job> job) {
     {
@@ -64,12 +88,35 @@ struct Queue {
     std::shared_ptr<Job> job;
     {
       std::lock_guard<std::mutex> hold(lock);
+      // A picture taken already (its sprite was drawn first) is left out.
+      while (!jobs.empty() && jobs.front()->done)
+        jobs.pop_front();
       if (jobs.empty()) return false;
+      const long long inUse = aheadInUse;
+      if (inUse > 0 && inUse + jobs.front()->bytes > AheadBytes) {
+        held = true;
+        return false;
+      }
       job = std::move(jobs.front());
       jobs.pop_front();
+      job->Count();
     }
     job->Run();
     return true;
+  }
+  // Starts the pictures held back once there is room for the next one.
+  void Resume() {
+    size_t waiting = 0;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (!held || jobs.empty()) return;
+      const long long inUse = aheadInUse;
+      if (inUse > 0 && inUse + jobs.front()->bytes > AheadBytes) return;
+      held = false;
+      waiting = jobs.size();
+    }
+    for (size_t i = 0; i < waiting; ++i)
+      Threads::Post([this] { RunNext(); });
   }
   bool Empty() {
     std::lock_guard<std::mutex> hold(lock);
@@ -79,6 +126,7 @@ struct Queue {
   void Drop() {
     std::lock_guard<std::mutex> hold(lock);
     jobs.clear();
+    held = false;
   }
 };
 
@@ -98,18 +146,19 @@ struct TextureAccess {
   // The sprite's first pixels come from the job: made by a worker, or here if none took it.
   static void TakeFirstFrom(Entry& e, std::shared_ptr<Job> job) {
     e.ahead = job;
-    e.sprite->texture->first_ = [job] {
-      job->Run();
-      return std::move(job->image);
-    };
+    e.sprite->texture->first_ = [job] { return job->Take(); };
   }
-  // Made ahead and still not drawn: those pixels go, and the picture is made again when needed.
-  // A job not done yet is left to finish. The bytes let go.
-  static size_t DropMadeAhead(Entry& e) {
+  // Made ahead before `before` and still not drawn: those pixels go, and the picture counts as
+  // one let go, made again on a worker when next drawn. A job not done yet is left to finish.
+  // The bytes let go.
+  static size_t DropMadeAhead(Entry& e, Clock::time_point before) {
     const Texture* t = e.sprite->texture.get();
-    if (!e.ahead || !t->first_ || !e.ahead->done) return 0;
+    if (!e.ahead || !t->first_ || !e.ahead->done || e.ahead->doneAt > before) return 0;
     const size_t bytes = e.ahead->image.rgba.size();
     t->first_ = nullptr;
+    t->everMade_ = true;
+    e.ahead->image = Image{};
+    e.ahead->Uncount();
     e.ahead.reset();
     return bytes;
   }
@@ -124,6 +173,7 @@ void LineUp(Entry& e) {
   const Texture* t = e.sprite ? e.sprite->texture.get() : nullptr;
   if (e.sprite && (!t || t->EverMade() || t->HasPixels() || !t->CanRemake())) return;
   auto job = std::make_shared<Job>();
+  job->bytes = 4LL * (t ? t->width() * t->height() : e.width * e.height);
   // A sprite added made-to-order (no factory of its own) is made ahead by its texture's maker.
   job->factory = e.factory ? e.factory : t ? TextureAccess::MakerOf(*t) : Sprites::Factory{};
   if (!job->factory) return;
@@ -293,7 +343,11 @@ void Sprites::MakeAhead(bool on) {
 }
 
 void Sprites::WarmStep(double budgetSeconds) {
-  if (Threads::Available() || reg.queue.Empty()) return;
+  if (Threads::Available()) {
+    reg.queue.Resume();
+    return;
+  }
+  if (reg.queue.Empty()) return;
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(budgetSeconds));
   // One at least, so warming always ends.
@@ -313,12 +367,12 @@ size_t Sprites::ReleaseUnshown(double seconds) {
   size_t bytes = 0;
   for (auto& [name, e] : reg.entries) {
     const Texture* t = e.sprite ? e.sprite->texture.get() : nullptr;
-    if (!t || !t->CanRemake() || e.made > before) continue;
-    if (t->HasPixels()) {
+    if (!t || !t->CanRemake()) continue;
+    if (!t->HasPixels()) {
+      bytes += TextureAccess::DropMadeAhead(e, before);
+    } else if (e.made <= before) {
       bytes += t->image().rgba.size();
       t->ReleasePixels();
-    } else {
-      bytes += TextureAccess::DropMadeAhead(e);
     }
   }
   return bytes;

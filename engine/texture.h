@@ -100,9 +100,11 @@ public:
   static void WarmAsync(const std::vector<std::string>& first = {});
   /// While on, each picture handed out by Get (those a scene builds with) is made ahead on a
   /// worker, in the order asked for; turning it on lines up those handed out already. Pictures
-  /// no scene asked for are never made, which keeps a window's memory to what its scenes show.
-  /// Off again after Clear or WaitForWarm.
+  /// no scene asked for are never made. Workers hold at most AheadBytes of pixels not yet taken
+  /// by a draw (the next picture waits for room, WarmStep starts it), so a window never holds a
+  /// whole scene's pictures at once. Off again after Clear or WaitForWarm.
   static void MakeAhead(bool on);
+  static constexpr long long AheadBytes = 6 << 20;
   /// Where no thread can be started, WarmAsync and MakeAhead only line the pictures up: this
   /// makes some of them on the calling thread, for about this long (at least one). Does nothing
   /// otherwise.
@@ -111,8 +113,8 @@ public:
   /// what the factories use); MakeAhead is off again.
   static void WaitForWarm();
   /// Lets go the pixels of registered pictures made at least `seconds` ago that still hold them
-  /// (nothing has drawn them on a device that keeps its own copy); they are made again when
-  /// needed. Returns the bytes let go.
+  /// (nothing has drawn them on a device that keeps its own copy), those made ahead included;
+  /// they are made again when needed. Returns the bytes let go.
   static size_t ReleaseUnshown(double seconds);
   static void Clear();
   /// A 1x1 opaque white sprite, for solid shapes.

@@ -3,12 +3,13 @@
 // waits for it while a picture made again is drawn without for a frame.
 #include "engine/render_device.h"
 #include "engine/texture.h"
-#include "engine/threads.h"
 #include "engine/texture_cache.h"
+#include "engine/threads.h"
 #include "tests/support/error_lines.h"
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
@@ -76,6 +77,36 @@ TEST(PicturesAhead, OnlyPicturesAskedForAreMadeAheadOnWorkers) {
   EXPECT_EQ(a->texture->image().width, 4);
   EXPECT_EQ(b->texture->image().width, 4);
   EXPECT_EQ(c.made, 2) << "the pixels made ahead are the ones taken";
+}
+
+TEST(PicturesAhead, WorkersHoldNoMoreThanTheBytesAllowed) {
+  Fresh fresh;
+  // Each picture takes two thirds of the bytes allowed: one at a time fits.
+  const int side = int(std::sqrt(double(Sprites::AheadBytes) * 2 / 3 / 4));
+  std::atomic<int> made{0};
+  for (const char* name : {"test/big1", "test/big2", "test/big3"})
+    Sprites::Register(
+        name,
+        [&made, side] {
+          ++made;
+          return Image(side, side);
+        },
+        100.0f, side, side);
+  Sprites::MakeAhead(true);
+  SpritePtr first = Sprites::Get("test/big1"), second = Sprites::Get("test/big2");
+  SpritePtr third = Sprites::Get("test/big3");
+  Threads::WaitIdle();
+  EXPECT_EQ(made, 1) << "the second would go over the bytes allowed";
+  EXPECT_FALSE(first->texture->image().Empty()); // drawn: its pixels are taken, room is made
+  Sprites::WarmStep(0);
+  Threads::WaitIdle();
+  EXPECT_EQ(made, 2);
+  // Let go unshown, the next one starts; the one let go is made again, not waited for, later.
+  EXPECT_GE(Sprites::ReleaseUnshown(0), size_t(side) * side * 4);
+  EXPECT_TRUE(second->texture->EverMade());
+  Sprites::WarmStep(0);
+  Threads::WaitIdle();
+  EXPECT_EQ(made, 3);
 }
 
 TEST(PicturesAhead, APictureMadeAtAnotherSizeIsNotTaken) {
