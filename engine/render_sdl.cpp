@@ -78,6 +78,7 @@ public:
   int Height() const override { return h_; }
 
   void Begin(Color32 c) override {
+    firstOfScene_ = sceneStart_.Begin();
     drawCalls_ = 0;
     prescaledDraws_ = 0;
     ++frame_;
@@ -614,9 +615,9 @@ private:
     return SDL_RenderCopy(r_, t, nullptr, &box) == 0;
   }
 
-  // Only a device that lets pixels go has pictures to make again. One that shows its frames (a
-  // window) draws without a picture not made yet rather than wait for it; a frame kept to be
-  // read (a screenshot) waits, so it shows everything.
+  // A device that shows its frames (a window) draws without a picture not made yet rather than
+  // wait for it, but on a scene's first frame; a frame kept to be read (a screenshot) waits, so
+  // it shows everything.
   Cached* Upload(const Texture& tex) {
     const bool wait = !releasePixels_ || !present_;
     return FindOrUpload(
@@ -655,7 +656,7 @@ private:
           c.id = tex.id();
           return true;
         },
-        &releasedBytes_);
+        &releasedBytes_, firstOfScene_);
   }
 
   // Where the logical screen goes in the output as it is now, and at what scale.
@@ -700,6 +701,8 @@ private:
   bool software_ = false;
   int prescaledDraws_ = 0;
   long long frame_ = 0;
+  SceneStart sceneStart_;
+  bool firstOfScene_ = true;
   std::vector<Prescaled> prescaled_;
   std::vector<Stretch> seenBefore_, seenNow_; // opaque stretches of the last frame and this one
   std::vector<Kept> kept_;

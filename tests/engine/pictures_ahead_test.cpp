@@ -119,31 +119,39 @@ TEST(PicturesAhead, APictureMadeAtAnotherSizeIsNotTaken) {
   EXPECT_EQ(s->width(), 4);
 }
 
-// The shared upload rule, as a window's device applies it (no waiting for pixels made again).
-TEST(PicturesAhead, AWindowWaitsForFirstPixelsButNotForPixelsMadeAgain) {
+// The shared upload rule, as a window's device applies it: a scene's first frame waits for a
+// picture's first pixels; later frames wait for nothing, first pixels or pixels made again.
+TEST(PicturesAhead, AWindowWaitsOnlyOnASceneFirstFrame) {
   Fresh fresh;
   std::atomic<bool> slow{false};
-  Sprites::Register(
-      "test/slow",
-      [&] {
-        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Image(4, 4);
-      },
-      100.0f, 4, 4);
-  SpritePtr s = Sprites::Get("test/slow");
+  auto reg = [&](const std::string& name) {
+    Sprites::Register(
+        name,
+        [&] {
+          if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          return Image(4, 4);
+        },
+        100.0f, 4, 4);
+  };
+  reg("test/shown");
+  reg("test/later");
+  SpritePtr shown = Sprites::Get("test/shown"), later = Sprites::Get("test/later");
   struct Entry : TextureUse {};
   std::unordered_map<uint64_t, Entry> cache;
-  auto upload = [&] {
-    return FindOrUpload(cache, *s->texture, 1, true, false,
-                        [](const Image&, Entry&) { return true; });
+  auto upload = [&](const Sprite& s, bool firstOfScene) {
+    return FindOrUpload(
+        cache, *s.texture, 1, true, false, [](const Image&, Entry&) { return true; }, nullptr,
+        firstOfScene);
   };
-  EXPECT_NE(upload(), nullptr) << "first sight: waited for";
-  EXPECT_FALSE(s->texture->HasPixels()) << "let go once uploaded";
-  cache.clear(); // the device let its copy go
   slow = true;
-  EXPECT_EQ(upload(), nullptr) << "made again on a worker: this frame goes without it";
+  EXPECT_NE(upload(*shown, true), nullptr) << "the scene's first frame waits";
+  EXPECT_FALSE(shown->texture->HasPixels()) << "let go once uploaded";
+  EXPECT_EQ(upload(*later, false), nullptr) << "first shown later: made on a worker meanwhile";
+  cache.clear(); // the device let its copies go
+  EXPECT_EQ(upload(*shown, false), nullptr) << "made again on a worker: this frame goes without";
   Threads::WaitIdle();
-  EXPECT_NE(upload(), nullptr);
+  EXPECT_NE(upload(*shown, false), nullptr);
+  EXPECT_NE(upload(*later, false), nullptr);
 }
 
 } // namespace
