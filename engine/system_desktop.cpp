@@ -15,7 +15,8 @@
 namespace engine::system {
 
 std::string DefaultDataDir(std::string& why) {
-  // Set but empty is unset (the XDG rule); SDL would take it as the root, "/HoopHop/HoopHop".
+  // Set but empty is unset (the XDG rule); SDL would take it as the root and put the
+  // product's folder at the top of the file system.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) ::unsetenv("XDG_DATA_HOME");
   // SDL creates the directory and needs no SDL_Init for this.
   const std::string& folder = Product::Names().folder;

@@ -214,6 +214,21 @@ case "$last" in *"Replay of this run kept in $dir/errors/replays/replay-"*.jsonl
 grep -q '^replay: the recorded run ended with status 0: Cannot write the screenshot' \
   "$dir/error.replay.err" || fail "no reason told: $(grep '^replay' "$dir/error.replay.err")"
 
+# A run that a sanitizer stops keeps its replay too (the sanitizer's builds only): an allocation
+# too big for the limit set here stops it while it writes its screenshot, after 300 frames.
+# The limit's options replace the sanitizer run's own, so this report goes to no report file.
+if grep -q __asan_init "$bin" 2>/dev/null; then
+  ASAN_OPTIONS=max_allocation_size_mb=7:allocator_may_return_null=0:detect_leaks=0 \
+    "$bin" --headless --data-dir "$dir/died" --seed 3 --start game --autoplay --seconds 5 \
+    --screenshot "$dir/died.png" >/dev/null 2>"$dir/died.err" && fail "the sanitizer did not stop the run"
+  died=$(sed -n 's/^\[info\] Replay of this run kept in \(.*\)$/\1/p' "$dir/died.err")
+  [ -f "$died" ] || fail "the stopped run kept no replay: $(grep -m3 'SUMMARY\|Replay' "$dir/died.err")"
+  "$bin" --headless --replay "$died" 2>"$dir/died.replay.err" >/dev/null &&
+    grep -q '^replay: 300 frames in .* 5 hashes checked, all equal' "$dir/died.replay.err" ||
+    fail "the stopped run's replay: $(grep '^replay' "$dir/died.replay.err")"
+  echo "a run stopped by the sanitizer: its replay kept and replayed"
+fi
+
 # A replay is outside input: a broken one is refused with the line and the reason.
 printf '{"replay":1,"version":"x"}\n' >"$dir/broken.jsonl"
 "$bin" --headless --replay "$dir/broken.jsonl" >/dev/null 2>"$dir/broken.err"

@@ -1,12 +1,14 @@
 // The web build in a real headless chromium: the page shows its first frame; a new player clicks
 // through the lobby into a single game, hops with a touch screen and meets the game-over panel;
 // the desktop's scripted game, played by the bot on the page, ends as on the desktop; reloads find
-// the saves kept; and the lobby and the game scene look as the desktop draws them at 540x960 and
-// 768x1024. Prints the figures worth keeping: page load to first frame, frame times, download.
+// the saves kept; the lobby and the game scene look as the desktop draws them at 540x960 and
+// 768x1024; and replays recorded on the desktop play on the page with the same hashes, and the
+// page's own replay plays on the desktop. Prints the figures worth keeping: page load to first frame, frame times, download.
 //
 // Run: node browser_test.mjs --web build-web --desktop build/hoophop [--out DIR]
 // (--out keeps the screenshots; scripts/test runs it after scripts/web.)
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -643,6 +645,59 @@ describe('two tabs of one player', { concurrency: false }, () => {
     } finally {
       await tab.close();
     }
+  });
+});
+
+// The desktop game itself, its exit status and what it printed.
+function runDesktopBin(argv) {
+  return new Promise((done) => {
+    execFile(desktopBin, argv, { maxBuffer: 16 << 20, timeout: 120000 }, (err, stdout, stderr) =>
+      done({ code: err ? (typeof err.code === 'number' ? err.code : -1) : 0, stdout, stderr }));
+  });
+}
+
+describe('replays between the desktop and the page', { concurrency: false }, () => {
+  let tab;
+  let dir;
+  before(async () => {
+    tab = await GameTab.open(chromium.browser, GameSize);
+    dir = await mkdtemp(join(tmpdir(), 'hoophop-replays-'));
+  });
+  after(async () => {
+    await tab?.close();
+    if (dir) await rm(dir, { recursive: true, force: true });
+  });
+
+  // The line level (challenge=5) is left out: its swinging line turns bodies through each build's
+  // own sine and cosine (glibc's on the desktop, the browser's libc and box2d-wasm on the page),
+  // which differ in the last bit now and then, so its hashes part after a few seconds.
+  for (const start of ['game', 'battle', 'challenge=1', 'challenge=3', 'challenge=4']) {
+    test(`a ${start} recorded on the desktop replays on the page with every hash equal`, async () => {
+      const file = join(dir, `${start}.jsonl`);
+      const rec = await runDesktopBin(['--headless', '--size', GameSize, '--data-dir', join(dir, start), '--seed', '9',
+        '--date', Options.date, '--start', start, '--autoplay', '--seconds', '8', '--record', file, '--summary']);
+      assert.equal(rec.code, 0, rec.stderr);
+      const text = await readFile(file, 'utf8');
+      const code = await tab.loadUntilDone(pageUrl(server.url, GameSize, { replay: text, summary: '1' }), ScriptTimeout);
+      const told = tab.console.map((m) => m.text).filter((t) => t.startsWith('replay: '));
+      figures[`desktop ${start} replayed on the page`] = told.join(' | ');
+      assert.equal(code, 0, `the page's replay: ${told.join(' | ')}`);
+      assert.ok(told.some((t) => /hashes checked, all equal/.test(t)), told.join(' | '));
+      assertNoPageErrors(tab);
+    });
+  }
+
+  test('the page keeps the replay of its game, and the desktop replays it with every hash equal', async () => {
+    await tab.load(pageUrl(server.url, GameSize, { start: 'game', autoplay: '1', record: '1' }));
+    await tab.page.waitForFunction(() => Module.hoophopFrames > 400, { timeout: ScriptTimeout * 1000, polling: 100 });
+    const text = await tab.page.evaluate(() => Module.hoophopReplay());
+    const file = join(dir, 'page.jsonl');
+    await writeFile(file, text);
+    const r = await runDesktopBin(['--headless', '--replay', file, '--summary']);
+    const told = r.stderr.split('\n').filter((t) => t.startsWith('replay: '));
+    figures['the page\'s game replayed on the desktop'] = told.join(' | ');
+    assert.equal(r.code, 0, told.join(' | '));
+    assert.ok(told.some((t) => /hashes checked, all equal/.test(t)), told.join(' | '));
   });
 });
 
