@@ -241,6 +241,15 @@ bool ReadEvent(const json& j, long long frame, Event& e, std::string& error) {
   return f.Fail("a line of no known kind");
 }
 
+// A summary is a few levels deep; comparing or printing a deeper one would recurse through it.
+bool ShallowEnough(const json& j, int levels) {
+  if (!j.is_structured()) return true;
+  if (levels == 0) return false;
+  for (const json& v : j)
+    if (!ShallowEnough(v, levels - 1)) return false;
+  return true;
+}
+
 bool ReadEnd(const json& j, long long frame, End& end, std::string& error) {
   Fields f{j, error};
   end.frame = frame;
@@ -256,6 +265,7 @@ bool ReadEnd(const json& j, long long frame, End& end, std::string& error) {
     return false;
   if (j.contains("summary")) {
     if (!j["summary"].is_object()) return f.Fail("\"summary\" is not an object");
+    if (!ShallowEnough(j["summary"], 4)) return f.Fail("\"summary\" is nested too deep");
     end.summary = j["summary"];
   }
   return true;

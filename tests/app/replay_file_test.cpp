@@ -147,6 +147,11 @@ TEST(ReplayFileTest, RefusesMalformedLinesNamingThem) {
       {h + "{\"f\":3,\"end\":\"\",\"status\":0,\"closed\":false,\"reason\":\"\"}\n"
            "{\"f\":3,\"up\":[1,2]}\n",
        "line 3: a line after the end"},
+      {h +
+           "{\"f\":3,\"end\":\"\",\"status\":0,\"closed\":false,\"reason\":\"\",\"summary\":{"
+           "\"a\":" +
+           std::string(100000, '[') + std::string(100000, ']') + "}}\n",
+       "\"summary\" is nested too deep"},
       // the starting save may only name the save's own files: nothing lands outside the folder
       {h + "{\"file\":\"../../.bashrc\",\"base64\":\"\"}\n", "is no file of a save"},
       {h + "{\"file\":\"/etc/passwd\",\"base64\":\"\"}\n", "is no file of a save"},

@@ -167,7 +167,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     --seconds 14 --record "$dir/window.jsonl" --summary >"$dir/window.out" 2>"$dir/window.err" &
   game=$!
   pids+=("$game")
-  wid=$(xdotool search --sync --onlyvisible --name "Hoop Hop" 2>/dev/null | head -1)
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Hoop Hop" 2>/dev/null | head -1)
   [ -n "$wid" ] || fail "no game window on $DISPLAY"
   sleep 2
   for pause in 0.42 0.55 0.37 0.8 0.46 0.61 0.39 0.7 0.5 0.44 0.66 0.48; do

@@ -690,6 +690,18 @@ describe('replays between the desktop and the page', { concurrency: false }, () 
   test('the page keeps the replay of its game, and the desktop replays it with every hash equal', async () => {
     await tab.load(pageUrl(server.url, GameSize, { start: 'game', autoplay: '1', record: '1' }));
     await tab.page.waitForFunction(() => Module.hoophopFrames > 400, { timeout: ScriptTimeout * 1000, polling: 100 });
+    // F9 downloads it: the link the page clicks names a .jsonl file and carries the replay.
+    await tab.page.evaluate(() => {
+      window.hoophopDownloads = [];
+      HTMLAnchorElement.prototype.click = function () {
+        window.hoophopDownloads.push(fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text })));
+      };
+    });
+    await tab.page.keyboard.press('F9');
+    const [download] = await tab.page.evaluate(() => Promise.all(window.hoophopDownloads));
+    assert.ok(download, 'F9 downloaded nothing');
+    assert.match(download.name, /^hoophop-replay-.*\.jsonl$/);
+    assert.match(download.text, /^\{"ads":/);
     const text = await tab.page.evaluate(() => Module.hoophopReplay());
     const file = join(dir, 'page.jsonl');
     await writeFile(file, text);
