@@ -510,7 +510,8 @@ private:
     const int tw = int(dst.w), th = int(dst.h);
     const long long need = (long long)tw * th;
     if (tw <= 0 || th <= 0 || need > budget ||
-        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
+        (!CopyOnFirstSight() &&
+         std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end()))
       return false;
     if (placement_ == Placement::Scaled) MakeRoom(need, budget);
     long long kept = 0;
@@ -591,7 +592,8 @@ private:
     for (const Kept& k : kept_)
       keptPixels += (long long)k.box.w * k.box.h;
     if (keptPixels + (long long)box.w * box.h > (long long)view_.w * view_.h ||
-        std::find(meshesBefore_.begin(), meshesBefore_.end(), hash) == meshesBefore_.end())
+        (!CopyOnFirstSight() &&
+         std::find(meshesBefore_.begin(), meshesBefore_.end(), hash) == meshesBefore_.end()))
       return false;
     if (!CopiesAllowed()) return false;
     // The same triangles, moved by whole pixels into the box, cover the same pixels with the
@@ -679,6 +681,11 @@ private:
     scaleX_ = float(view_.w) / float(w_);
     scaleY_ = float(view_.h) / float(h_);
   }
+
+  // A window's first frame of a scene makes its copies at once: the frame after it would
+  // otherwise stretch the whole screen again and make every copy, the slowest frame of a game.
+  // Elsewhere a copy waits for its second sight, so a one-off stretch costs no copy.
+  bool CopyOnFirstSight() const { return firstOfScene_ && !surface_; }
 
   // Ready-made copies hold the pixels a draw would give at the same size on this output. A
   // picture centred in a larger one (a landscape screenshot) is drawn directly, as it always was.

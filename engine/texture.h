@@ -104,7 +104,7 @@ public:
   /// by a draw (the next picture waits for room, WarmStep starts it), so a window never holds a
   /// whole scene's pictures at once. Off again after Clear or WaitForWarm.
   static void MakeAhead(bool on);
-  static constexpr long long AheadBytes = 6 << 20;
+  static constexpr long long AheadBytes = 4 << 20;
   /// Where no thread can be started, WarmAsync and MakeAhead only line the pictures up: this
   /// makes some of them on the calling thread, for about this long (at least one). Does nothing
   /// otherwise.
