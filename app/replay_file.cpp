@@ -230,6 +230,12 @@ bool ReadEvent(const json& j, long long frame, Event& e, std::string& error) {
     return f.String("hash", hash, 16) &&
            (ReadHash(hash, e.hash) || f.Fail("\"hash\" is not 16 hexadecimal digits"));
   }
+  if (j.contains("host")) {
+    e.kind = Event::Kind::Host;
+    return f.String("host", e.hostObject, MaxTextBytes) &&
+           f.String("method", e.hostMethod, MaxTextBytes) &&
+           f.String("arg", e.hostArg, MaxTextBytes);
+  }
   if (j.contains("http")) {
     e.kind = Event::Kind::Http;
     engine::HttpResult& r = e.http;
@@ -373,6 +379,11 @@ std::string EventLine(const Event& e) {
     break;
   case Event::Kind::Hash:
     j["hash"] = HashText(e.hash);
+    break;
+  case Event::Kind::Host:
+    j["host"] = e.hostObject.substr(0, MaxTextBytes);
+    j["method"] = e.hostMethod.substr(0, MaxTextBytes);
+    j["arg"] = e.hostArg.substr(0, MaxTextBytes);
     break;
   case Event::Kind::Http:
     j["http"] = e.httpIndex;

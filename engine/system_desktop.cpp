@@ -47,7 +47,7 @@ bool ReportsNetwork() {
 
 std::string PlatformName() { return SDL_GetPlatform(); }
 
-void FontMissing(char32_t) {} // the system's fonts are all there is
+bool FontMissing(char32_t) { return false; } // the system's fonts are all there is
 
 void RumbleGamepads() {
   // Without the subsystem (or without a pad) this is a no-op.

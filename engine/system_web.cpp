@@ -33,12 +33,14 @@ unsigned UsableCores() { return std::max(1u, std::thread::hardware_concurrency()
 void RumbleGamepads() {} // the page does not ask for gamepads
 
 // The page fetches the font for it (web/pre.js) and says when it is in.
-void FontMissing(char32_t cp) {
-  EM_ASM(
-      {
-        if (Module.fontNeeded) Module.fontNeeded($0);
-      },
-      uint32_t(cp));
+bool FontMissing(char32_t cp) {
+  return EM_ASM_INT(
+             {
+               if (!Module.fontNeeded) return 0;
+               Module.fontNeeded($0);
+               return 1;
+             },
+             uint32_t(cp)) != 0;
 }
 
 } // namespace engine::system

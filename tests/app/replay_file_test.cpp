@@ -50,6 +50,10 @@ Replay Sample() {
   http.http.status = 200, http.http.body = std::string("{\"name\":\"\xff\"}"),
   http.http.bodyTruncated = true, http.http.error = "", http.http.networkError = false;
   r.events.push_back(http);
+  Event host;
+  host.kind = Event::Kind::Host, host.frame = 20, host.hostObject = "EventListener";
+  host.hostMethod = "VideoRewardResult", host.hostArg = "gift";
+  r.events.push_back(host);
   Event hash;
   hash.kind = Event::Kind::Hash, hash.frame = 60, hash.hash = 0x0123456789abcdefULL;
   r.events.push_back(hash);
@@ -104,6 +108,7 @@ TEST(ReplayFileTest, EverythingWrittenReadsBackTheSame) {
     EXPECT_EQ(a.http.body, b.http.body);
     EXPECT_EQ(a.http.status, b.http.status);
     EXPECT_EQ(a.http.bodyTruncated, b.http.bodyTruncated);
+    EXPECT_EQ(a.hostObject + a.hostMethod + a.hostArg, b.hostObject + b.hostMethod + b.hostArg);
   }
   ASSERT_TRUE(out.end);
   EXPECT_EQ(out.end->hash, in.end->hash);

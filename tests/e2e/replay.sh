@@ -113,6 +113,43 @@ for level in 1 3 4 5; do
     'import json,sys; print(json.loads(open(sys.argv[1]).read().splitlines()[-1])["kind"])' "$dir/c$level.out"))"
 done
 
+# A level nobody plays runs out; the save-me's video is watched to the end and continues it:
+# the host's answer is in the recording, and the replay's host gives the same at the same frame.
+cat >"$dir/video.txt" <<'S'
+wait 0.5
+click PlayGame
+wait 31
+expect visible saveMePanel
+click saveMePanel/Card/ChallengeSaveMeOk
+wait 6
+expect hidden saveMePanel
+wait 2
+quit
+S
+"$bin" --headless --data-dir "$dir/video" --seed 3 --start challenge=1 --script "$dir/video.txt" \
+  --record "$dir/video.jsonl" --summary >"$dir/video.out" 2>"$dir/video.err" ||
+  fail "video: $(tail -3 "$dir/video.err")"
+grep -q '"method":"VideoRewardResult"' "$dir/video.jsonl" || fail "the video's result is not recorded"
+replays_equal "$dir/video.jsonl" "$dir/video.out" "challenge save-me video"
+# The same answer a frame late in the file: the replay names the frame where they part.
+python3 - "$dir/video.jsonl" "$dir/video-late.jsonl" <<'PY' || fail "cannot move the answer"
+import json, sys
+lines = [json.loads(l) for l in open(sys.argv[1])]
+head = [l for l in lines if "f" not in l]
+events = [l for l in lines if "f" in l and "end" not in l]
+end = [l for l in lines if "end" in l]
+for e in events:
+    if "host" in e:
+        e["f"] += 1
+events.sort(key=lambda e: e["f"])
+with open(sys.argv[2], "w") as out:
+    for l in head + events + end:
+        out.write(json.dumps(l) + "\n")
+PY
+"$bin" --headless --replay "$dir/video-late.jsonl" >/dev/null 2>"$dir/video-late.err"
+[ $? = 1 ] && grep -q "^replay: the host's answer differs at frame" "$dir/video-late.err" ||
+  fail "a late host answer: $(grep '^replay' "$dir/video-late.err")"
+
 # The lobby's search, answered by the name server; the replay then runs with the server gone.
 printf 'Server Sam\n' >"$dir/names.txt"
 "$nameserver" --port 0 --names "$dir/names.txt" >"$dir/server.log" 2>&1 &
