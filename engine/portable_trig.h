@@ -39,10 +39,14 @@ inline SinCos PortableSinCosDegrees(float degrees) {
   c = c * -x2 + 0.5;
   c = 1.0 - x2 * c;
   switch ((static_cast<int>(quarter) % 4 + 4) % 4) {
-  case 1: return {float(c), float(-s)};
-  case 2: return {float(-s), float(-c)};
-  case 3: return {float(-c), float(s)};
-  default: return {float(s), float(c)};
+  case 1:
+    return {float(c), float(-s)};
+  case 2:
+    return {float(-s), float(-c)};
+  case 3:
+    return {float(-c), float(s)};
+  default:
+    return {float(s), float(c)};
   }
 }
 
