@@ -3,6 +3,7 @@
 
 #include "app/back_ends.h"
 #include "app/frame_stats.h"
+#include "app/replay.h"
 #include "app/scenario.h"
 #include "app/shell.h"
 #include "audit/screen_audit.h"
@@ -17,6 +18,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
+#include "engine/reachability.h"
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -97,6 +100,12 @@ struct RunState {
   std::unique_ptr<platform::Window> window;
   platform::Script script;
   std::unique_ptr<ScenarioPlayer> autoplay;
+  std::unique_ptr<ReplayRecorder> recorder; // every run but a replay's and the audit's
+  std::unique_ptr<ReplayPlayer> player;     // --replay
+  std::string replayDir;                    // the replay's own data folder, removed at the end
+  std::string failure;                      // what ended the run badly, for its replay
+  bool replayDiffers = false;               // a hash, the end or the summary was not as recorded
+  std::chrono::steady_clock::time_point started;
   FrameStats cpu;
   int exitCode = 0;
   bool running = true, closedByPlayer = false;
@@ -115,6 +124,16 @@ void PaceFrame(const RunState& r) {
                                   std::chrono::microseconds(1'000'000 / Device::targetFrameRate));
 }
 
+// A fresh folder under the system's temporary one, for a run that must not touch the player's.
+std::string TemporaryDataDir(const char* what) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  return (fs::temp_directory_path(ec) /
+          (std::string("hoophop-") + what + "-" + std::to_string(std::time(nullptr)) + "-" +
+           std::to_string(std::random_device{}())))
+      .string();
+}
+
 } // namespace
 
 // --audit: every screen state at this size, headless, on a data folder of its own unless one is
@@ -127,13 +146,7 @@ int Audit(Options o) {
   o.logFile = false;
   if (o.seed == 0) o.seed = 1; // the same walk every time: adverts and names are drawn at random
   std::string temp;
-  if (o.dataDir.empty()) {
-    std::error_code ec;
-    const fs::path dir =
-        fs::temp_directory_path(ec) / ("hoophop-audit-" + std::to_string(std::time(nullptr)) + "-" +
-                                       std::to_string(std::random_device{}()));
-    o.dataDir = temp = dir.string();
-  }
+  if (o.dataDir.empty()) o.dataDir = temp = TemporaryDataDir("audit");
   if (int status = Start(o); status >= 0) return status;
   const auto t0 = std::chrono::steady_clock::now();
   int states = 0;
@@ -161,12 +174,43 @@ int Run(const Options& o) {
   return Finish();
 }
 
-int Start(const Options& o) {
+int Start(const Options& given) {
   NameProduct();
+  Options o = given;
+  std::unique_ptr<ReplayPlayer> player;
+  std::string replayDir;
+  if (!o.replay.empty()) {
+    player = std::make_unique<ReplayPlayer>();
+    std::string error;
+    if (!player->Load(o.replay, error)) {
+      std::fprintf(stderr, "hoophop: %s\n", error.c_str());
+      return 2;
+    }
+    // The player's own save is never touched: the recorded one is laid out in a folder of its own.
+    replayDir = TemporaryDataDir("replay");
+    if (!player->Prepare(o, replayDir, error)) {
+      std::fprintf(stderr, "hoophop: %s\n", error.c_str());
+      std::error_code ec;
+      std::filesystem::remove_all(replayDir, ec);
+      return 2;
+    }
+  } else if (!o.audit) {
+    // What the run would take from the clock is taken now, so the recording holds it.
+    if (o.seed == 0) o.seed = uint64_t(std::time(nullptr));
+    if (!o.record.empty()) {
+      // A recording asked for plays on fixed 1/60 s frames (a window still shows them at
+      // real speed), on the date and the network it started with.
+      o.fixedStep = true;
+      if (o.date.empty() && Device::SetDate(Device::ClockDate())) o.date = Device::ClockDate();
+      if (!o.networkSet) o.networkSet = true, o.networkOn = Reachability::IsReachable();
+    }
+  }
   if (int status = PrepareDataDir(o); status >= 0) return status;
   run = std::make_unique<RunState>();
   RunState& r = *run;
   r.o = o;
+  r.player = std::move(player);
+  r.replayDir = replayDir;
 #ifndef __EMSCRIPTEN__
   // Before the window: SDL keeps a handler it finds in place.
   std::signal(SIGTERM, OnStopSignal);
@@ -178,7 +222,13 @@ int Start(const Options& o) {
   }
   if (r.window) Audio::SetBackend(CreateDeviceAudio());
   InstallHost({o.adsOn, o.dataDir});
+  if (!r.player && !o.audit) {
+    r.recorder = std::make_unique<ReplayRecorder>();
+    r.recorder->Begin(o);
+    KeepReplayOnSanitizerDeath(&r.recorder->Text());
+  }
   Boot(o);
+  if (r.player) r.player->Begin();
 
   if (!o.script.empty()) {
     std::string error;
@@ -189,7 +239,7 @@ int Start(const Options& o) {
     }
   }
   r.autoplay = std::make_unique<ScenarioPlayer>(Scenario{.autoplay = o.autoplay});
-  r.last = std::chrono::steady_clock::now();
+  r.last = r.started = std::chrono::steady_clock::now();
   return -1;
 }
 
@@ -203,21 +253,26 @@ bool Frame() {
   float dt = HeadlessStepSeconds;
   if (r.window && !r.o.fixedStep)
     dt = std::chrono::duration<float>(std::chrono::steady_clock::now() - r.last).count();
+  if (r.player) dt = r.player->FrameDt();
   Input::BeginFrame();
   if (r.window && !r.window->PumpEvents()) {
     r.closedByPlayer = true;
     r.running = false;
     return false;
   }
+  if (r.recorder) r.recorder->BeforeFrame(dt);
+  if (r.player) r.player->Feed();
   if (!r.o.script.empty()) {
     std::string message, shot;
     const auto step = r.script.Tick(dt, message, shot);
-    if (!shot.empty() && !WriteScreenshot(shot, r.window.get()))
+    // A replayed script names no file: it comes from a replay that anyone may have sent.
+    if (!shot.empty() && !r.player && !WriteScreenshot(shot, r.window.get()))
       Debug::LogError("Cannot write the screenshot " + shot);
     if (step == platform::Script::Step::Quit) r.running = false;
     if (step == platform::Script::Step::ExpectFailed || step == platform::Script::Step::Error) {
       std::fprintf(stderr, "hoophop: %s\n", message.c_str());
       r.exitCode = step == platform::Script::Step::Error ? 2 : 1;
+      r.failure = message;
       r.running = false;
     }
   }
@@ -231,6 +286,19 @@ bool Frame() {
   Engine::Frame(dt);
   if (r.window) r.window->Present();
   r.cpu.Add(ThreadCpuMicros() - t0);
+  if (r.recorder) r.recorder->AfterFrame();
+  if (r.player) {
+    std::string message;
+    if (!r.player->AfterFrame(message)) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+      r.exitCode = 1;
+      r.replayDiffers = true;
+      r.running = false;
+    } else if (r.player->Over()) {
+      r.running = false;
+      r.closedByPlayer = r.player->ClosedByPlayer();
+    }
+  }
   if (r.o.seconds > 0 && Time::unscaledTime >= r.o.seconds - 1e-6) r.running = false;
   if (stopSignal) r.running = false, r.closedByPlayer = true;
   // The exit dialog's "yes" ends the run at the end of this frame, with a window or without.
@@ -241,6 +309,17 @@ bool Frame() {
 
 std::string SummaryText() { return run ? Summary(run->cpu).dump() : "{}"; }
 
+std::string ReplayText() {
+  return run && run->recorder ? run->recorder->TextEndingNow(Summary(run->cpu)) : "";
+}
+
+// The first error line of the run, for the replay's reason.
+std::string FirstErrorLine() {
+  for (const LogLine& line : Debug::Lines())
+    if (line.level == LogLevel::Error) return line.text;
+  return "";
+}
+
 int Finish() {
   RunState& r = *run;
   if (r.closedByPlayer) SaveOnClose();
@@ -250,17 +329,59 @@ int Finish() {
     std::fprintf(stderr, "hoophop: cannot write %s\n", r.o.screenshot.c_str());
     if (r.exitCode == 0) r.exitCode = 1;
   }
+  const nlohmann::json summary = Summary(r.cpu);
+  if (r.player) {
+    std::string message;
+    if (!r.replayDiffers && !r.player->CheckEnd(summary, message)) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+      r.exitCode = 1;
+      r.replayDiffers = true;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - r.started).count();
+    std::fprintf(stderr, "replay: %lld frames in %.2f s, %d hashes checked, %s\n", Time::frameCount,
+                 seconds, r.player->hashesChecked(), r.replayDiffers ? "not equal" : "all equal");
+    if (const std::string ending = r.player->RecordedEnding(); !ending.empty())
+      std::fprintf(stderr, "replay: %s\n", ending.c_str());
+    r.player->End();
+  }
   if (r.o.summary) {
-    const std::string line = Summary(r.cpu).dump();
+    const std::string line = summary.dump();
     std::fflush(stderr);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+  }
+  std::string kept;
+  if (r.recorder) {
+    const int errors = Debug::ErrorCount();
+    if (r.failure.empty() && errors > 0) r.failure = FirstErrorLine();
+    r.recorder->End(r.exitCode, r.closedByPlayer, r.failure, summary);
+    if (!r.o.record.empty()) {
+      std::ofstream out(r.o.record, std::ios::binary | std::ios::trunc);
+      out << r.recorder->Text();
+      if (!out.flush()) {
+        std::fprintf(stderr, "hoophop: cannot write the replay %s\n", r.o.record.c_str());
+        if (r.exitCode == 0) r.exitCode = 1;
+      }
+    }
+    // A failed run leaves its replay behind, so whoever looks can play it again.
+    if ((!r.failure.empty() || errors > 0) && Time::frameCount > 0)
+      kept = KeepFailureReplay(r.recorder->Text());
+    // A sanitizer's report at exit (a leak) keeps this run's replay unless it is kept already.
+    static std::string* finalText = new std::string; // read after every destructor has run
+    *finalText = r.recorder->Text();
+    KeepReplayOnSanitizerDeath(kept.empty() ? finalText : nullptr);
   }
   Clips::WaitForWarm();
   Engine::Shutdown();
   r.window.reset();
   const int exitCode = r.exitCode;
   Debug::Log("Hoop Hop exits with status " + std::to_string(exitCode));
+  if (!kept.empty()) Debug::Log("Replay of this run kept in " + kept);
+  if (!r.replayDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(r.replayDir, ec);
+  }
   run.reset();
   return exitCode;
 }

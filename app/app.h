@@ -22,6 +22,8 @@ struct Options {
   bool fixedStep = false; // every frame advances 1/60 s even in a window (the browser's tests)
   bool logFile = true;    // keep a log file in the data folder (the browser logs to its console)
   bool audit = false;     // walk every screen state and report the layout's faults, then exit
+  std::string record;     // --record: write the run's replay here at exit
+  std::string replay;     // --replay: play this replay and check its hashes
 };
 
 /// Reads the command line; -1 to go on, else the exit status (0 help, 2 bad options).
@@ -44,5 +46,7 @@ void RestartFrameClock();
 int Finish();
 /// The summary's object (--summary) of this moment, as one line of JSON.
 std::string SummaryText();
+/// The replay of the run up to this moment, ending here (empty for a replay or the audit).
+std::string ReplayText();
 
 } // namespace app

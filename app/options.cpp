@@ -74,6 +74,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--host-log", o.hostLog, "write host calls and callbacks as JSON lines");
   cli.add_flag("--summary", o.summary, "print a one-line JSON summary at exit");
   cli.add_flag("--audit", o.audit, "check the layout of every screen state at --size, then exit");
+  cli.add_option("--record", o.record, "write a replay of the run to this file");
+  cli.add_option("--replay", o.replay,
+                 "play a replay again (its own options and save) and check its hashes");
   cli.footer("Play: click or tap below the top strip to hop. Escape is Back (pause in a game, the\n"
              "exit question in the lobby).");
   try {
@@ -136,6 +139,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
   }
   o.adsOn = ads == "on";
   o.networkOn = network == "on";
+  if (!o.replay.empty() && (!o.record.empty() || !o.script.empty() || o.autoplay || o.audit)) {
+    // Their input would come on top of the recorded input; the recorded script runs again.
+    std::fprintf(stderr, "hoophop: --replay plays the recorded input alone: leave out --record, "
+                         "--script, --autoplay and --audit\n");
+    return 2;
+  }
   return -1;
 }
 

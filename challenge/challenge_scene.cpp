@@ -8,6 +8,7 @@
 #include "core/global_variable.h"
 #include "court/ball.h"
 #include "court/court_fit.h"
+#include "court/court_pieces.h"
 #include "court/hoop.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
@@ -22,6 +23,8 @@
 #include "hud/scene_common.h"
 #include "hud/tips.h"
 #include "hud/toasts.h"
+
+#include <array>
 
 using namespace engine;
 using namespace engine::ui;
@@ -58,16 +61,62 @@ constexpr float ObstacleY = 1.5f;   // a bar across the top of the court
 constexpr Vec2 ObstacleSize{1.1f, 0.07f};
 constexpr float PickupRadius = 0.13f;
 
-enum Order {
-  Background = -100,
-  Floor = -90,
-  Line = -5,
-  Obstacle = -4,
-  Shadow = 3,
-  Ball = 6,
-  Pickup = 7,
-  Burst = 14
-};
+// ---- the court's looks, world units
+constexpr FloorLook ChallengeFloor{.top = GroundTop,
+                                   .overlap = 0.08f,
+                                   .overhang = 0.1f,
+                                   .minSize = {4.0f, 0.9f},
+                                   .centreBelow = 0.37f};
+constexpr Vec2 GroundSize{12.0f, 1.0f}; // the floor's body, its top on the floor line
+constexpr float ObstacleGlowHeight = 0.25f;
+constexpr Vec2 BallShadowSize{0.33f, 0.1f};
+constexpr float ShadowMaxMag = 4.8f; // how far up the shadow still shows the ball
+constexpr float RopeWidth = 0.025f;
+constexpr float PinSize = 0.12f;
+constexpr float PickupIconSize = 0.26f;
+constexpr float PickupBob = 0.05f; // how far a pickup bobs up
+
+// ---- the display, canvas units of the 1080 x 1920 canvas, y from its top edge unless the
+// anchor says the middle
+constexpr Layout TopBarAt{{0.5f, 1}, {0, -130}, {1080, 260}};
+constexpr Layout LevelTitleAt{{0.5f, 1}, {0, -60}, {600, 80}};
+constexpr float LevelTitleFont = 48;
+// The clock's row under the counters: the bar, its fill, the icon left and the seconds right.
+constexpr Layout ClockAt{{0.5f, 1}, {0, -275}, {900, 90}};
+constexpr Layout ClockBarAt{{0.5f, 0.5f}, {-20, 0}, {640, 44}};
+constexpr Layout ClockFillAt{{0.5f, 0.5f}, {-20, 0}, {628, 34}};
+constexpr Color32 ClockColour{255, 196, 60, 255};
+constexpr Layout ClockIconAt{{0.5f, 0.5f}, {-390, 0}, {76, 76}};
+constexpr Layout ClockTextAt{{0.5f, 0.5f}, {380, 0}, {140, 80}};
+constexpr float ClockFont = 60;
+// The counters share one place under the title; the lives stand to the right.
+constexpr Vec2 CounterAt{0, -160};
+constexpr Vec2 CounterSize{700, 130};
+constexpr Layout CounterIconAt{{0.5f, 0.5f}, {-150, 0}, {100, 100}};
+constexpr float CounterTextBesideIcon = 60; // the text's x when the counter has an icon
+constexpr Vec2 CounterTextSize{560, 130};
+constexpr float CounterFont = 80;
+constexpr float ScoreFont = 130;
+constexpr Vec2 LivesAt{330, -160};
+constexpr Vec2 LivesTextAt{-30, 0};
+constexpr Vec2 LivesTextSize{200, 130};
+constexpr Vec2 ShotsBesideLives{-120, -160};
+// Over the court: the perfect line high up, the cheer picture above the middle.
+constexpr Layout PerfectLineAt{{0.5f, 0.5f}, {0, 560}, {900, 120}};
+constexpr float PerfectLineFont = 84;
+constexpr Layout TipsAt{{0.5f, 0.5f}, {0, 150}, {640, 220}};
+
+// ---- the start overlay and the cards
+constexpr Layout StartTapAt{{0.5f, 0.5f}, {0, 0}, {1080, 1920}};
+constexpr Layout StartGoalAt{{0.5f, 0.5f}, {0, 180}, {1040, 260}};
+constexpr float StartGoalFont = 52;
+constexpr Layout StartHintAt{{0.5f, 0.5f}, {0, -60}, {900, 120}};
+constexpr float StartHintFont = 84;
+constexpr Vec2 PanelCardSize{900, 1000}; // the pause and save-me cards
+constexpr Vec2 ResultCardSize{900, 900};
+constexpr Layout ResultDescAt{{0.5f, 0.5f}, {0, 200}, {800, 140}};
+constexpr float ResultDescFont = 80;
+constexpr float ResultButtonsY = -60;
 
 SpritePtr CourtBackground() {
   static SpritePtr bg = [] {
@@ -132,7 +181,7 @@ float BoardReach(GameObject* hoop, float lean) {
 
 GameObject* MakeBall(GameObject* parent, const std::string& name, BodyType type) {
   GameObject* ball =
-      MakeSprite(parent, name, "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f}, Ball);
+      MakeSprite(parent, name, "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f}, CourtOrder::Ball);
   auto* rb = ball->AddComponent<Rigidbody2D>();
   rb->mass = BallMass;
   rb->angularDrag = BallAngularDrag;
@@ -150,197 +199,190 @@ PanelLook CardLook(Vec2 cardSize) { return {cardSize, -110, {cardSize.x - 60, 13
 // One counter of the display: a group with an optional icon and its text.
 Text* MakeCounter(GameObject* canvas, const std::string& group, const std::string& textName,
                   Vec2 at, const char* iconName, GameObject*& out) {
-  GameObject* g = MakeRect(canvas, group, {{0.5f, 1}, at, {700, 130}})->gameObject();
-  if (iconName)
-    MakeImage(g, "Icon", {{0.5f, 0.5f}, {-150, 0}, {100, 100}}, Sprites::Get(iconName))
-        ->raycastTarget = false;
-  Text* t = MakeText(g, textName, {{0.5f, 0.5f}, {iconName ? 60.0f : 0.0f, 0}, {560, 130}}, "", 80);
+  GameObject* g = MakeRect(canvas, group, {{0.5f, 1}, at, CounterSize})->gameObject();
+  if (iconName) MakeImage(g, "Icon", CounterIconAt, Sprites::Get(iconName))->raycastTarget = false;
+  Text* t = MakeText(g, textName,
+                     {{0.5f, 0.5f}, {iconName ? CounterTextBesideIcon : 0.0f, 0}, CounterTextSize},
+                     "", CounterFont);
   t->outline = 4;
   g->SetActive(false);
   out = g;
   return t;
 }
 
-} // namespace
+// The catalogue row of the level being built; none when the index names no level.
+const ProductConfig::ChallengeLevelProperty* LevelRow() {
+  const auto& rows = ProductConfig::Challenges();
+  const int index = GlobalVariable::challengeCurrentIndex;
+  return index >= 1 && size_t(index) <= rows.size() ? &rows[size_t(index - 1)] : nullptr;
+}
 
-void BuildChallengeScene() {
-  scenes::EnsureServices();
-  // The music this scene starts with is made on a worker while the scene builds.
-  Clips::MakeAhead({"challenge"});
-  Physics2D::SetGravity({0, GravityY});
+// Upside down, the floor shows at the top: the camera moves down so the floor line stays below
+// the counters' band, whose height the canvas's scale gives.
+float CameraYFor(bool overturn, const Canvas* canvas, const CourtFit& fit) {
+  if (!overturn) return 0;
+  const float band = CounterBandHeight * canvas->scaleFactor() / float(Screen::height) + 0.01f;
+  return std::min(0.0f, fit.halfHeight * (1 - 2 * band) + GroundTop);
+}
 
-  const ProductConfig::ChallengeLevelProperty* row = nullptr;
-  if (const auto& rows = ProductConfig::Challenges();
-      GlobalVariable::challengeCurrentIndex >= 1 &&
-      size_t(GlobalVariable::challengeCurrentIndex) <= rows.size())
-    row = &rows[size_t(GlobalVariable::challengeCurrentIndex - 1)];
-  const bool overturn = row && row->isOverturn;
+// The camera, the background the manager scales to the screen shape (its parent adds the
+// camera's zoom), and the floor, which reaches the bottom of the view. Returns the background.
+GameObject* MakeChallengeCourt(const CourtFit& fit, float cameraY) {
+  MakeCourtCamera(fit, cameraY);
+  GameObject* bg = MakeCourtBackdrop(fit, CameraHalfHeight, CourtBackground());
+  MakeCourtFloor(ChallengeFloor, fit, cameraY - fit.halfHeight, GroundSize, {0.6f, 0.5f});
+  return bg;
+}
 
-  GameObject* left = MakeGoal("Goal0", true);
-  GameObject* right = MakeGoal("Goal1", false);
-  // The view widens until both boards are whole wherever a hoop comes in, tilted or not.
-  const float boardReach = BoardReach(right, row && row->isLean ? MaxLean : 0.0f);
-  const CourtFit fit =
-      FitCourt({CameraHalfHeight, HoopMaxX + boardReach + SideMargin, WrapPastEdge}, Screen::width,
-               Screen::height);
-
-  // ---- the heads-up display's canvas first: its scale says how tall the counters' band is
-  Canvas* canvas = MakeCanvas("Canvas", 0);
-  GameObject* c = canvas->gameObject();
-  auto* screenScale = c->AddComponent<ScaleScreen>();
-  screenScale->scaleValue = 1.0f;
-  screenScale->Apply();
-  float cameraY = 0;
-  if (overturn) {
-    const float band = CounterBandHeight * canvas->scaleFactor() / float(Screen::height) + 0.01f;
-    cameraY = std::min(0.0f, fit.halfHeight * (1 - 2 * band) + GroundTop);
-  }
-
-  GameObject* camObj = GameObject::Create("Main Camera");
-  camObj->transform().SetPosition({0, cameraY, -10});
-  auto* cam = camObj->AddComponent<Camera>();
-  cam->orthographicSize = fit.halfHeight;
-  cam->backgroundColor = {30, 42, 90, 255};
-
-  // ---- the court. The manager scales the background to the screen shape; its parent adds the
-  // camera's zoom. The floor reaches the bottom of the view.
-  GameObject* court = GameObject::Create("Court");
-  const float zoom = fit.halfHeight / CameraHalfHeight;
-  court->transform().SetLocalScale({zoom, zoom, 1});
-  GameObject* bg = MakeSprite(court, "GameBg", "court/background", {}, Background);
-  bg->GetComponent<SpriteRenderer>()->sprite = CourtBackground();
-  const float floorTop = GroundTop + 0.08f, floorBottom = cameraY - fit.halfHeight - 0.02f;
-  MakeSprite(nullptr, "Floor", "court/floor",
-             {std::max(4.0f, 2 * fit.halfWidth + 0.1f), std::max(0.9f, floorTop - floorBottom)},
-             Floor, {0, std::min(GroundTop - 0.37f, (floorTop + floorBottom) / 2), 0});
-  GameObject* ground = GameObject::Create("Ground");
-  ground->tag = "Ground";
-  ground->transform().SetPosition({0, GroundTop - 0.5f, 0});
-  auto* groundBox = ground->AddComponent<BoxCollider2D>();
-  groundBox->size = {12.0f, 1.0f};
-  groundBox->material = {0.6f, 0.5f};
-
-  // ---- the obstacle: a glowing bar across the top of the court
-  GameObject* obstacle =
-      MakeSprite(nullptr, "ObstacleLight", "ui/white", ObstacleSize, Obstacle, {0, ObstacleY, 0});
+// The obstacle: a glowing bar across the top of the court, hidden until a level asks for it.
+GameObject* MakeObstacle() {
+  GameObject* obstacle = MakeSprite(nullptr, "ObstacleLight", "ui/white", ObstacleSize,
+                                    CourtOrder::Obstacle, {0, ObstacleY, 0});
   obstacle->tag = "ChallengeObstacle";
   obstacle->GetComponent<SpriteRenderer>()->color = {255, 70, 90, 255};
   obstacle->AddComponent<BoxCollider2D>()->size = ObstacleSize;
   GameObject* glow =
-      MakeSprite(obstacle, "Glow", "effect/glow", {ObstacleSize.x * 1.3f, 0.25f}, Obstacle - 1);
+      MakeSprite(obstacle, "Glow", "effect/glow", {ObstacleSize.x * 1.3f, ObstacleGlowHeight},
+                 CourtOrder::Obstacle - 1);
   glow->GetComponent<SpriteRenderer>()->color = {255, 60, 90, 150};
   DOScale(glow->transform(), Vec3{1.0f, 1.4f, 1}, 0.6f)
       ->SetEase(Ease::InOutQuad)
       .SetLoops(-1, LoopType::Yoyo);
   obstacle->SetActive(false);
+  return obstacle;
+}
 
-  // ---- the perfect burst and the texts the ball writes
-  GameObject* burst = MakePerfectBurst(Scale, Burst);
-
-  // ---- the ball
+// The player's ball on the floor line, and the shadow that follows it.
+BolaChallenge* MakePlayerBall(const CourtFit& fit) {
   GameObject* ball = MakeBall(nullptr, "Ball", BodyType::Dynamic);
   ball->tag = "Player";
   ball->transform().SetPosition({0, GroundTop + BallRadius, 0});
   auto* bola = ball->AddComponent<BolaChallenge>();
   bola->power = HopPower;
   bola->posBatas = fit.wrapLimit;
-  GameObject* shadow = MakeSprite(nullptr, "BallShadow", "ui/shadow", {0.33f, 0.1f}, Shadow,
-                                  {0, GroundTop + 0.01f, 0});
-  auto* follow = shadow->AddComponent<Follower>();
-  follow->target = ball;
-  follow->isBallShadow = true;
-  follow->maxMag = 4.8f;
+  MakeBallShadow(ball, BallShadowSize, GroundTop + 0.01f, ShadowMaxMag);
+  return bola;
+}
 
-  // ---- the swinging line; its pivot is the top of the rope
+// The swinging line, hidden until a line level; its pivot is the top of the rope.
+GameObject* MakeLine() {
   GameObject* lineObj = GameObject::Create("Line");
   lineObj->transform().SetPosition({0, LinePivotY, 0});
-  MakeSprite(lineObj, "Rope", "ui/white", {0.025f, LineLength}, Line, {0, -LineLength * 0.5f, 0})
+  MakeSprite(lineObj, "Rope", "ui/white", {RopeWidth, LineLength}, CourtOrder::Line,
+             {0, -LineLength * 0.5f, 0})
       ->GetComponent<SpriteRenderer>()
       ->color = {240, 230, 200, 255};
-  MakeSprite(lineObj, "Pin", "effect/glow", {0.12f, 0.12f}, Line + 1);
+  MakeSprite(lineObj, "Pin", "effect/glow", {PinSize, PinSize}, CourtOrder::Line + 1);
   lineObj->SetActive(false);
+  return lineObj;
+}
 
-  // ---- the heads-up display
-  if (overturn) {
-    UIImage* band = MakeImage(c, "CounterBand",
-                              {{0.5f, 1}, {0, -CounterBandHeight / 2}, {0, CounterBandHeight}},
-                              Sprites::White(), {24, 30, 72, 255});
-    band->raycastTarget = false;
-    RectTransform* rt = band->rectTransform();
-    rt->anchorMin = {0, 1};
-    rt->anchorMax = {1, 1};
-  }
-  MakeImage(c, "TopBar", {{0.5f, 1}, {0, -130}, {1080, 260}}, Sprites::Get("ui/top_bar"))
-      ->raycastTarget = false;
-  MakeText(c, "levelTitle", {{0.5f, 1}, {0, -60}, {600, 80}},
-           "LEVEL " + std::to_string(GlobalVariable::challengeCurrentIndex), 48,
-           {200, 200, 255, 255});
-
+// What the display hands the manager and the ball.
+struct ChallengeHud {
   GameObject *timeObject, *scoreObject, *perfectGroup, *shootGroup, *whistleGroup, *lifeGroup;
-  GameObject* clock = MakeRect(c, "timeObject", {{0.5f, 1}, {0, -275}, {900, 90}})->gameObject();
-  MakeImage(clock, "Bar", {{0.5f, 0.5f}, {-20, 0}, {640, 44}}, Sprites::Get("ui/bar_bg"))
-      ->raycastTarget = false;
-  UIImage* fill = MakeImage(clock, "timeProgress", {{0.5f, 0.5f}, {-20, 0}, {628, 34}},
-                            Sprites::Get("ui/bar_fill"), {255, 196, 60, 255});
+  UIImage *clockFill, *tips, *tap;
+  Text *time, *score, *perfects, *shots, *whistles, *lives, *perfectLine;
+};
+
+// The band that keeps the counters clear of an upside-down court's floor.
+void MakeCounterBand(GameObject* c) {
+  UIImage* band =
+      MakeImage(c, "CounterBand", {{0.5f, 1}, {0, -CounterBandHeight / 2}, {0, CounterBandHeight}},
+                Sprites::White(), {24, 30, 72, 255});
+  band->raycastTarget = false;
+  RectTransform* rt = band->rectTransform();
+  rt->anchorMin = {0, 1};
+  rt->anchorMax = {1, 1};
+}
+
+// The clock: a bar with its fill between the clock icon and the seconds, hidden until a level
+// with a clock shows it.
+void MakeClock(GameObject* c, ChallengeHud& out) {
+  GameObject* clock = MakeRect(c, "timeObject", ClockAt)->gameObject();
+  MakeImage(clock, "Bar", ClockBarAt, Sprites::Get("ui/bar_bg"))->raycastTarget = false;
+  UIImage* fill =
+      MakeImage(clock, "timeProgress", ClockFillAt, Sprites::Get("ui/bar_fill"), ClockColour);
   fill->type = UIImage::Type::Filled;
   fill->raycastTarget = false;
-  MakeImage(clock, "Icon", {{0.5f, 0.5f}, {-390, 0}, {76, 76}}, Sprites::Get("icon/clock"))
-      ->raycastTarget = false;
-  Text* timeTxt = MakeText(clock, "timeText", {{0.5f, 0.5f}, {380, 0}, {140, 80}}, "0", 60);
+  MakeImage(clock, "Icon", ClockIconAt, Sprites::Get("icon/clock"))->raycastTarget = false;
+  out.time = MakeText(clock, "timeText", ClockTextAt, "0", ClockFont);
   clock->SetActive(false);
-  timeObject = clock;
-  Text* scoreTxt = MakeCounter(c, "scoreObject", "scoreTxt", {0, -160}, nullptr, scoreObject);
-  scoreTxt->fontSize = 130;
-  Text* prefect = MakeCounter(c, "perfectTimes", "prefectText", {0, -160}, nullptr, perfectGroup);
-  Text* shoot = MakeCounter(c, "shootTimes", "shootText", {0, -160}, nullptr, shootGroup);
-  Text* whistles =
-      MakeCounter(c, "whistleTimes", "whistleText", {0, -160}, "icon/whistle", whistleGroup);
-  Text* lives = MakeCounter(c, "ballLife", "ballLifeText", {330, -160}, "ball/0", lifeGroup);
-  lives->gameObject()->GetComponent<RectTransform>()->sizeDelta = {200, 130};
-  lives->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {-30, 0};
-  // The basket counter moves aside for the lives in a line level.
-  if (row && row->challengeType == ChallengeLevelType::LINE)
-    shootGroup->GetComponent<RectTransform>()->anchoredPosition = {-120, -160};
+  out.timeObject = clock;
+  out.clockFill = fill;
+}
 
-  Text* perfectTxt =
-      MakeText(c, "perfectTxt", {{0.5f, 0.5f}, {0, 560}, {900, 120}}, "", 84, {255, 214, 70, 255});
-  perfectTxt->outline = 4;
-  UIImage* tipsImg = MakeImage(c, "tips", {{0.5f, 0.5f}, {0, 150}, {640, 220}}, nullptr);
+// The counters, one row under the level's title; each level shows the ones it counts.
+void MakeCounters(GameObject* c, bool lineLevel, ChallengeHud& out) {
+  out.score = MakeCounter(c, "scoreObject", "scoreTxt", CounterAt, nullptr, out.scoreObject);
+  out.score->fontSize = ScoreFont;
+  out.perfects =
+      MakeCounter(c, "perfectTimes", "prefectText", CounterAt, nullptr, out.perfectGroup);
+  out.shots = MakeCounter(c, "shootTimes", "shootText", CounterAt, nullptr, out.shootGroup);
+  out.whistles =
+      MakeCounter(c, "whistleTimes", "whistleText", CounterAt, "icon/whistle", out.whistleGroup);
+  out.lives = MakeCounter(c, "ballLife", "ballLifeText", LivesAt, "ball/0", out.lifeGroup);
+  out.lives->gameObject()->GetComponent<RectTransform>()->sizeDelta = LivesTextSize;
+  out.lives->gameObject()->GetComponent<RectTransform>()->anchoredPosition = LivesTextAt;
+  // The basket counter moves aside for the lives in a line level.
+  if (lineLevel) out.shootGroup->GetComponent<RectTransform>()->anchoredPosition = ShotsBesideLives;
+}
+
+// The display over the court: the level's title, the clock, the counters, the perfect line,
+// the cheer picture, the tap mark and the toasts.
+ChallengeHud MakeChallengeHud(GameObject* c, const ProductConfig::ChallengeLevelProperty* row) {
+  ChallengeHud out{};
+  if (row && row->isOverturn) MakeCounterBand(c);
+  MakeImage(c, "TopBar", TopBarAt, Sprites::Get("ui/top_bar"))->raycastTarget = false;
+  MakeText(c, "levelTitle", LevelTitleAt,
+           "LEVEL " + std::to_string(GlobalVariable::challengeCurrentIndex), LevelTitleFont,
+           {200, 200, 255, 255});
+  MakeClock(c, out);
+  MakeCounters(c, row && row->challengeType == ChallengeLevelType::LINE, out);
+  out.perfectLine =
+      MakeText(c, "perfectTxt", PerfectLineAt, "", PerfectLineFont, {255, 214, 70, 255});
+  out.perfectLine->outline = 4;
+  UIImage* tipsImg = MakeImage(c, "tips", TipsAt, nullptr);
   tipsImg->raycastTarget = false;
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
-  UIImage* tap = MakeTapMark(c, "clickLight");
+  out.tips = tipsImg;
+  out.tap = MakeTapMark(c, "clickLight");
   MakeToasts(c);
+  return out;
+}
 
-  // ---- the manager
+// The manager, with everything it shows and the templates it makes line balls and pickups
+// from.
+ChallengeManage* MakeManager(GameObject* c, const ChallengeHud& hud, BolaChallenge* bola,
+                             std::array<GameObject*, 2> goals, GameObject* bg, GameObject* obstacle,
+                             GameObject* line, const CourtFit& fit) {
   GameObject* managerObj = GameObject::Create("ChallengeManage");
   auto* gm = managerObj->AddComponent<ChallengeManage>();
-  gm->clickLight = tap->gameObject();
+  gm->clickLight = hud.tap->gameObject();
   gm->parentCanvas = c->GetComponent<RectTransform>();
   gm->gameBg = bg;
-  gm->bola = ball;
-  gm->goalObj = {left, right};
+  gm->bola = bola->gameObject();
+  gm->goalObj = goals;
   for (int i = 0; i < 10; ++i)
     gm->tipsSprite[size_t(i)] = Sprites::Get("cheer/" + std::to_string(i));
-  gm->tips = tipsImg;
-  gm->timeProgress = fill;
-  gm->timeObject = timeObject;
-  gm->scoreObject = scoreObject;
-  gm->perfectTimes = perfectGroup;
-  gm->shootTimes = shootGroup;
-  gm->whistleTimes = whistleGroup;
-  gm->ballLife = lifeGroup;
-  gm->timeText = timeTxt;
-  gm->scoreTxt = scoreTxt;
-  gm->prefectText = prefect;
-  gm->shootText = shoot;
-  gm->whistleText = whistles;
-  gm->ballLifeText = lives;
+  gm->tips = hud.tips;
+  gm->timeProgress = hud.clockFill;
+  gm->timeObject = hud.timeObject;
+  gm->scoreObject = hud.scoreObject;
+  gm->perfectTimes = hud.perfectGroup;
+  gm->shootTimes = hud.shootGroup;
+  gm->whistleTimes = hud.whistleGroup;
+  gm->ballLife = hud.lifeGroup;
+  gm->timeText = hud.time;
+  gm->scoreTxt = hud.score;
+  gm->prefectText = hud.perfects;
+  gm->shootText = hud.shots;
+  gm->whistleText = hud.whistles;
+  gm->ballLifeText = hud.lives;
   gm->ObstacleLight = obstacle;
-  gm->line = lineObj;
-  bola->perfectObj = burst;
-  bola->perfectTxt = perfectTxt;
-  gm->bolaChallenge = [burst, perfectTxt, wrapLimit = fit.wrapLimit](GameObject* parent) {
+  gm->line = line;
+  gm->bolaChallenge = [burst = bola->perfectObj, perfectTxt = bola->perfectTxt,
+                       wrapLimit = fit.wrapLimit](GameObject* parent) {
     GameObject* lineBall = MakeBall(parent, "LineBall", BodyType::Kinematic);
     // Every ball on the line looks like the player's own.
     const auto& balls = ProductConfig::Balls();
@@ -356,79 +398,90 @@ void BuildChallengeScene() {
     return lineBall;
   };
   gm->whistle = [](GameObject* parent) {
-    GameObject* pickup = GameObject::Create("Whistle", parent);
-    pickup->tag = "Whistle";
-    auto* trigger = pickup->AddComponent<CircleCollider2D>();
-    trigger->isTrigger = true;
-    trigger->radius = PickupRadius;
-    GameObject* icon = MakeSprite(pickup, "Icon", "whistle", {0.26f, 0.26f}, Pickup);
-    DOLocalMove(icon->transform(), {0, 0.05f, 0}, 0.8f)
-        ->SetEase(Ease::InOutQuad)
-        .SetLoops(-1, LoopType::Yoyo);
-    return pickup;
+    return MakePickup(parent, PickupRadius, PickupIconSize, PickupBob);
   };
+  return gm;
+}
 
-  // ---- pause, start overlay, save-me, result, loading
-  MakeButton(
-      c, "PauseGame", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
-      [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"))
-      ->targetGraphic->color = {120, 110, 230, 255};
-
-  Layout full;
-  full.stretch = true;
+// The start overlay: the level's goal and a tap anywhere to begin.
+GameObject* MakeStartOverlay(GameObject* c, ChallengeManage* gm) {
   GameObject* touch =
-      MakeImage(c, "touchScreen", full, Sprites::White(), {8, 6, 24, 110})->gameObject();
-  MakeButton(touch, "PlayGame", {{0.5f, 0.5f}, {0, 0}, {1080, 1920}}, Sprites::White(), "", [gm] {
+      MakeImage(c, "touchScreen", Stretched(), Sprites::White(), {8, 6, 24, 110})->gameObject();
+  MakeButton(touch, "PlayGame", StartTapAt, Sprites::White(), "", [gm] {
     gm->PlayGame();
   })->targetGraphic->color = {0, 0, 0, 0};
-  Text* goal = MakeText(touch, "Goal", {{0.5f, 0.5f}, {0, 180}, {1040, 260}}, "", 52);
+  Text* goal = MakeText(touch, "Goal", StartGoalAt, "", StartGoalFont);
   goal->outline = 4;
   {
     const auto& rows = ProductConfig::Challenges();
     const size_t i = size_t(std::max(GlobalVariable::challengeCurrentIndex - 1, 0));
     if (i < rows.size()) goal->text = rows[i].desc;
   }
-  Text* startHint = MakeText(touch, "Hint", {{0.5f, 0.5f}, {0, -60}, {900, 120}}, "TAP TO START",
-                             84, {255, 214, 90, 255});
+  Text* startHint =
+      MakeText(touch, "Hint", StartHintAt, "TAP TO START", StartHintFont, {255, 214, 90, 255});
   startHint->outline = 5;
   DOScale(startHint->transform(), 1.08f, 0.6f)
       ->SetEase(Ease::InOutQuad)
       .SetLoops(-1, LoopType::Yoyo)
       .SetRealtime(true);
   touch->SetActive(false);
+  return touch;
+}
 
-  GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?", CardLook({900, 1000}));
-  GameObject* saveCard = saveMe->Find("Card");
-  AddSaveMeButtons(
-      saveCard, "Watch a video to try again", "ChallengeSaveMeOk",
+// The result card: what the attempt came to, and play again or back to the levels.
+GameObject* MakeResultPanel(GameObject* c, ChallengeManage* gm) {
+  GameObject* result = MakePanel(c, "challengeTips", "CHALLENGE", CardLook(ResultCardSize));
+  Text* desc = MakeText(result, "Desc", ResultDescAt, "", ResultDescFont);
+  desc->outline = 4;
+  AddReplayAndLeave(result->Find("Card"),
+                    {ResultButtonsY, "PauseReplay", "ui/button_orange", [gm] { gm->PauseReplay(); },
+                     "ExitChallenge", "LEVELS", [gm] { gm->ExitChallenge(); }});
+  return result;
+}
+
+} // namespace
+
+void BuildChallengeScene() {
+  scenes::BeginCourtScene("challenge", GravityY);
+  const ProductConfig::ChallengeLevelProperty* row = LevelRow();
+
+  GameObject* left = MakeGoal("Goal0", true);
+  GameObject* right = MakeGoal("Goal1", false);
+  // The view widens until both boards are whole wherever a hoop comes in, tilted or not.
+  const float boardReach = BoardReach(right, row && row->isLean ? MaxLean : 0.0f);
+  const CourtFit fit =
+      FitCourt({CameraHalfHeight, HoopMaxX + boardReach + SideMargin, WrapPastEdge}, Screen::width,
+               Screen::height);
+
+  // The display's canvas comes first: its scale says how tall the counters' band is.
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  GameObject* c = canvas->gameObject();
+  auto* screenScale = c->AddComponent<ScaleScreen>();
+  screenScale->scaleValue = 1.0f;
+  screenScale->Apply();
+  const float cameraY = CameraYFor(row && row->isOverturn, canvas, fit);
+
+  GameObject* bg = MakeChallengeCourt(fit, cameraY);
+  GameObject* obstacle = MakeObstacle();
+  GameObject* burst = MakePerfectBurst(Scale, CourtOrder::Burst);
+  BolaChallenge* bola = MakePlayerBall(fit);
+  GameObject* line = MakeLine();
+  const ChallengeHud hud = MakeChallengeHud(c, row);
+  bola->perfectObj = burst;
+  bola->perfectTxt = hud.perfectLine;
+  ChallengeManage* gm = MakeManager(c, hud, bola, {left, right}, bg, obstacle, line, fit);
+
+  // ---- pause, start overlay, save-me, result, loading
+  MakePauseButton(c, [gm] { gm->PauseGame(); });
+  gm->touchScreen = MakeStartOverlay(c, gm);
+  gm->saveMePanel = MakeSaveMePanel(
+      c, CardLook(PanelCardSize), "Watch a video to try again", "ChallengeSaveMeOk",
       [gm] { gm->ChallengeSaveMeOk(); }, "ChallengeSaveMeClose",
       [gm] { gm->ChallengeSaveMeClose(); });
-
   // The pause comes after the save-me offer, so Back during the offer shows it on top.
-  GameObject* pause = MakePanel(c, "pausePanel", "PAUSED", CardLook({900, 1000}));
-  GameObject* pauseCard = pause->Find("Card");
-  AddPauseButtons(
-      pauseCard, [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); },
+  gm->pausePanel = MakePausePanel(
+      c, CardLook(PanelCardSize), [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); },
       [gm] { gm->PauseMenu(); });
-
-  GameObject* result = MakePanel(c, "challengeTips", "CHALLENGE", CardLook({900, 900}));
-  Text* desc = MakeText(result, "Desc", {{0.5f, 0.5f}, {0, 200}, {800, 140}}, "", 80);
-  desc->outline = 4;
-  GameObject* resultCard = result->Find("Card");
-  MakeButton(
-      resultCard, "PauseReplay", {{0.5f, 0.5f}, {0, -60}, {560, 170}},
-      Sprites::Get("ui/button_orange"), "REPLAY", [gm] { gm->PauseReplay(); },
-      Sprites::Get("icon/replay"));
-  MakeButton(
-      resultCard, "ExitChallenge", {{0.5f, 0.5f}, {0, -270}, {560, 170}},
-      Sprites::Get("ui/button_blue"), "LEVELS", [gm] { gm->ExitChallenge(); },
-      Sprites::Get("icon/home"));
-
-  GameObject* loading = scenes::MakeLoadingPanel(c);
-
-  gm->pausePanel = pause;
-  gm->saveMePanel = saveMe;
-  gm->challengeTips = result;
-  gm->touchScreen = touch;
-  gm->loading = loading;
+  gm->challengeTips = MakeResultPanel(c, gm);
+  gm->loading = scenes::MakeLoadingPanel(c);
 }

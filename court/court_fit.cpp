@@ -28,6 +28,15 @@ CourtFit FitCourt(const CourtExtent& court, int screenWidth, int screenHeight) {
   return fit;
 }
 
+Camera* MakeCourtCamera(const CourtFit& fit, float y) {
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->transform().SetPosition({0, y, -10});
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = fit.halfHeight;
+  cam->backgroundColor = {30, 42, 90, 255}; // the sky behind every court
+  return cam;
+}
+
 void WrapAcrossSides(Transform& ball, float posBatas, bool kanan) {
   const Vec3 p = ball.position();
   if (p.x < -posBatas && !kanan)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/object.h"
+#include "engine/render.h"
 
 /// The hoop distance from the centre and the background's width scale chosen by a screen shape.
 struct CourtShape {
@@ -32,6 +33,8 @@ struct CourtFit {
   float wrapLimit;
 };
 CourtFit FitCourt(const CourtExtent& court, int screenWidth, int screenHeight);
+/// The main camera over a fitted court, its centre `y` world units above the court's centre.
+engine::Camera* MakeCourtCamera(const CourtFit& fit, float y);
 
 /// The wrap-around: a ball past -posBatas while heading toward -x reappears at +posBatas (and
 /// the other way round), at depth 0. A ball leaving on the side it is not heading for stays.

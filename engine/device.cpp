@@ -69,6 +69,20 @@ bool Device::SetDate(const std::string& text) {
 
 void Device::ClearDate() { d.overrideDay = 0; }
 
+std::string Device::ClockDate() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+#if defined(_WIN32)
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", (local.tm_year + 1900) % 10000,
+                (local.tm_mon + 1) % 100, local.tm_mday % 100);
+  return text;
+}
+
 std::string Device::Platform() { return system::PlatformName(); }
 
 void Device::ResetForTests() { d = DeviceState{}; }

@@ -34,6 +34,8 @@ public:
   /// Overrides the local date (--date); false for a text that is not YYYY-MM-DD.
   static bool SetDate(const std::string& yyyyMmDd);
   static void ClearDate();
+  /// The local date of the clock as YYYY-MM-DD (a recording keeps it, so its replay sees it).
+  static std::string ClockDate();
 
   static std::string Platform(); // "Linux", "Android", ...
   static inline int targetFrameRate = 60;

@@ -3,6 +3,7 @@
 #include "engine/http.h"
 
 #include "engine/http_backend.h"
+#include "engine/time.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,7 +27,29 @@ bool IsPlainHost(const std::string& host) {
   return !host.empty() && std::all_of(host.begin(), host.end(), IsHostNameChar);
 }
 
+enum class TapeMode { Off, Record, Replay };
+struct TapeState {
+  TapeMode mode = TapeMode::Off;
+  int next = 0; // the number of the next request
+  HttpTape::Recorder recorder;
+  std::map<int, HttpTapeAnswer> answers;
+} tape;
+
 } // namespace
+
+void HttpTape::Record(Recorder recorder) {
+  tape = TapeState{};
+  tape.mode = TapeMode::Record;
+  tape.recorder = std::move(recorder);
+}
+
+void HttpTape::Replay(std::map<int, HttpTapeAnswer> answers) {
+  tape = TapeState{};
+  tape.mode = TapeMode::Replay;
+  tape.answers = std::move(answers);
+}
+
+void HttpTape::Stop() { tape = TapeState{}; }
 
 bool HttpBackend::SplitHostPort(const std::string& hostPort, std::string& host, int& port) {
   const size_t colon = hostPort.rfind(':');
@@ -49,6 +72,12 @@ HttpResult HttpBackend::Failure(std::string error) {
 HttpRequestPtr HttpBackend::Begin(const std::string& hostPort, float timeoutSeconds,
                                   std::optional<Target>& target) {
   auto request = std::make_shared<HttpRequest>();
+  if (tape.mode != TapeMode::Off) request->tapeIndex_ = tape.next++;
+  if (tape.mode == TapeMode::Replay) {
+    // Nothing is sent: the outcome comes from the tape (IsDone).
+    target.reset();
+    return request;
+  }
   Target t;
   t.timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<float>(std::max(0.0f, timeoutSeconds)));
@@ -63,11 +92,31 @@ HttpRequestPtr HttpBackend::Begin(const std::string& hostPort, float timeoutSeco
 }
 
 bool HttpRequest::IsDone() {
-  if (done_.load(std::memory_order_acquire)) return true;
-  if (std::chrono::steady_clock::now() < deadline_) return false;
-  Finish(HttpBackend::Failure("timed out"));
-  Cancel();
-  return true;
+  if (tapeIndex_ >= 0 && tape.mode == TapeMode::Replay) {
+    if (done_.load()) return true;
+    const auto it = tape.answers.find(tapeIndex_);
+    if (it == tape.answers.end()) {
+      // The replayed run asked more than the recorded one did: it has gone its own way already.
+      Finish(HttpBackend::Failure("no answer recorded for this request"));
+      return true;
+    }
+    if (Time::frameCount <= it->second.frame) return false;
+    Finish(it->second.result);
+    return true;
+  }
+  bool done = done_.load(std::memory_order_acquire);
+  if (!done && std::chrono::steady_clock::now() >= deadline_) {
+    Finish(HttpBackend::Failure("timed out"));
+    Cancel();
+    done = true;
+  }
+  if (!done || tapeIndex_ < 0 || tape.mode != TapeMode::Record) return done;
+  if (visibleFrame_ < 0) {
+    visibleFrame_ = Time::frameCount + 1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (tape.recorder) tape.recorder(tapeIndex_, {Time::frameCount, result_});
+  }
+  return Time::frameCount >= visibleFrame_;
 }
 
 void HttpRequest::Finish(HttpResult r) {

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +51,8 @@ private:
   HttpResult result_;
   std::chrono::steady_clock::time_point deadline_;
   std::shared_ptr<void> client_; // the back end's handle on the transfer, to stop it from outside
+  int tapeIndex_ = -1;           // its number in the run, while a tape records or replays
+  long long visibleFrame_ = -1;  // the frame from which the game sees its outcome (tape only)
 };
 
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;
@@ -69,6 +73,24 @@ public:
   static size_t Running();
   /// Stops every running request (they fail with "stopped") and waits for their threads.
   static void Shutdown();
+};
+
+/// Record and replay of what the network answered, so a replayed run needs no server.
+/// Recording: each request's outcome goes to the recorder on the main thread the frame the game
+/// first asks after it came in, and the game sees it from the next frame on, so it always
+/// lands on a frame boundary that a replay can hit exactly. Replaying: nothing leaves the
+/// machine; the n-th request of the run gets the n-th recorded outcome at its recorded frame.
+struct HttpTapeAnswer {
+  long long frame = 0; // the frame it came in at; the game sees it from the next one
+  HttpResult result;
+};
+class HttpTape {
+public:
+  using Recorder = std::function<void(int index, const HttpTapeAnswer& answer)>;
+  static void Record(Recorder recorder);
+  static void Replay(std::map<int, HttpTapeAnswer> answers);
+  /// Back to real requests, nothing kept.
+  static void Stop();
 };
 
 /// Awaits a request in a routine: resumes on the first frame at which it is done.

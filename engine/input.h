@@ -5,6 +5,7 @@
 
 #include "engine/vec.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -13,6 +14,17 @@ enum class KeyCode { Back, F12, Enter, Backspace, Count };
 
 /// What the player points with, as far as the platform knows: texts say "click" or "tap".
 enum class PointerKind { Unknown, Mouse, Touch };
+
+/// One thing the platform fed in, as a recording keeps it. Positions are screen pixels with y
+/// from the TOP, as they were injected; a window size is in the window's own points.
+struct InputEvent {
+  enum class Type { Down, Up, Move, Key, Text, Composition, Pointer, WindowSize };
+  Type type = Type::Move;
+  float x = 0, y = 0;                      // Down, Up, Move; WindowSize (width, height)
+  KeyCode key = KeyCode::Back;             // Key
+  PointerKind kind = PointerKind::Unknown; // Pointer
+  std::string text;                        // Text, Composition
+};
 
 class Input {
 public:
@@ -41,7 +53,17 @@ public:
   static void InjectComposition(const std::string& utf8);
   static void SetScreenHeight(int height);
   static void SetPointerKind(PointerKind kind);
+  /// The window now has this size; nothing in the game reads it (positions come in logical
+  /// pixels already), but a recording keeps it.
+  static void InjectWindowSize(int width, int height);
   static void Reset();
+
+  /// Recording: every event fed in from now on is also handed to `recorder` (empty stops).
+  static void SetRecorder(std::function<void(const InputEvent&)> recorder);
+  /// Replaying: what the platform feeds in is dropped, so only Replay reaches the game.
+  static void SetReplaying(bool replaying);
+  /// Feeds a recorded event as if the platform had, while replaying or not.
+  static void Replay(const InputEvent& event);
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/device.h"
 #include "engine/render.h"
+#include "engine/text_raster.h"
 #include "engine/ui.h"
 #include "engine/ui_scroll.h"
 
@@ -148,6 +149,11 @@ float Luminance(const uint8_t* rgb) {
   return 0.2126f * lin(rgb[0]) + 0.7152f * lin(rgb[1]) + 0.0722f * lin(rgb[2]);
 }
 
+// How far apart two colours are: the sum of their channels' differences.
+int Distance(const uint8_t* rgb, Color32 c) {
+  return std::abs(rgb[0] - c.r) + std::abs(rgb[1] - c.g) + std::abs(rgb[2] - c.b);
+}
+
 // The value a fraction q of the way up the sorted values (0.5: the median).
 float Quantile(std::vector<float>& v, float q) {
   const size_t k = std::min(v.size() - 1, size_t(float(v.size()) * q));
@@ -185,38 +191,85 @@ float MeasuredContrast(const Shown& s, const Image& frame) {
   if (!tex || !tex->HasPixels() || quad.width <= 0 || quad.height <= 0) return 0;
   const Image& pic = tex->image();
   const Affine2D toLocal = s.toCanvas.Inverse();
-  std::vector<float> fg, bg;
+  // An image's pixels reach the screen tinted by its colour; a text's colours are its picture's.
+  const Color32 tint = s.isText ? Color32{} : s.graphic->color;
   // A text's box is its glyphs only: the whole picture holds blank pixels too.
   const Box whole = BoxOf(s.toCanvas, quad, s.sf);
-  const int wx0 = std::max(0, int(std::floor(whole.x0))),
-            wx1 = std::min(frame.width, int(std::ceil(whole.x1)));
-  const int wy0 = std::max(0, int(std::floor(whole.y0))),
-            wy1 = std::min(frame.height, int(std::ceil(whole.y1)));
-  for (int py = wy0; py < wy1; ++py)
-    for (int px = wx0; px < wx1; ++px) {
-      const Vec2 canvas{(float(px) + 0.5f) / s.sf,
-                        (float(Screen::height) - float(py) - 0.5f) / s.sf};
-      const Vec2 local = toLocal.Apply(canvas);
-      const float u = (local.x - quad.x) / quad.width, v = (local.y - quad.y) / quad.height;
-      if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
-      const int tx = std::clamp(int(u * float(pic.width)), 0, pic.width - 1);
-      const int ty = std::clamp(int((1 - v) * float(pic.height)), 0, pic.height - 1);
-      const uint8_t* t = pic.At(tx, ty);
-      const uint8_t* f = frame.At(px, py);
-      if (t[3] <= 10) {
-        if (!againstOutline) bg.push_back(Luminance(f));
-      } else if (t[3] >= 230) {
-        const int d =
-            std::abs(t[0] - outline.r) + std::abs(t[1] - outline.g) + std::abs(t[2] - outline.b);
-        if (outline.a == 0 || d > 90)
-          fg.push_back(Luminance(f));
-        else if (againstOutline)
-          bg.push_back(Luminance(f));
+  std::vector<float> fg, bg;
+  // The colours a text is written in: each run of a marked-up text ("<color=#FF0000>3</color>
+  // Wins") is read on its own, on the glyph pixels drawn in exactly its colour (the rims are
+  // blends with the outline). The weakest run is the text's contrast.
+  std::vector<Color32> inks;
+  if (auto* t = dynamic_cast<Text*>(s.graphic)) {
+    const Color32 base{t->color.r, t->color.g, t->color.b, 255};
+    if (t->richText)
+      for (const TextRun& run : ParseColorMarkup(t->text, base))
+        if (std::find(inks.begin(), inks.end(), run.color) == inks.end()) inks.push_back(run.color);
+    if (inks.empty()) inks.push_back(base);
+  }
+  std::vector<std::vector<float>> inkSeen;
+  // Reads the frame with the picture taken `dx`, `dy` screen pixels from where its geometry
+  // puts it; gives the share of its opaque own-colour pixels that the frame shows in that colour.
+  auto read = [&](float dx, float dy) {
+    fg.clear(), bg.clear();
+    inkSeen.assign(inks.size(), {});
+    int own = 0, matched = 0;
+    const int wx0 = std::max(0, int(std::floor(whole.x0 + dx))),
+              wx1 = std::min(frame.width, int(std::ceil(whole.x1 + dx)));
+    const int wy0 = std::max(0, int(std::floor(whole.y0 + dy))),
+              wy1 = std::min(frame.height, int(std::ceil(whole.y1 + dy)));
+    for (int py = wy0; py < wy1; ++py)
+      for (int px = wx0; px < wx1; ++px) {
+        const Vec2 canvas{(float(px) - dx + 0.5f) / s.sf,
+                          (float(Screen::height) - float(py) + dy - 0.5f) / s.sf};
+        const Vec2 local = toLocal.Apply(canvas);
+        const float u = (local.x - quad.x) / quad.width, v = (local.y - quad.y) / quad.height;
+        if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+        const int tx = std::clamp(int(u * float(pic.width)), 0, pic.width - 1);
+        const int ty = std::clamp(int((1 - v) * float(pic.height)), 0, pic.height - 1);
+        const uint8_t* t = pic.At(tx, ty);
+        const uint8_t* f = frame.At(px, py);
+        if (t[3] <= 10) {
+          if (!againstOutline) bg.push_back(Luminance(f));
+        } else if (t[3] >= 230) {
+          if (outline.a == 0 || Distance(t, outline) > 90) {
+            fg.push_back(Luminance(f));
+            for (size_t k = 0; k < inks.size(); ++k)
+              if (Distance(t, inks[k]) <= 6) inkSeen[k].push_back(fg.back());
+            ++own;
+            const Color32 drawn{uint8_t(t[0] * tint.r / 255), uint8_t(t[1] * tint.g / 255),
+                                uint8_t(t[2] * tint.b / 255), 255};
+            if (Distance(f, drawn) < 60) ++matched;
+          } else if (againstOutline) {
+            bg.push_back(Luminance(f));
+          }
+        }
       }
-    }
+    return own > 0 ? float(matched) / float(own) : 0.0f;
+  };
+  // A renderer may lay a picture on whole pixels (SDL cuts an unscaled copy's place to an int),
+  // up to a pixel from where its geometry puts it. Small glyphs are only a pixel or two wide:
+  // read a pixel off, half the glyph is its outline. So when the frame does not show the
+  // picture where its geometry says, it is read where the frame shows it, within a pixel.
+  if (read(0, 0) < 0.8f) {
+    float best = -1, bestDx = 0, bestDy = 0;
+    for (float dy : {0.0f, -0.5f, 0.5f, -1.0f, 1.0f})
+      for (float dx : {0.0f, -0.5f, 0.5f, -1.0f, 1.0f})
+        if (float share = read(dx, dy); share > best + 0.01f)
+          best = share, bestDx = dx, bestDy = dy;
+    read(bestDx, bestDy);
+  }
   if (fg.size() < 6 || bg.size() < 6) return 0;
-  const float a = Quantile(fg, fillQuantile), b = Quantile(bg, 0.5f);
-  return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+  const float b = Quantile(bg, 0.5f);
+  auto ratio = [b](float a) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); };
+  float worst = 0;
+  for (std::vector<float>& seen : inkSeen)
+    if (seen.size() >= 6) {
+      const float r = ratio(Quantile(seen, 0.5f));
+      worst = worst > 0 ? std::min(worst, r) : r;
+    }
+  // Glyphs too small for a pixel of their pure colour: their brightest (or darkest) part.
+  return worst > 0 ? worst : ratio(Quantile(fg, fillQuantile));
 }
 
 Button* ButtonOf(const GameObject* o) {

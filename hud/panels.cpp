@@ -14,18 +14,6 @@ void SpanWidth(RectTransform* rt) {
   rt->sizeDelta.x = 0;
 }
 
-void AddPauseButtons(GameObject* card, std::function<void()> resume, std::function<void()> replay,
-                     std::function<void()> menu) {
-  MakeButton(card, "PauseResume", {{0.5f, 0.5f}, {0, 130}, {560, 170}},
-             Sprites::Get("ui/button_green"), "RESUME", std::move(resume),
-             Sprites::Get("icon/play"));
-  MakeButton(card, "PauseReplay", {{0.5f, 0.5f}, {0, -80}, {560, 170}},
-             Sprites::Get("ui/button_orange"), "REPLAY", std::move(replay),
-             Sprites::Get("icon/replay"));
-  MakeButton(card, "PauseMenu", {{0.5f, 0.5f}, {0, -290}, {560, 170}},
-             Sprites::Get("ui/button_blue"), "MENU", std::move(menu), Sprites::Get("icon/home"));
-}
-
 GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::string& title,
                       const PanelLook& look) {
   Layout full;
@@ -45,14 +33,66 @@ GameObject* MakePanel(GameObject* canvas, const std::string& name, const std::st
   return panel;
 }
 
-void AddSaveMeButtons(GameObject* card, const std::string& hint, const std::string& watchName,
-                      std::function<void()> watch, const std::string& closeName,
-                      std::function<void()> close) {
-  MakeText(card, "Hint", {{0.5f, 0.5f}, {0, 170}, {800, 120}}, hint, 46);
-  MakeButton(card, watchName, {{0.5f, 0.5f}, {0, -40}, {600, 180}}, Sprites::Get("ui/button_green"),
-             "WATCH", std::move(watch), Sprites::Get("icon/video"));
-  MakeButton(card, closeName, {{0.5f, 0.5f}, {0, -260}, {480, 150}}, Sprites::Get("ui/button_grey"),
-             "NO THANKS", std::move(close));
+namespace {
+
+// Every card button has this size; the pause card's are spaced by it and a little more.
+constexpr Vec2 CardButtonSize{560, 170};
+constexpr float CardButtonStep = 210; // canvas units from one stacked button to the next
+// The pause button, in the top left corner clear of the score.
+constexpr Layout PauseButtonAt{{0, 1}, {100, -90}, {140, 140}};
+constexpr Color32 PauseButtonTint{120, 110, 230, 255};
+// The pause card: its top button's height above the card's middle.
+constexpr float PauseTopY = 130;
+// The save-me card: its hint over a large watch button and a smaller refusal.
+constexpr Layout SaveMeHintAt{{0.5f, 0.5f}, {0, 170}, {800, 120}};
+constexpr float SaveMeHintFont = 46;
+constexpr Layout SaveMeWatchAt{{0.5f, 0.5f}, {0, -40}, {600, 180}};
+constexpr Layout SaveMeCloseAt{{0.5f, 0.5f}, {0, -260}, {480, 150}};
+
+} // namespace
+
+Button* AddCardButton(GameObject* card, const std::string& name, float y, const char* look,
+                      const std::string& label, std::function<void()> onClick, const char* icon) {
+  return MakeButton(card, name, {{0.5f, 0.5f}, {0, y}, CardButtonSize}, Sprites::Get(look), label,
+                    std::move(onClick), icon ? Sprites::Get(icon) : nullptr);
+}
+
+GameObject* MakeSaveMePanel(GameObject* canvas, const PanelLook& look, const std::string& hint,
+                            const std::string& watchName, std::function<void()> watch,
+                            const std::string& closeName, std::function<void()> close) {
+  GameObject* panel = MakePanel(canvas, "saveMePanel", "CONTINUE?", look);
+  GameObject* card = panel->Find("Card");
+  MakeText(card, "Hint", SaveMeHintAt, hint, SaveMeHintFont);
+  MakeButton(card, watchName, SaveMeWatchAt, Sprites::Get("ui/button_green"), "WATCH",
+             std::move(watch), Sprites::Get("icon/video"));
+  MakeButton(card, closeName, SaveMeCloseAt, Sprites::Get("ui/button_grey"), "NO THANKS",
+             std::move(close));
+  return panel;
+}
+
+Button* MakePauseButton(GameObject* parent, std::function<void()> pause) {
+  Button* b = MakeButton(parent, "PauseGame", PauseButtonAt, Sprites::Get("ui/round_button"), "",
+                         std::move(pause), Sprites::Get("icon/pause"));
+  b->targetGraphic->color = PauseButtonTint;
+  return b;
+}
+
+GameObject* MakePausePanel(GameObject* canvas, const PanelLook& look, std::function<void()> resume,
+                           std::function<void()> replay, std::function<void()> menu) {
+  GameObject* panel = MakePanel(canvas, "pausePanel", "PAUSED", look);
+  GameObject* card = panel->Find("Card");
+  AddCardButton(card, "PauseResume", PauseTopY, "ui/button_green", "RESUME", std::move(resume),
+                "icon/play");
+  AddReplayAndLeave(card, {PauseTopY - CardButtonStep, "PauseReplay", "ui/button_orange",
+                           std::move(replay), "PauseMenu", "MENU", std::move(menu)});
+  return panel;
+}
+
+void AddReplayAndLeave(GameObject* card, ReplayAndLeave b) {
+  AddCardButton(card, b.replayName, b.topY, b.replayLook, "REPLAY", std::move(b.replay),
+                "icon/replay");
+  AddCardButton(card, b.leaveName, b.topY - CardButtonStep, "ui/button_blue", b.leaveLabel,
+                std::move(b.leave), "icon/home");
 }
 
 void ScaleScreen::Apply() {

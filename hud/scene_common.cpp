@@ -3,6 +3,8 @@
 #include "content/catalogue.h"
 #include "core/product_config.h"
 #include "core/sound_manage.h"
+#include "engine/audio.h"
+#include "engine/physics.h"
 #include "engine/ui_build.h"
 #include "host/event_listener.h"
 #include "hud/loading.h"
@@ -26,6 +28,12 @@ void EnsureServices() {
     ProductConfig::balls = config->_balls;
     ProductConfig::challengeList = config->_challengeList;
   }
+}
+
+void BeginCourtScene(const char* music, float gravityY) {
+  EnsureServices();
+  Clips::MakeAhead({music});
+  Physics2D::SetGravity({0, gravityY});
 }
 
 GameObject* MakeLoadingPanel(GameObject* canvas) {

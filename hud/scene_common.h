@@ -9,6 +9,9 @@ namespace scenes {
 /// Places the sound service, the host callback receiver and the catalogue (duplicates remove
 /// themselves).
 void EnsureServices();
+/// What a court scene does before it builds anything: the services, its music made on a worker
+/// meanwhile, and the court's gravity (world units / s², downward).
+void BeginCourtScene(const char* music, float gravityY);
 /// A hidden loading panel with its percentage, under the canvas.
 engine::GameObject* MakeLoadingPanel(engine::GameObject* canvas);
 

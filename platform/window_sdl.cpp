@@ -122,6 +122,10 @@ bool Window::PumpEvents() {
     case SDL_TEXTEDITING:
       Input::InjectComposition(e.edit.text);
       break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        Input::InjectWindowSize(e.window.data1, e.window.data2);
+      break;
     default:
       break;
     }

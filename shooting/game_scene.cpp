@@ -5,6 +5,9 @@
 #include "content/registry.h"
 #include "core/global_variable.h"
 #include "court/ball.h"
+#include "court/court_fit.h"
+#include "court/court_pieces.h"
+#include "court/hoop.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -26,6 +29,8 @@
 #include "shooting/bola.h"
 #include "shooting/gm.h"
 #include "shooting/tap_hint.h"
+
+#include <array>
 
 using namespace engine;
 using namespace engine::ui;
@@ -55,17 +60,86 @@ constexpr float ShrinkEveryScore = 10.0f; // timeReducePerScore
 constexpr float ShrinkSeconds = 1.0f;     // timeReduceAmount, seconds
 constexpr float GroundTop = -0.74f;       // the floor line the ball rests on, clear of a banner
 
-// Draw order of world sprites.
-enum Order {
-  Background = -100,
-  Floor = -90,
-  Shadow = 3,
-  Glow = 4,
-  Ball = 6,
-  Fire = 5,
-  Pickup = 7,
-  Burst = 14
+// ---- the court's looks, world units
+constexpr FloorLook GameFloor{.top = GroundTop,
+                              .overlap = 0.03f,
+                              .overhang = 0.05f,
+                              .minSize = {1.6f, 0.36f},
+                              .centreBelow = 0.15f};
+constexpr float GroundDepth = 0.6f; // the floor's body, under the floor line
+constexpr Vec2 BallShadowSize{0.15f, 0.045f};
+constexpr float ShadowMaxMag = 2.2f;    // how far up the shadow still shows the ball
+constexpr Vec3 BallStart{0, -0.45f, 0}; // where the ball waits for the first tap
+constexpr float PickupRadius = 0.05f;   // the whistle pickup's trigger
+constexpr float PickupIconSize = 0.1f;
+constexpr float PickupBob = 0.02f; // how far it bobs up, in 0.8 s
+
+// ---- the display, canvas units of the 1080 x 1920 canvas, y from its top edge. It keeps to
+// the top of the screen: the score row, the clock row, then one band of feedback (the perfect
+// count, the cheer badge, the cheer line and the "+N" toast side by side), all in the top fifth
+// of a single game and just under the battle's taller display.
+constexpr Layout TopBarAt{{0.5f, 1}, {0, -120}, {1080, 240}};
+constexpr Layout ScoreAt{{0.5f, 1}, {0, -100}, {400, 160}};
+constexpr float ScoreFont = 130;
+// The points of the last basket sit left of the score, clear of it however long it grows.
+constexpr Layout LastPointsAt{{0.5f, 1}, {-310, -100}, {200, 90}};
+constexpr float LastPointsFont = 60;
+constexpr Color32 LastPointsColour{120, 255, 140, 255};
+constexpr Layout WhistleIconAt{{1, 1}, {-190, -80}, {84, 84}};
+constexpr Layout WhistleCountAt{{1, 1}, {-80, -80}, {140, 90}};
+constexpr float WhistleCountFont = 64;
+
+// The clock row: a bar with its fill, the clock icon left of it and the seconds.
+struct ClockRow {
+  float y, barX, barWidth, iconX, timeX, font;
 };
+constexpr ClockRow SingleClock{-205, 0, 640, -370, 400, 56};
+// In a battle the player's clock shares its row with the rival's, which stands on the right.
+constexpr ClockRow BattleClock{-300, -255, 420, -500, 0, 44};
+constexpr float ClockBarHeight = 40;
+constexpr float ClockFillInset = 12; // the fill is this much narrower than the bar
+constexpr float ClockFillHeight = 30;
+constexpr float ClockIconSize = 60;
+constexpr Vec2 ClockTextSize{120, 70};
+constexpr Color32 ClockCalm{255, 196, 60, 255}; // the fill while time is plenty
+constexpr Color32 ClockAlert{255, 70, 60, 255}; // and in its last third
+
+// The feedback band's height, and what stands in it from left to right.
+constexpr float SingleBandY = -300;
+constexpr float BattleBandY = -400;
+constexpr Vec2 PerfectCountAt{-376, 0}; // x, and y from the band
+constexpr Vec2 PerfectCountSize{320, 80};
+constexpr float PerfectCountFont = 38;
+constexpr Color32 PerfectGold{255, 214, 70, 255};
+// The cheer badge grows to its own size inside a slot that shows it at this scale.
+constexpr Vec2 TipsSlotAt{88, 0};
+constexpr Vec2 TipsSize{640, 220};
+constexpr float TipsSlotScale = 0.4f;
+constexpr Vec2 CheerLineAt{381, 0};
+constexpr Vec2 CheerLineSize{310, 100};
+constexpr float CheerLineFont = 32;
+// The score toast floats up "+N" through the band: its slot sits so that the toast's own
+// heights (200 to 300) carry it from just under the band's middle to above it.
+constexpr Vec2 ScoreToastAt{-128, -250};
+constexpr Vec2 ScoreToastSize{160, 80};
+constexpr float ScoreToastFont = 56;
+
+// The first game's only instruction, over the court until the first tap.
+constexpr Layout TapHintAt{{0.5f, 0.5f}, {0, -120}, {700, 320}};
+constexpr Layout TapHintMarkAt{{0.5f, 0.5f}, {0, 70}, {180, 180}};
+constexpr Layout TapHintTextAt{{0.5f, 0.5f}, {0, -90}, {700, 110}};
+constexpr float TapHintFont = 80;
+constexpr Layout BallMarkerAt{{0, 0}, {}, {96, 104}};
+
+// ---- the game-over card: the score large, the best under it, then play again or leave
+constexpr Layout OverScoreLabelAt{{0.5f, 0.5f}, {0, 260}, {600, 80}};
+constexpr Layout OverScoreAt{{0.5f, 0.5f}, {0, 150}, {600, 160}};
+constexpr float OverScoreFont = 150;
+constexpr Layout OverBestAt{{0.5f, 0.5f}, {0, 20}, {700, 120}};
+constexpr Layout OverTrophyAt{{0.5f, 0.5f}, {-170, 0}, {90, 90}};
+constexpr Layout OverBestTextAt{{0.5f, 0.5f}, {40, 0}, {300, 110}};
+constexpr float OverBestFont = 80;
+constexpr float OverButtonsY = -160;
 
 } // namespace
 
@@ -95,7 +169,7 @@ void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfe
   });
   anim->OnBool("timeAlert", [barFill](bool on) {
     Tweens::KillTweensOf(barFill->gameObject());
-    barFill->color = on ? Color32{255, 70, 60, 255} : Color32{255, 196, 60, 255};
+    barFill->color = on ? ClockAlert : ClockCalm;
     barFill->transform().SetLocalScale({1, 1, 1});
     if (on)
       DOScale(barFill->transform(), Vec3{1.0f, 1.25f, 1}, 0.25f)->SetLoops(-1, LoopType::Yoyo);
@@ -129,41 +203,20 @@ void MakeSideWalls(float wrapLimit) {
   }
 }
 
-} // namespace
-
-void BuildGameScene() {
-  scenes::EnsureServices();
-  // The music this scene starts with is made on a worker while the scene builds.
-  Clips::MakeAhead({"game"});
-  Physics2D::SetGravity({0, GravityY});
-  const CourtFit fit = FitGameCourt(Screen::width, Screen::height);
-
-  GameObject* camObj = GameObject::Create("Main Camera");
-  camObj->transform().SetPosition({0, 0, -10});
-  auto* cam = camObj->AddComponent<Camera>();
-  cam->orthographicSize = fit.halfHeight;
-  cam->backgroundColor = {30, 42, 90, 255};
-
-  // ---- the court
-  // The manager scales the background to the screen shape; its parent adds the camera's zoom.
-  const float zoom = fit.halfHeight / CameraHalfHeight;
-  GameObject* court = GameObject::Create("Court");
-  court->transform().SetLocalScale({zoom, zoom, 1});
-  GameObject* bg = MakeSprite(court, "GameBg", "court/background", {}, Background);
-  bg->GetComponent<SpriteRenderer>()->sprite = content::BackgroundSprite();
-  const float floorTop = GroundTop + 0.03f, floorBottom = -fit.halfHeight - 0.02f;
-  MakeSprite(nullptr, "Floor", "court/floor",
-             {std::max(1.6f, 2 * fit.halfWidth + 0.05f), std::max(0.36f, floorTop - floorBottom)},
-             Floor, {0, std::min(GroundTop - 0.15f, (floorTop + floorBottom) / 2), 0});
-  GameObject* ground = GameObject::Create("Ground");
-  ground->tag = "Ground";
-  ground->transform().SetPosition({0, GroundTop - 0.3f, 0});
-  auto* groundBox = ground->AddComponent<BoxCollider2D>();
-  groundBox->size = {2 * (fit.wrapLimit + 1.0f), 0.6f};
-  groundBox->material = {0.6f, 0.5f, FloorBounceThreshold};
+// The camera, the background the manager scales to the screen shape (its parent adds the
+// camera's zoom), the floor and its body, and the side walls. Returns the background.
+GameObject* MakeGameCourt(const CourtFit& fit) {
+  MakeCourtCamera(fit, 0);
+  GameObject* bg = MakeCourtBackdrop(fit, CameraHalfHeight, content::BackgroundSprite());
+  MakeCourtFloor(GameFloor, fit, -fit.halfHeight, {2 * (fit.wrapLimit + 1.0f), GroundDepth},
+                 {0.6f, 0.5f, FloorBounceThreshold});
   MakeSideWalls(fit.wrapLimit);
+  return bg;
+}
 
-  // The two balls and each side's hoops pass through each other.
+// The player's two hoops, hidden until the manager places the first; the two balls and each
+// side's hoops pass through each other.
+std::array<GameObject*, 2> MakePlayerHoops() {
   Physics2D::IgnoreLayerCollision(PlayerLayer, RivalLayer);
   const HoopStyle playerHoops{GlobalVariable::isBattle ? "green" : "red", "Ring", "Metal",
                               PlayerLayer, false};
@@ -171,10 +224,13 @@ void BuildGameScene() {
   GameObject* hoop1 = MakeHoop(nullptr, "Hoop1", playerHoops, -1);
   hoop0->SetActive(false);
   hoop1->SetActive(false);
+  return {hoop0, hoop1};
+}
 
-  // ---- the ball
+// The player's ball and the shadow that follows it along the floor.
+Bola* MakePlayerBall(const CourtFit& fit) {
   GameObject* ball = MakeSprite(nullptr, "Ball", "ball/0", {BallRadius * 2.1f, BallRadius * 2.1f},
-                                Ball, {0, -0.45f, 0});
+                                CourtOrder::Ball, BallStart);
   ball->tag = "Player";
   ball->layer = PlayerLayer;
   auto* rb = ball->AddComponent<Rigidbody2D>();
@@ -188,117 +244,103 @@ void BuildGameScene() {
   bola->posBatas = fit.wrapLimit;
   bola->kanan = false; // the first hoop hangs at -x
 
-  GameObject* shadow = MakeSprite(nullptr, "BallShadow", "ui/shadow", {0.15f, 0.045f}, Shadow,
-                                  {0, GroundTop + 0.004f, 0});
-  auto* follow = shadow->AddComponent<Follower>();
-  follow->target = ball;
-  follow->isBallShadow = true;
-  follow->maxMag = 2.2f;
+  MakeBallShadow(ball, BallShadowSize, GroundTop + 0.004f, ShadowMaxMag);
+  return bola;
+}
 
-  // ---- the whistle pickup, bobbing gently
-  GameObject* whistle = GameObject::Create("Whistle");
-  whistle->tag = "Whistle";
-  auto* pickup = whistle->AddComponent<CircleCollider2D>();
-  pickup->isTrigger = true;
-  pickup->radius = 0.05f;
-  GameObject* whistleIcon = MakeSprite(whistle, "Icon", "whistle", {0.1f, 0.1f}, Pickup);
-  DOLocalMove(whistleIcon->transform(), {0, 0.02f, 0}, 0.8f)
-      ->SetEase(Ease::InOutQuad)
-      .SetLoops(-1, LoopType::Yoyo);
+// The whistle pickup, hidden until the manager places it, bobbing gently.
+GameObject* MakeWhistlePickup() {
+  GameObject* whistle = MakePickup(nullptr, PickupRadius, PickupIconSize, PickupBob);
   whistle->SetActive(false);
+  return whistle;
+}
 
-  // ---- the perfect burst
-  GameObject* burst = MakePerfectBurst(1.0f, Burst);
+// What the display hands the manager and the ball.
+struct GameHud {
+  GameObject* canvas;
+  Animator* anim;
+  GameObject* normalMode;
+  GameObject* battleMode;
+  Text *score, *lastPoints, *time, *whistles, *perfect, *cheerLine;
+  UIImage *clockFill, *tips, *tap;
+};
 
-  // ---- the heads-up display
-  Canvas* canvas = MakeCanvas("Canvas", 0);
-  GameObject* c = canvas->gameObject();
-  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
-  auto* canvasAnim = c->AddComponent<Animator>();
-  Layout full;
-  full.stretch = true;
-  RectTransform* normalMode = MakeRect(c, "NormalMode", full);
-  RectTransform* battleMode = MakeRect(c, "BattleMode", full);
-  GameObject* hud = normalMode->gameObject();
-  // The display keeps to the top of the screen: the score row, the clock row, then one band of
-  // feedback (the perfect count, the cheer badge, the cheer line and the "+N" toast side by
-  // side), all in the top fifth of a single game and just under the battle's taller display.
-  const bool battle = GlobalVariable::isBattle;
-  UIImage* topBar =
-      MakeImage(hud, "TopBar", {{0.5f, 1}, {0, -120}, {1080, 240}}, Sprites::Get("ui/top_bar"));
+// The score row and the whistle count of a single game.
+void MakeScoreRow(GameObject* hud, GameHud& out) {
+  UIImage* topBar = MakeImage(hud, "TopBar", TopBarAt, Sprites::Get("ui/top_bar"));
   topBar->raycastTarget = false;
   SpanWidth(topBar->rectTransform());
+  out.score = MakeText(hud, "scoreTxt", ScoreAt, "0", ScoreFont);
+  out.lastPoints = MakeText(hud, "TambahScore", LastPointsAt, "", LastPointsFont, LastPointsColour);
+  out.lastPoints->color.a = 0;
+}
 
-  // The points of the last basket sit left of the score, clear of it however long it grows.
-  Text* scoreTxt = MakeText(hud, "scoreTxt", {{0.5f, 1}, {0, -100}, {400, 160}}, "0", 130);
-  Text* tambah = MakeText(hud, "TambahScore", {{0.5f, 1}, {-310, -100}, {200, 90}}, "", 60,
-                          {120, 255, 140, 255});
-  tambah->color.a = 0;
+void MakeWhistleCount(GameObject* hud, GameHud& out) {
+  MakeImage(hud, "WhistleIcon", WhistleIconAt, Sprites::Get("icon/whistle"))->raycastTarget = false;
+  out.whistles = MakeText(hud, "whistleText", WhistleCountAt, "0", WhistleCountFont,
+                          {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+}
 
-  struct ClockRow {
-    float y, barX, barWidth, iconX, timeX;
-  };
-  // In a battle the player's clock shares its row with the rival's, which stands on the right.
-  const ClockRow clock =
-      battle ? ClockRow{-300, -255, 420, -500, 0} : ClockRow{-205, 0, 640, -370, 400};
-  MakeImage(c, "ClockBar", {{0.5f, 1}, {clock.barX, clock.y}, {clock.barWidth, 40}},
+// The clock row, on the canvas itself: a battle shows it too.
+void MakeClockRow(GameObject* c, const ClockRow& row, GameHud& out) {
+  MakeImage(c, "ClockBar", {{0.5f, 1}, {row.barX, row.y}, {row.barWidth, ClockBarHeight}},
             Sprites::Get("ui/bar_bg"))
       ->raycastTarget = false;
   UIImage* fill =
-      MakeImage(c, "ClockFill", {{0.5f, 1}, {clock.barX, clock.y}, {clock.barWidth - 12, 30}},
-                Sprites::Get("ui/bar_fill"), {255, 196, 60, 255});
+      MakeImage(c, "ClockFill",
+                {{0.5f, 1}, {row.barX, row.y}, {row.barWidth - ClockFillInset, ClockFillHeight}},
+                Sprites::Get("ui/bar_fill"), ClockCalm);
   fill->type = UIImage::Type::Filled;
   fill->raycastTarget = false;
-  MakeImage(c, "ClockIcon", {{0.5f, 1}, {clock.iconX, clock.y}, {60, 60}},
+  out.clockFill = fill;
+  MakeImage(c, "ClockIcon", {{0.5f, 1}, {row.iconX, row.y}, {ClockIconSize, ClockIconSize}},
             Sprites::Get("icon/clock"))
       ->raycastTarget = false;
-  Text* timeTxt = MakeText(c, "timeTxt", {{0.5f, 1}, {clock.timeX, clock.y}, {120, 70}}, "10",
-                           battle ? 44 : 56);
+  out.time = MakeText(c, "timeTxt", {{0.5f, 1}, {row.timeX, row.y}, ClockTextSize}, "10", row.font);
+}
 
-  MakeImage(hud, "WhistleIcon", {{1, 1}, {-190, -80}, {84, 84}}, Sprites::Get("icon/whistle"))
-      ->raycastTarget = false;
-  Text* whistleTxt = MakeText(hud, "whistleText", {{1, 1}, {-80, -80}, {140, 90}}, "0", 64,
-                              {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+// The feedback band: the perfect count, the cheer badge and the cheer line.
+void MakeFeedbackBand(GameObject* c, float bandY, GameHud& out) {
+  const auto at = [bandY](Vec2 offset, Vec2 size) {
+    return Layout{{0.5f, 1}, {offset.x, bandY + offset.y}, size};
+  };
+  out.perfect = MakeText(c, "PerfectText", at(PerfectCountAt, PerfectCountSize), "",
+                         PerfectCountFont, PerfectGold);
+  out.cheerLine = MakeText(c, "GoalPerfectText", at(CheerLineAt, CheerLineSize), "", CheerLineFont);
+  out.perfect->gameObject()->SetActive(false);
+  out.cheerLine->gameObject()->SetActive(false);
 
-  const float bandY = battle ? -400.0f : -300.0f; // canvas units from the top
-  Text* perfectTxt = MakeText(c, "PerfectText", {{0.5f, 1}, {-376, bandY}, {320, 80}}, "", 38,
-                              {255, 214, 70, 255});
-  Text* goalPerfectTxt =
-      MakeText(c, "GoalPerfectText", {{0.5f, 1}, {381, bandY}, {310, 100}}, "", 32);
-  perfectTxt->gameObject()->SetActive(false);
-  goalPerfectTxt->gameObject()->SetActive(false);
-
-  // The cheer badge grows to its own size inside a slot that shows it at half that.
-  RectTransform* tipsSlot = MakeRect(c, "TipsSlot", {{0.5f, 1}, {88, bandY}, {640, 220}});
-  tipsSlot->transform().SetLocalScale({0.4f, 0.4f, 1});
+  RectTransform* tipsSlot = MakeRect(c, "TipsSlot", at(TipsSlotAt, TipsSize));
+  tipsSlot->transform().SetLocalScale({TipsSlotScale, TipsSlotScale, 1});
   UIImage* tipsImg =
-      MakeImage(tipsSlot->gameObject(), "Tips", {{0.5f, 0.5f}, {0, 0}, {640, 220}}, nullptr);
+      MakeImage(tipsSlot->gameObject(), "Tips", {{0.5f, 0.5f}, {0, 0}, TipsSize}, nullptr);
   tipsImg->raycastTarget = false;
   tipsImg->transform().SetLocalScale({0, 0, 0});
   tipsImg->gameObject()->SetActive(false);
+  out.tips = tipsImg;
+}
 
-  UIImage* tap = MakeTapMark(c, "ClickLight");
-
-  // The first game's only instruction, over the court until the first tap.
-  GameObject* hintSlot = MakeRect(c, "TapHintSlot", full)->gameObject();
-  GameObject* hint =
-      MakeRect(hintSlot, "TapHint", {{0.5f, 0.5f}, {0, -120}, {700, 320}})->gameObject();
-  UIImage* hintMark =
-      MakeImage(hint, "Mark", {{0.5f, 0.5f}, {0, 70}, {180, 180}}, Sprites::Get("ui/tap_mark"));
+// The first game's only instruction, over the court until the first tap.
+void MakeTapHint(GameObject* c) {
+  GameObject* hintSlot = MakeRect(c, "TapHintSlot", Stretched())->gameObject();
+  GameObject* hint = MakeRect(hintSlot, "TapHint", TapHintAt)->gameObject();
+  UIImage* hintMark = MakeImage(hint, "Mark", TapHintMarkAt, Sprites::Get("ui/tap_mark"));
   hintMark->raycastTarget = false;
   DOScale(hintMark->transform(), 1.2f, 0.6f)->SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
-  Text* hintText = MakeText(hint, "Text", {{0.5f, 0.5f}, {0, -90}, {700, 110}}, "Tap to hop", 80);
+  Text* hintText = MakeText(hint, "Text", TapHintTextAt, "Tap to hop", TapHintFont);
   hintText->outline = 5;
   hintText->raycastTarget = false;
   hint->SetActive(false);
   auto* tapHint = hintSlot->AddComponent<TapHint>();
   tapHint->hint = hint;
   tapHint->text = hintText;
+}
 
-  // Where the ball is while it flies above the screen, drawn over the display.
-  GameObject* markerSlot = MakeRect(c, "BallMarkerSlot", full)->gameObject();
+// Where the ball is while it flies above the screen, drawn over the display.
+void MakeBallMarker(GameObject* c, GameObject* ball) {
+  GameObject* markerSlot = MakeRect(c, "BallMarkerSlot", Stretched())->gameObject();
   UIImage* markerImg =
-      MakeImage(markerSlot, "BallMarker", {{0, 0}, {}, {96, 104}}, Sprites::Get("ui/ball_marker"));
+      MakeImage(markerSlot, "BallMarker", BallMarkerAt, Sprites::Get("ui/ball_marker"));
   markerImg->raycastTarget = false;
   markerImg->gameObject()->SetActive(false);
   auto* marker = markerSlot->AddComponent<BallMarker>();
@@ -306,87 +348,106 @@ void BuildGameScene() {
   marker->ballRadius = BallRadius;
   marker->marker = markerImg->gameObject();
   marker->canvas = c->GetComponent<RectTransform>();
+}
 
-  // The score toast floats up "+N" through the band: its slot sits so that the toast's own
-  // heights (200 to 300) carry it from just under the band's middle to above it.
-  MakeToasts(c, {{0.5f, 1}, {-128, bandY - 250}, {160, 80}, 56});
+// The heads-up display of a single game and the battle's frame for its own.
+GameHud MakeGameHud(GameObject* ball) {
+  GameHud out{};
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  GameObject* c = canvas->gameObject();
+  out.canvas = c;
+  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
+  out.anim = c->AddComponent<Animator>();
+  out.normalMode = MakeRect(c, "NormalMode", Stretched())->gameObject();
+  out.battleMode = MakeRect(c, "BattleMode", Stretched())->gameObject();
+  const bool battle = GlobalVariable::isBattle;
+  MakeScoreRow(out.normalMode, out);
+  MakeClockRow(c, battle ? BattleClock : SingleClock, out);
+  MakeWhistleCount(out.normalMode, out);
+  const float bandY = battle ? BattleBandY : SingleBandY;
+  MakeFeedbackBand(c, bandY, out);
+  out.tap = MakeTapMark(c, "ClickLight");
+  MakeTapHint(c);
+  MakeBallMarker(c, ball);
+  MakeToasts(c,
+             {{0.5f, 1}, {ScoreToastAt.x, bandY + ScoreToastAt.y}, ScoreToastSize, ScoreToastFont});
+  return out;
+}
 
-  // ---- the manager
+// The manager, with the scene's tuning and everything it shows.
+GM* MakeManager(const GameHud& hud, const std::array<GameObject*, 2>& hoops, GameObject* whistle,
+                GameObject* bg) {
   GameObject* managerObj = GameObject::Create("GameManager");
   auto* gm = managerObj->AddComponent<GM>();
-  gm->goalObj = {hoop0, hoop1};
+  gm->goalObj = hoops;
   gm->yRange = HoopYRange;
   gm->maxTime = ClockSeconds;
   gm->timeReducePerScore = ShrinkEveryScore;
   gm->timeReduceAmount = ShrinkSeconds;
-  gm->timeTxt = timeTxt;
-  gm->timeImg = fill;
-  gm->scoreTxt = scoreTxt;
-  gm->tambahScoretxt = tambah;
-  gm->whistleText = whistleTxt;
-  gm->canvasAnim = canvasAnim;
-  gm->clickLight = tap->gameObject();
-  gm->parentCanvas = c->GetComponent<RectTransform>();
+  gm->timeTxt = hud.time;
+  gm->timeImg = hud.clockFill;
+  gm->scoreTxt = hud.score;
+  gm->tambahScoretxt = hud.lastPoints;
+  gm->whistleText = hud.whistles;
+  gm->canvasAnim = hud.anim;
+  gm->clickLight = hud.tap->gameObject();
+  gm->parentCanvas = hud.canvas->GetComponent<RectTransform>();
   for (int i = 0; i < 10; ++i)
     gm->tipsSprite[size_t(i)] = Sprites::Get("cheer/" + std::to_string(i));
-  gm->tips = tipsImg;
+  gm->tips = hud.tips;
   for (int i = 0; i < 8; ++i)
     gm->txs.push_back(Sprites::Get("avatar/" + std::to_string(i)));
   gm->whistle = whistle;
-  gm->normalMode = hud;
-  gm->battleMode = battleMode->gameObject();
+  gm->normalMode = hud.normalMode;
+  gm->battleMode = hud.battleMode;
   gm->gameBg = bg;
-  bola->perfectObj = burst;
-  bola->perfectTxt = perfectTxt;
-  bola->goalPerfectTxt = goalPerfectTxt;
-  WireCanvasEffects(canvasAnim, gm, perfectTxt, goalPerfectTxt, fill);
+  WireCanvasEffects(hud.anim, gm, hud.perfect, hud.cheerLine, hud.clockFill);
+  return gm;
+}
 
-  // ---- pause, save-me, game over, loading
-  Button* pauseBtn = MakeButton(
-      hud, "PauseGame", {{0, 1}, {100, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
-      [gm] { gm->PauseGame(); }, Sprites::Get("icon/pause"));
-  pauseBtn->targetGraphic->color = {120, 110, 230, 255};
-
-  GameObject* pause = MakePanel(c, "pausePanel", "PAUSED");
-  GameObject* pauseCard = pause->Find("Card");
-  AddPauseButtons(
-      pauseCard, [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); },
-      [gm] { gm->PauseMenu(); });
-
-  GameObject* saveMe = MakePanel(c, "saveMePanel", "CONTINUE?");
-  GameObject* saveCard = saveMe->Find("Card");
-  AddSaveMeButtons(
-      saveCard, "Watch a video to keep playing", "WatchVideo", [gm] { gm->WatchVideo(); },
-      "CancelSaveMe", [gm] { gm->CancelSaveMe(); });
-
+// The game-over card: the score, the best score and the way on.
+GameObject* MakeGameOverPanel(GameObject* c, GM* gm) {
   GameObject* over = MakePanel(c, "gameOverPanel", "GAME OVER");
   GameObject* overCard = over->Find("Card");
-  MakeText(overCard, "ScoreLabel", {{0.5f, 0.5f}, {0, 260}, {600, 80}}, "SCORE", 56,
-           {200, 200, 255, 255});
-  Text* overScore =
-      MakeText(overCard, "ScoreValue", {{0.5f, 0.5f}, {0, 150}, {600, 160}}, "0", 150);
+  MakeText(overCard, "ScoreLabel", OverScoreLabelAt, "SCORE", 56, {200, 200, 255, 255});
+  Text* overScore = MakeText(overCard, "ScoreValue", OverScoreAt, "0", OverScoreFont);
   overScore->gameObject()->name = "Score";
   overScore->gameObject()->transform().SetParent(&over->transform());
-  GameObject* high =
-      MakeRect(over, "High Score", {{0.5f, 0.5f}, {0, 20}, {700, 120}})->gameObject();
-  MakeImage(high, "Trophy", {{0.5f, 0.5f}, {-170, 0}, {90, 90}}, Sprites::Get("icon/trophy"))
-      ->raycastTarget = false;
-  MakeText(high, "HighScore", {{0.5f, 0.5f}, {40, 0}, {300, 110}}, "0", 80, {255, 214, 90, 255});
-  MakeButton(
-      overCard, "GameOverReplay", {{0.5f, 0.5f}, {0, -160}, {560, 170}},
-      Sprites::Get("ui/button_green"), "REPLAY", [gm] { gm->GameOverReplay(); },
-      Sprites::Get("icon/replay"));
-  MakeButton(
-      overCard, "GameOverMenu", {{0.5f, 0.5f}, {0, -370}, {560, 170}},
-      Sprites::Get("ui/button_blue"), "MENU", [gm] { gm->GameOverMenu(); },
-      Sprites::Get("icon/home"));
+  GameObject* high = MakeRect(over, "High Score", OverBestAt)->gameObject();
+  MakeImage(high, "Trophy", OverTrophyAt, Sprites::Get("icon/trophy"))->raycastTarget = false;
+  MakeText(high, "HighScore", OverBestTextAt, "0", OverBestFont, {255, 214, 90, 255});
+  AddReplayAndLeave(overCard, {OverButtonsY, "GameOverReplay", "ui/button_green",
+                               [gm] { gm->GameOverReplay(); }, "GameOverMenu", "MENU",
+                               [gm] { gm->GameOverMenu(); }});
+  return over;
+}
 
-  GameObject* loading = scenes::MakeLoadingPanel(c);
+} // namespace
 
-  BuildBattleParts(gm, c, battleMode->gameObject(), fit);
+void BuildGameScene() {
+  scenes::BeginCourtScene("game", GravityY);
+  const CourtFit fit = FitGameCourt(Screen::width, Screen::height);
 
-  gm->pausePanel = pause;
-  gm->saveMePanel = saveMe;
-  gm->gameOverPanel = over;
-  gm->loading = loading;
+  GameObject* bg = MakeGameCourt(fit);
+  const std::array<GameObject*, 2> hoops = MakePlayerHoops();
+  Bola* bola = MakePlayerBall(fit);
+  GameObject* whistle = MakeWhistlePickup();
+  bola->perfectObj = MakePerfectBurst(1.0f, CourtOrder::Burst);
+  const GameHud hud = MakeGameHud(bola->gameObject());
+  bola->perfectTxt = hud.perfect;
+  bola->goalPerfectTxt = hud.cheerLine;
+  GM* gm = MakeManager(hud, hoops, whistle, bg);
+
+  // ---- pause, save-me, game over, loading
+  GameObject* c = hud.canvas;
+  MakePauseButton(hud.normalMode, [gm] { gm->PauseGame(); });
+  gm->pausePanel = MakePausePanel(
+      c, {}, [gm] { gm->PauseResume(); }, [gm] { gm->PauseReplay(); }, [gm] { gm->PauseMenu(); });
+  gm->saveMePanel = MakeSaveMePanel(
+      c, {}, "Watch a video to keep playing", "WatchVideo", [gm] { gm->WatchVideo(); },
+      "CancelSaveMe", [gm] { gm->CancelSaveMe(); });
+  gm->gameOverPanel = MakeGameOverPanel(c, gm);
+  gm->loading = scenes::MakeLoadingPanel(c);
+
+  BuildBattleParts(gm, c, hud.battleMode, fit);
 }

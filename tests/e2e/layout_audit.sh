@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The layout audit walks every screen state at each shape CI checks and reports its findings
-# in the agreed form: one line per finding, the count of states and findings last.
+# The layout audit walks every screen state at one shape (all the shapes CI checks when none is
+# given) and must find nothing: each finding is printed, and the summary comes last.
 set -u
 bin=$(realpath "$1")
+shift
+sizes=("$@")
+((${#sizes[@]})) || sizes=(1080x2520 1080x2400 1080x1920 1080x1620 1536x2048 1920x1080 360x640)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-for size in 1080x2520 1080x2400 1080x1920 1080x1620 1536x2048 1920x1080 360x640; do
+for size in "${sizes[@]}"; do
   "$bin" --audit --size "$size" --data-dir "$dir/$size" >"$dir/out" 2>"$dir/err"
   status=$?
   last=$(tail -n 1 "$dir/out")
@@ -17,7 +20,10 @@ for size in 1080x2520 1080x2400 1080x1920 1080x1620 1536x2048 1920x1080 360x640;
   ((states > 0)) || fail "$size: no state walked"
   lines=$(($(wc -l <"$dir/out") - 1))
   ((lines == findings)) || fail "$size: $findings findings counted, $lines printed"
-  if ((findings > 0)); then ((status == 1)) || fail "$size: $findings findings, status $status"
-  else ((status == 0)) || fail "$size: no findings, status $status"; fi
-  echo "$size: $(grep -o 'took .*' "$dir/err"), $findings findings"
+  if ((findings > 0)); then
+    head -n -1 "$dir/out"
+    fail "$size: $findings findings in $states states (status $status)"
+  fi
+  ((status == 0)) || fail "$size: no findings, status $status"
+  echo "$size: $(grep -o 'took .*' "$dir/err"), $states states, no findings"
 done

@@ -2,6 +2,9 @@
 # A scripted session: a battle, then rounds of single games through the lobby with pause,
 # resume, game over, replay and menu; no error line may be logged. The sanitizer pass runs it
 # with more rounds; `soak.sh --print-script ROUNDS IDLE` prints the script for longer soaks.
+# A failed soak keeps the run's replay (`--replay FILE` plays it again) in SOAK_REPLAYS (by
+# default soak-replays/ beside the binary); SOAK_INJECT adds a script line after the first
+# round, to try that path.
 set -u
 
 # One lobby round: play, pause and resume, let the clock run out (no taps, so it surely does),
@@ -45,7 +48,10 @@ script() {
   printf 'wait 1\nexpect scene main\nwait 40\nclick battleResultPanel/Card/GameOverMenu\nwait 3\nexpect scene lobby\n'
   # The lobby's first visit shows the parents' note over everything.
   printf 'click Host/Notice/Card/OK\nwait 0.5\n'
-  for ((i = 0; i < $1; i++)); do round "$2"; done
+  for ((i = 0; i < $1; i++)); do
+    round "$2"
+    [ $i = 0 ] && [ -n "${SOAK_INJECT:-}" ] && echo "$SOAK_INJECT"
+  done
   echo quit
 }
 
@@ -58,7 +64,18 @@ bin=$1
 rounds=${2:-2}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# The game keeps a failed run's replay in its data folder, which goes with $dir: it is moved out.
+fail() {
+  echo "FAIL: $*"
+  if compgen -G "$dir/data/replays/*.jsonl" >/dev/null; then
+    keep=${SOAK_REPLAYS:-$(cd "$(dirname "$bin")" && pwd)/soak-replays}
+    mkdir -p "$keep"
+    for f in "$dir"/data/replays/*.jsonl; do
+      cp "$f" "$keep/" && echo "replay kept: $keep/$(basename "$f") (play it with --replay)"
+    done
+  fi
+  exit 1
+}
 script "$rounds" 0 >"$dir/soak.txt"
 # Every ball owned from the start: a long session would otherwise earn one (20 games played,
 # 1000 taps) and its announcement would cover the lobby's buttons at a round the script cannot

@@ -101,6 +101,47 @@ TEST_F(LayoutAuditTest, AWhiteIconOnAWhiteDiscHasNoContrastATintedOneHas) {
   EXPECT_EQ(Found(findings, "contrast", "Canvas/Close/Icon"), "") << All(findings);
 }
 
+// On a small screen a glyph's strokes are a pixel or two wide and the renderer lays the text on
+// whole pixels: read where its geometry says, the strokes were half outline. A count in pure red
+// on a black edge is 5.25:1 and passes wherever it lies; in a dark red (2.9:1) it is still found.
+TEST(LayoutAuditSmallScreen, SmallOutlinedTextIsReadWhereItIsDrawn) {
+  Engine::Boot({360, 640});
+  GameObject* canvas = MakeCanvas("Canvas", 0)->gameObject();
+  MakeImage(canvas, "Back", Stretched(), Sprites::White(), {30, 30, 80, 255})->raycastTarget =
+      false;
+  struct Case {
+    const char* name;
+    const char* colour;
+    bool found;
+  };
+  const Case cases[] = {{"Red", "#FF0000", false}, {"DarkRed", "#B00000", true}};
+  float y = 200;
+  for (const Case& c : cases)
+    for (float dx : {0.0f, 1.0f, 2.0f}) { // a third of a pixel apart
+      Text* t = MakeText(
+          canvas, std::string(c.name) + std::to_string(int(dx)), {{0.5f, 0.5f}, {dx, y}, {600, 50}},
+          std::string("<color=") + c.colour + ">2147483647</color> Wins", 34, {220, 220, 255, 255});
+      t->outlineColor = {0, 0, 0, 255};
+      y -= 150;
+    }
+  Engine::Frame(1.0f / 60.0f);
+  Engine::Frame(1.0f / 60.0f);
+  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);
+  SceneRenderer::Render(*device);
+  Image frame;
+  device->ReadPixels(frame);
+  const auto findings = AuditLayout(frame, {});
+  for (const Case& c : cases)
+    for (int dx : {0, 1, 2}) {
+      bool found = false;
+      for (const AuditFinding& f : findings)
+        found |=
+            f.rule == "contrast" && f.path == "Canvas/" + std::string(c.name) + std::to_string(dx);
+      EXPECT_EQ(found, c.found) << c.name << " moved " << dx << " units";
+    }
+  Engine::Shutdown();
+}
+
 TEST_F(LayoutAuditTest, ButtonsMustBeBigAndReachableButWhatAModalLayerHidesIsLeftAlone) {
   MakeButton(canvas, "Small", {{0.5f, 0.5f}, {-300, 600}, {100, 100}}, Sprites::White(), "",
              nullptr);
