@@ -11,8 +11,8 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween_targets.h"
-#include "host/event_listener.h"
 #include "hud/clock_text.h"
+#include "hud/scene_common.h"
 #include "hud/tips.h"
 
 #include <cmath>
@@ -94,13 +94,12 @@ void ChallengeManage::Awake() {
   gm = this;
   mainCamera = Camera::main();
   playerBall = GameObject::FindWithTag("Player");
-  EventListener::SetVideoReward("ChallengeSaveMe", this, [this] { ChallengeSaveMeCallBack(); });
-  SceneFacts::Publish("challenge", this);
+  scenes::JoinScene(this, "challenge", "ChallengeSaveMe",
+                    &ChallengeManage::ChallengeSaveMeCallBack);
 }
 
 void ChallengeManage::OnDestroy() {
-  EventListener::ClearVideoReward("ChallengeSaveMe", this);
-  SceneFacts::Withdraw(this);
+  scenes::LeaveScene(this, "ChallengeSaveMe");
   if (gm == this) gm = nullptr;
 }
 

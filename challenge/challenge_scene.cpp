@@ -351,6 +351,26 @@ ChallengeHud MakeChallengeHud(GameObject* c, const ProductConfig::ChallengeLevel
   return out;
 }
 
+// What makes the balls a line level hangs from the line: each looks like the player's own and
+// fires the player ball's burst and perfect line.
+Resources::Factory LineBallMaker(const BolaChallenge* player, float wrapLimit) {
+  return
+      [burst = player->perfectObj, perfectTxt = player->perfectTxt, wrapLimit](GameObject* parent) {
+        GameObject* lineBall = MakeBall(parent, "LineBall", BodyType::Kinematic);
+        const auto& balls = ProductConfig::Balls();
+        const int own =
+            GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0;
+        if (own >= 0 && own < int(balls.size()))
+          lineBall->GetComponent<SpriteRenderer>()->sprite = balls[size_t(own)].ballIcon;
+        auto* b = lineBall->AddComponent<BolaChallenge>();
+        b->power = LinePower;
+        b->posBatas = wrapLimit;
+        b->perfectObj = burst;
+        b->perfectTxt = perfectTxt;
+        return lineBall;
+      };
+}
+
 // The manager, with everything it shows and the templates it makes line balls and pickups
 // from.
 ChallengeManage* MakeManager(GameObject* c, const ChallengeHud& hud, BolaChallenge* bola,
@@ -381,22 +401,7 @@ ChallengeManage* MakeManager(GameObject* c, const ChallengeHud& hud, BolaChallen
   gm->ballLifeText = hud.lives;
   gm->ObstacleLight = obstacle;
   gm->line = line;
-  gm->bolaChallenge = [burst = bola->perfectObj, perfectTxt = bola->perfectTxt,
-                       wrapLimit = fit.wrapLimit](GameObject* parent) {
-    GameObject* lineBall = MakeBall(parent, "LineBall", BodyType::Kinematic);
-    // Every ball on the line looks like the player's own.
-    const auto& balls = ProductConfig::Balls();
-    const int own =
-        GlobalVariable::currentPlayer ? GlobalVariable::currentPlayer->playerBallIndex : 0;
-    if (own >= 0 && own < int(balls.size()))
-      lineBall->GetComponent<SpriteRenderer>()->sprite = balls[size_t(own)].ballIcon;
-    auto* b = lineBall->AddComponent<BolaChallenge>();
-    b->power = LinePower;
-    b->posBatas = wrapLimit;
-    b->perfectObj = burst;
-    b->perfectTxt = perfectTxt;
-    return lineBall;
-  };
+  gm->bolaChallenge = LineBallMaker(bola, fit.wrapLimit);
   gm->whistle = [](GameObject* parent) {
     return MakePickup(parent, PickupRadius, PickupIconSize, PickupBob);
   };

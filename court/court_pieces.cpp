@@ -35,8 +35,8 @@ void MakeCourtFloor(const FloorLook& look, const CourtFit& fit, float viewBottom
 }
 
 void MakeBallShadow(GameObject* ball, Vec2 size, float y, float maxMag) {
-  GameObject* shadow = MakeSprite(nullptr, "BallShadow", "ui/shadow", size, CourtOrder::Shadow,
-                                  {0, y, 0});
+  GameObject* shadow =
+      MakeSprite(nullptr, "BallShadow", "ui/shadow", size, CourtOrder::Shadow, {0, y, 0});
   auto* follow = shadow->AddComponent<Follower>();
   follow->target = ball;
   follow->isBallShadow = true;
@@ -49,7 +49,8 @@ GameObject* MakePickup(GameObject* parent, float radius, float iconSize, float b
   auto* trigger = pickup->AddComponent<CircleCollider2D>();
   trigger->isTrigger = true;
   trigger->radius = radius;
-  GameObject* icon = MakeSprite(pickup, "Icon", "whistle", {iconSize, iconSize}, CourtOrder::Pickup);
+  GameObject* icon =
+      MakeSprite(pickup, "Icon", "whistle", {iconSize, iconSize}, CourtOrder::Pickup);
   DOLocalMove(icon->transform(), {0, bob, 0}, 0.8f)
       ->SetEase(Ease::InOutQuad)
       .SetLoops(-1, LoopType::Yoyo);

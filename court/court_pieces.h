@@ -39,8 +39,8 @@ struct FloorLook {
 };
 /// The floor picture down to the view's bottom edge, and the floor's body ("Ground", `body`
 /// large, its top on the floor line).
-void MakeCourtFloor(const FloorLook& look, const CourtFit& fit, float viewBottom,
-                    engine::Vec2 body, engine::PhysicsMaterial2D material);
+void MakeCourtFloor(const FloorLook& look, const CourtFit& fit, float viewBottom, engine::Vec2 body,
+                    engine::PhysicsMaterial2D material);
 
 /// The shadow that follows `ball` along the floor, `y` its height, fading out as the ball
 /// rises `maxMag` above it.
@@ -48,5 +48,4 @@ void MakeBallShadow(engine::GameObject* ball, engine::Vec2 size, float y, float 
 
 /// A whistle pickup under `parent` (none: the scene's root): a trigger tagged "Whistle" and
 /// its icon, bobbing up `bob` and back every 0.8 s.
-engine::GameObject* MakePickup(engine::GameObject* parent, float radius, float iconSize,
-                               float bob);
+engine::GameObject* MakePickup(engine::GameObject* parent, float radius, float iconSize, float bob);

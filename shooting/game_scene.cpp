@@ -141,10 +141,6 @@ constexpr Layout OverBestTextAt{{0.5f, 0.5f}, {40, 0}, {300, 110}};
 constexpr float OverBestFont = 80;
 constexpr float OverButtonsY = -160;
 
-} // namespace
-
-namespace {
-
 // The canvas's named effects: a score pop, the perfect banner, the flashing clock.
 void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfectTxt,
                        UIImage* barFill) {
@@ -175,10 +171,6 @@ void WireCanvasEffects(Animator* anim, GM* gm, Text* perfectTxt, Text* goalPerfe
       DOScale(barFill->transform(), Vec3{1.0f, 1.25f, 1}, 0.25f)->SetLoops(-1, LoopType::Yoyo);
   });
 }
-
-} // namespace
-
-namespace {
 
 // The game court: hoops placed by the screen shape, the view wide enough for their boards.
 CourtFit FitGameCourt(int screenWidth, int screenHeight) {

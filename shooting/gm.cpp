@@ -15,9 +15,9 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween_targets.h"
-#include "host/event_listener.h"
 #include "host/function_interface.h"
 #include "hud/loading.h"
+#include "hud/scene_common.h"
 #include "hud/tips.h"
 #include "persistence/game_data.h"
 #include "shooting/bola.h"
@@ -41,15 +41,10 @@ void SaveRecords() {
 
 // ---------------------------------------------------------------- screen fit
 
-void GM::ShapeValues(float r, float& block, float& bg) {
-  const CourtShape shape = ShapeOfScreen(r);
-  block = shape.hoopX;
-  bg = shape.bgScaleX;
-}
-
 void GM::GetBgScale() {
-  const float r = float(Screen::width) / float(Screen::height);
-  ShapeValues(r, blockScaleXValue, bgScaleXValue);
+  const CourtShape shape = ShapeOfScreen(float(Screen::width) / float(Screen::height));
+  blockScaleXValue = shape.hoopX;
+  bgScaleXValue = shape.bgScaleX;
 }
 
 void GM::ScreenScale() {
@@ -67,13 +62,11 @@ void GM::ScreenScale() {
 
 void GM::Awake() {
   ScreenScale();
-  EventListener::SetVideoReward("Game", this, [this] { SaveMeCallBack(); });
-  SceneFacts::Publish("main", this);
+  scenes::JoinScene(this, "main", "Game", &GM::SaveMeCallBack);
 }
 
 void GM::OnDestroy() {
-  EventListener::ClearVideoReward("Game", this);
-  SceneFacts::Withdraw(this);
+  scenes::LeaveScene(this, "Game");
   if (gm == this) gm = nullptr;
 }
 

@@ -91,8 +91,6 @@ public:
   // ---- the screen fit
   void ScreenScale();
   void GetBgScale();
-  /// The hoop distance and background width for a screen of this width / height.
-  static void ShapeValues(float ratio, float& blockScaleX, float& bgScaleX);
 
   // ---- called by the player ball
   void UpScore(int amount, float delay);
@@ -120,8 +118,6 @@ public:
   void PauseResume();
   void PauseReplay();
   void PauseMenu();
-  /// Saves the balance and the statistics as leaving through the pause menu does.
-  void SaveAsLeaving();
   void ShowAd();
   void LoadScene(int index);
 
@@ -141,6 +137,8 @@ public:
   void BattleMenu();
 
 private:
+  /// Saves the balance and the statistics as leaving through the pause menu does.
+  void SaveAsLeaving();
   /// One side of the battle display: name, whistles, avatar and wins.
   void ShowBattleSide(const Player& p, bool rival);
   void ShowFinalScores(engine::Color32 headline);

@@ -1,6 +1,7 @@
 // The single game: screen fit, clock, hoops, scoring, taps, wrap-around, perfect chains, the end.
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
+#include "court/court_fit.h"
 #include "engine/animator.h"
 #include "engine/device.h"
 #include "engine/physics.h"
@@ -32,8 +33,8 @@ TEST(ScreenShape, ChoosesHoopDistanceAndBackgroundWidth) {
       {1920, 1080, 0.346f, 0.3f}, // landscape
   };
   for (const Case& c : cases) {
-    float block = 0, bg = 0;
-    GM::ShapeValues(c.w / c.h, block, bg);
+    const CourtShape shape = ShapeOfScreen(c.w / c.h);
+    const float block = shape.hoopX, bg = shape.bgScaleX;
     EXPECT_FLOAT_EQ(block, c.block) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(bg, c.bg) << c.w << "x" << c.h;
   }
