@@ -5,6 +5,7 @@
 //   Module.hoophopFirstFrameMs  when the first was shown, ms after the page began to load
 //   Module.hoophopSummary()     the summary's object of this moment, as JSON text
 //   Module.hoophopDone          true once the run is over; Module.hoophopExitCode its status
+//   Module.hoophopReplay()      the replay of the run so far, as the desktop's --replay reads it
 #include "app/app.h"
 #include "app/page_query.h"
 #include "platform/page.h"
@@ -41,6 +42,8 @@ int ReadOptions(app::Options& options) {
   if (!page.ignoredKeys.empty()) platform::page::WarnIgnoredKeys(page.ignoredKeys);
   if (page.hasScript)
     std::ofstream(app::PageScriptPath, std::ios::binary | std::ios::trunc) << page.scriptText;
+  if (page.hasReplay)
+    std::ofstream(app::PageReplayPath, std::ios::binary | std::ios::trunc) << page.replayText;
   int w = 0, h = 0;
   if (!page.hasSize && platform::Window::PreferredSize(w, h))
     page.args.push_back("--size=" + std::to_string(w) + "x" + std::to_string(h));
@@ -53,12 +56,23 @@ int ReadOptions(app::Options& options) {
     if (status == 2) platform::page::ShowBadLink(platform::page::LastError());
     return status;
   }
-  options.fixedStep = page.fixedStep;
+  // A recording on the browser's own frame clock keeps every frame's length; on fixed frames
+  // it keeps only the input.
+  options.fixedStep = page.fixedStep || page.record;
   options.logFile = false; // the console keeps the log
   return -1;
 }
 
 } // namespace
+
+extern "C" {
+/// The replay of the run so far (Module.hoophopReplay(), and the page's download of it).
+EMSCRIPTEN_KEEPALIVE const char* hoophop_replay() {
+  static std::string text;
+  text = app::ReplayText();
+  return text.c_str();
+}
+}
 
 int main() {
   app::Options options;

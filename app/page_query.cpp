@@ -9,9 +9,9 @@ namespace {
 
 // Options that take a value; each goes on as one word "--key=value", so a value can never be
 // read as an option of its own.
-constexpr std::array ValueKeys = {"seed",    "size", "start",  "seconds",     "ads",
-                                  "network", "date", "script", "name-service"};
-constexpr std::array FlagKeys = {"autoplay", "summary", "fixed"};
+constexpr std::array ValueKeys = {"seed",    "size", "start",  "seconds",      "ads",
+                                  "network", "date", "script", "name-service", "replay"};
+constexpr std::array FlagKeys = {"autoplay", "summary", "fixed", "record"};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -89,6 +89,8 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
       const bool on = value != "0" && value != "false";
       if (key == "fixed")
         out.fixedStep = on;
+      else if (key == "record")
+        out.record = on;
       else if (on)
         out.args.push_back("--" + key);
     } else {
@@ -96,6 +98,10 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
         out.hasScript = true;
         out.scriptText = value;
         out.args.push_back(std::string("--script=") + PageScriptPath);
+      } else if (key == "replay") {
+        out.hasReplay = true;
+        out.replayText = value;
+        out.args.push_back(std::string("--replay=") + PageReplayPath);
       } else {
         out.args.push_back("--" + key + "=" + value);
       }

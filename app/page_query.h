@@ -15,11 +15,15 @@ struct PageQuery {
   bool hasSize = false;          // size= was given; else the page's own size is used
   bool hasScript = false;        // script= was given:
   std::string scriptText;        // the automation script itself, not a path
+  bool hasReplay = false;        // replay= was given:
+  std::string replayText;        // the replay itself (a desktop's file), not a path
+  bool record = false;           // record=1: fixed 1/60 s frames, so the replay kept is small
   std::string ignoredKeys;       // keys that are no option of the game, "fbclid, utm_source"
 };
 
 /// Where the entry writes the script's text before the options are read.
 inline constexpr const char* PageScriptPath = "/tmp/page_script.txt";
+inline constexpr const char* PageReplayPath = "/tmp/page_replay.jsonl";
 
 /// Reads a query string (with or without its leading '?'). Keys that are no option of the page
 /// (a shared link's fbclid, utm_source, ref) are ignored and listed. False, with one line of

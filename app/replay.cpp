@@ -4,6 +4,7 @@
 
 #include "app/scenario.h"
 #include "engine/device.h"
+#include "engine/host_bridge.h"
 #include "engine/http.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -108,6 +109,14 @@ void ReplayRecorder::Begin(const Options& o) {
     event.input = e;
     Add(replay::EventLine(event));
   });
+  HostBridge::WatchDeliveries(
+      [this](const std::string& object, const std::string& method, const std::string& arg) {
+        replay::Event event;
+        event.kind = replay::Event::Kind::Host;
+        event.frame = Time::frameCount; // delivered at the start of the frame under way
+        event.hostObject = object, event.hostMethod = method, event.hostArg = arg;
+        Add(replay::EventLine(event));
+      });
   HttpTape::Record([this](int index, const HttpTapeAnswer& answer) {
     replay::Event event;
     event.kind = replay::Event::Kind::Http;
@@ -150,6 +159,7 @@ void ReplayRecorder::AfterFrame() {
 
 void ReplayRecorder::End(int status, bool closed, const std::string& reason, const json& summary) {
   Input::SetRecorder({});
+  HostBridge::WatchDeliveries({});
   HttpTape::Stop();
   replay::End end;
   end.frame = Time::frameCount;
@@ -185,6 +195,7 @@ bool ReplayPlayer::Load(const std::string& path, std::string& error) {
   for (const replay::Event& e : replay_.events) {
     lastFrame_ = std::max(lastFrame_, e.frame);
     if (e.kind == replay::Event::Kind::Hash) hashes_.emplace_back(e.frame, e.hash);
+    if (e.kind == replay::Event::Kind::Host) answers_.push_back(&e);
   }
   if (replay_.end) lastFrame_ = replay_.end->frame;
   return true;
@@ -258,6 +269,21 @@ void ReplayPlayer::Begin() {
   for (const replay::Event& e : replay_.events)
     if (e.kind == replay::Event::Kind::Http) answers[e.httpIndex] = {e.frame, e.http};
   HttpTape::Replay(std::move(answers));
+  // The desktop's and the page's hosts answer from the recorded input on the same frames, so
+  // their answers come again by themselves: each is checked against the recorded one.
+  HostBridge::WatchDeliveries([this](const std::string& object, const std::string& method,
+                                     const std::string& arg) {
+    if (!answerDiffers_.empty()) return;
+    const std::string got = object + "." + method + "(" + arg + ")";
+    const replay::Event* want = nextAnswer_ < answers_.size() ? answers_[nextAnswer_++] : nullptr;
+    const std::string recorded =
+        want ? want->hostObject + "." + want->hostMethod + "(" + want->hostArg + ")" : "nothing";
+    if (want && want->frame == Time::frameCount && recorded == got) return;
+    answerDiffers_ = "replay: the host's answer differs at frame " +
+                     std::to_string(Time::frameCount) + " (recorded " + recorded +
+                     (want ? " at frame " + std::to_string(want->frame) : "") + ", replayed " +
+                     got + ")";
+  });
 }
 
 float ReplayPlayer::FrameDt() const {
@@ -278,6 +304,10 @@ void ReplayPlayer::Feed() {
 }
 
 bool ReplayPlayer::AfterFrame(std::string& message) {
+  if (!answerDiffers_.empty()) {
+    message = answerDiffers_;
+    return false;
+  }
   while (nextHash_ < hashes_.size() && hashes_[nextHash_].first < Time::frameCount)
     ++nextHash_;
   if (nextHash_ >= hashes_.size() || hashes_[nextHash_].first != Time::frameCount) return true;
@@ -324,6 +354,7 @@ std::string ReplayPlayer::RecordedEnding() const {
 
 void ReplayPlayer::End() {
   Input::SetReplaying(false);
+  HostBridge::WatchDeliveries({});
   HttpTape::Stop();
 }
 

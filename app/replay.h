@@ -68,6 +68,9 @@ private:
   size_t next_ = 0;                                    // the next event to play
   std::vector<std::pair<long long, uint64_t>> hashes_; // frame, hash
   size_t nextHash_ = 0;
+  std::vector<const replay::Event*> answers_; // the host's, in order
+  size_t nextAnswer_ = 0;
+  std::string answerDiffers_; // the first answer of the host that was not as recorded
   int checked_ = 0;
   long long lastFrame_ = 0;
 };

@@ -230,6 +230,12 @@ bool ReadEvent(const json& j, long long frame, Event& e, std::string& error) {
     return f.String("hash", hash, 16) &&
            (ReadHash(hash, e.hash) || f.Fail("\"hash\" is not 16 hexadecimal digits"));
   }
+  if (j.contains("host")) {
+    e.kind = Event::Kind::Host;
+    return f.String("host", e.hostObject, MaxTextBytes) &&
+           f.String("method", e.hostMethod, MaxTextBytes) &&
+           f.String("arg", e.hostArg, MaxTextBytes);
+  }
   if (j.contains("http")) {
     e.kind = Event::Kind::Http;
     engine::HttpResult& r = e.http;
@@ -239,6 +245,15 @@ bool ReadEvent(const json& j, long long frame, Event& e, std::string& error) {
            f.Flag("truncated", r.bodyTruncated);
   }
   return f.Fail("a line of no known kind");
+}
+
+// A summary is a few levels deep; comparing or printing a deeper one would recurse through it.
+bool ShallowEnough(const json& j, int levels) {
+  if (!j.is_structured()) return true;
+  if (levels == 0) return false;
+  for (const json& v : j)
+    if (!ShallowEnough(v, levels - 1)) return false;
+  return true;
 }
 
 bool ReadEnd(const json& j, long long frame, End& end, std::string& error) {
@@ -256,6 +271,7 @@ bool ReadEnd(const json& j, long long frame, End& end, std::string& error) {
     return false;
   if (j.contains("summary")) {
     if (!j["summary"].is_object()) return f.Fail("\"summary\" is not an object");
+    if (!ShallowEnough(j["summary"], 4)) return f.Fail("\"summary\" is nested too deep");
     end.summary = j["summary"];
   }
   return true;
@@ -363,6 +379,11 @@ std::string EventLine(const Event& e) {
     break;
   case Event::Kind::Hash:
     j["hash"] = HashText(e.hash);
+    break;
+  case Event::Kind::Host:
+    j["host"] = e.hostObject.substr(0, MaxTextBytes);
+    j["method"] = e.hostMethod.substr(0, MaxTextBytes);
+    j["arg"] = e.hostArg.substr(0, MaxTextBytes);
     break;
   case Event::Kind::Http:
     j["http"] = e.httpIndex;

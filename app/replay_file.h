@@ -13,6 +13,8 @@
 //   {"f":41,"dt":0.021}                         a frame that was not 1/60 s long
 //   {"f":300,"http":0,"status":200,"base64":"…","error":"","networkError":false,
 //    "truncated":false}                         the n-th request's outcome, in at that frame
+//   {"f":400,"host":"EventListener","method":"VideoRewardResult","arg":"gift"}
+//                                               a host's answer, delivered at that frame
 //   {"f":60,"hash":"0123456789abcdef"}          the world after that frame
 //   {"f":3600,"end":"…","status":0,"closed":false,"reason":"","summary":{…}}   the last line
 // A replay is outside input (a player sends it): reading checks every field and its size, and
@@ -63,14 +65,15 @@ struct SavedFile {
 };
 
 struct Event {
-  enum class Kind { Input, Dt, Http, Hash };
+  enum class Kind { Input, Dt, Http, Hash, Host };
   Kind kind = Kind::Input;
   long long frame = 0;
-  engine::InputEvent input; // Input
-  float dt = 0;             // Dt
-  int httpIndex = 0;        // Http
-  engine::HttpResult http;  // Http
-  uint64_t hash = 0;        // Hash
+  engine::InputEvent input;                    // Input
+  float dt = 0;                                // Dt
+  int httpIndex = 0;                           // Http
+  engine::HttpResult http;                     // Http
+  uint64_t hash = 0;                           // Hash
+  std::string hostObject, hostMethod, hostArg; // Host
 };
 
 struct End {

@@ -204,39 +204,49 @@ int LongestLevel() {
   return int(best);
 }
 
-void AddLobbyStates(std::vector<ScreenState>& out) {
-  auto lobby = [&](std::string name, std::function<bool()> enter, float settle = 0.5f) {
-    ScreenState s;
-    s.name = "lobby" + (name.empty() ? std::string() : "/" + name);
-    s.enter = std::move(enter);
-    s.settle = settle;
-    out.push_back(std::move(s));
-    return &out.back();
-  };
+// One lobby state: the lobby as it starts, then what `enter` does to it, settled for `settle` s.
+ScreenState* AddLobby(std::vector<ScreenState>& out, const std::string& name,
+                      std::function<bool()> enter, float settle = 0.5f) {
+  ScreenState s;
+  s.name = "lobby" + (name.empty() ? std::string() : "/" + name);
+  s.enter = std::move(enter);
+  s.settle = settle;
+  out.push_back(std::move(s));
+  return &out.back();
+}
+
+// The lobby as it starts, under the parents' note and without it, and its profile and settings
+// panels.
+void AddLobbyPanelStates(std::vector<ScreenState>& out) {
   ScreenState note;
   note.name = "lobby/parents-note";
   note.notice = true;
   note.enter = [] { return UI::IsShown(Find("Host/Notice")); };
   out.push_back(note);
-  lobby("", [] { return true; });
-  lobby("profile", [] {
+  AddLobby(out, "", [] { return true; });
+  AddLobby(out, "profile", [] {
     MenuManager* m = Menu();
     if (!m) return false;
     m->ChangePlayerInfo();
     return true;
   });
-  lobby("profile/empty-name", [] {
+  AddLobby(out, "profile/empty-name", [] {
     MenuManager* m = Menu();
     if (!m || !m->playerName) return false;
     m->ChangePlayerInfo();
     m->playerName->SetText("");
     return true;
   });
-  lobby("settings", [] { return Press("OpenSettings"); });
+  AddLobby(out, "settings", [] { return Press("OpenSettings"); });
+}
+
+// The shop at its first, a middle and its last page and with the trial spent; the free gift at each
+// count taken and counting down.
+void AddShopAndGiftStates(std::vector<ScreenState>& out) {
   for (auto [page, label] :
        {std::pair{0, "first"}, {7, "middle"}, {-1, "last"}, {5, "trial-spent"}})
-    lobby(
-        std::string("shop/") + label,
+    AddLobby(
+        out, std::string("shop/") + label,
         [page = page, label = std::string(label)] {
           if (!Press("ShowShop")) return false;
           Frames(0.1f);
@@ -252,7 +262,7 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
         },
         1.2f);
   for (int done = 0; done <= 3; ++done)
-    lobby("gift/" + std::to_string(done) + "-taken", [done] {
+    AddLobby(out, "gift/" + std::to_string(done) + "-taken", [done] {
       MenuManager* m = Menu();
       if (!m) return false;
       GlobalVariable::todayGiftIndex = done;
@@ -260,7 +270,7 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
       m->ShowGift();
       return Show(m->freeGiftPanel);
     });
-  lobby("gift/countdown", [] {
+  AddLobby(out, "gift/countdown", [] {
     MenuManager* m = Menu();
     if (!m || !m->freeGift || !m->freeGiftTime) return false;
     GlobalVariable::freeGiftTime = 179;
@@ -268,6 +278,11 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     Frames(1.1f);
     return true;
   });
+}
+
+// What the lobby offers of itself: a ball unlocked, the whistles of a finished challenge cycle, a
+// free trial.
+void AddRewardStates(std::vector<ScreenState>& out) {
   {
     ScreenState s;
     s.name = "lobby/unlock";
@@ -294,15 +309,19 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     };
     out.push_back(s);
   }
-  lobby("free-trial", [] {
+  AddLobby(out, "free-trial", [] {
     MenuManager* m = Menu();
     return m && m->ShowFreeTrial();
   });
-  lobby("challenge", [] {
+}
+
+// The challenge panel, and the information of its longest level.
+void AddChallengePanelStates(std::vector<ScreenState>& out) {
+  AddLobby(out, "challenge", [] {
     MenuManager* m = Menu();
     return m && Show(m->challengePanel);
   });
-  lobby("challenge/info", [] {
+  AddLobby(out, "challenge/info", [] {
     MenuManager* m = Menu();
     if (!m || !Show(m->challengePanel)) return false;
     Frames(0.3f);
@@ -311,23 +330,27 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     panel->ShowChallengeInfo(LongestLevel());
     return true;
   });
-  lobby("matching/before", [] { return Press("PvP"); });
+}
+
+// The battle's matching, before, during and after a search, and its trial offer.
+void AddMatchingStates(std::vector<ScreenState>& out) {
+  AddLobby(out, "matching/before", [] { return Press("PvP"); });
   // With videos ready a search first offers a free trial; closing it starts the search.
-  lobby("matching/during", [] {
+  AddLobby(out, "matching/during", [] {
     if (!Press("PvP")) return false;
     Frames(0.4f);
     if (!Press("StartMatch")) return false;
     Frames(0.4f);
     return Press("FreeTrialClose");
   });
-  lobby("matching/trial-offer", [] {
+  AddLobby(out, "matching/trial-offer", [] {
     MenuManager* m = Menu();
     if (!m || !Press("PvP")) return false;
     Frames(0.4f);
     m->isSinglePlayer = false;
     return m->ShowFreeTrial();
   });
-  lobby("matching/after", [] {
+  AddLobby(out, "matching/after", [] {
     MenuManager* m = Menu();
     if (!m || !Press("PvP")) return false;
     Frames(0.4f);
@@ -342,22 +365,26 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
     if (m->matchPlayerName) m->matchPlayerName->text = KanaName;
     return m->battleStart && m->battleStart->activeSelf();
   });
-  lobby("exit-dialog", [] {
+}
+
+// The exit dialog, the leaderboards, a toast and the loading screen.
+void AddLeavingStates(std::vector<ScreenState>& out) {
+  AddLobby(out, "exit-dialog", [] {
     FunctionInterface::ExitGame();
     return UI::IsShown(Find("Host/Exit"));
   });
-  lobby("rank/best", [] { return Press("ShowRankScore"); });
-  lobby("rank/wins", [] { return Press("ShowRankVs"); });
-  lobby(
-      "toast",
+  AddLobby(out, "rank/best", [] { return Press("ShowRankScore"); });
+  AddLobby(out, "rank/wins", [] { return Press("ShowRankVs"); });
+  AddLobby(
+      out, "toast",
       [] {
         EventsManage::GetInstance().TriigerEvent(EventsKey::GameMessgae,
                                                  "No video is available,try again later.");
         return true;
       },
       0.3f);
-  lobby(
-      "loading",
+  AddLobby(
+      out, "loading",
       [] {
         MenuManager* m = Menu();
         auto* l = m && m->loading ? m->loading->GetComponent<Loading>() : nullptr;
@@ -367,6 +394,15 @@ void AddLobbyStates(std::vector<ScreenState>& out) {
         return true;
       },
       0.3f);
+}
+
+void AddLobbyStates(std::vector<ScreenState>& out) {
+  AddLobbyPanelStates(out);
+  AddShopAndGiftStates(out);
+  AddRewardStates(out);
+  AddChallengePanelStates(out);
+  AddMatchingStates(out);
+  AddLeavingStates(out);
 }
 
 void AddGameStates(std::vector<ScreenState>& out, bool battle) {

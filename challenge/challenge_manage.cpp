@@ -86,7 +86,7 @@ void ChallengeManage::GetBgScale() {
 void ChallengeManage::ScreenScale() {
   GlobalVariable::scaleY = float(Screen::height) / 1920.0f;
   GetBgScale();
-  if (gameBg) gameBg->transform().SetLocalScale({bgScaleXValue, 0.3f, 1});
+  ScaleBackground(gameBg, bgScaleXValue, float(Screen::width) / float(Screen::height));
 }
 
 void ChallengeManage::Awake() {

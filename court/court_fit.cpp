@@ -1,5 +1,7 @@
 #include "court/court_fit.h"
 
+#include "engine/render.h"
+
 #include <algorithm>
 
 using namespace engine;
@@ -17,6 +19,21 @@ CourtShape ShapeOfScreen(float r, bool narrowRow) {
   if (rd > 0.65 && r < 0.7f) return {0.5f, 0.35f};
   if (narrowRow && rd > 0.4 && r < 0.5f) return {0.2f, 0.35f};
   return {0.346f, 0.3f};
+}
+
+void ScaleBackground(GameObject* bg, float tableScaleX, float r) {
+  if (!bg) return;
+  constexpr float HeightScale = 0.3f;
+  float x = tableScaleX;
+  const auto* look = bg->GetComponent<SpriteRenderer>();
+  if (look && look->sprite && look->sprite->height() > 0) {
+    // At the height scale the picture fills the view's height; its width then covers a view of
+    // its own shape, stretched by the width scale against the height scale.
+    const float pictureRatio = float(look->sprite->width()) / float(look->sprite->height());
+    const float cover = HeightScale * r / pictureRatio;
+    if (cover > x) x = cover * 1.004f; // and a hair more, so no edge pixel is left half bare
+  }
+  bg->transform().SetLocalScale({x, HeightScale, 1});
 }
 
 CourtFit FitCourt(const CourtExtent& court, int screenWidth, int screenHeight) {

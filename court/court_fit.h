@@ -15,6 +15,12 @@ struct CourtShape {
 /// take the default row instead of their own.
 CourtShape ShapeOfScreen(float ratio, bool narrowRow = true);
 
+/// Sets the court's background picture to the height scale 0.3 and the table's width scale,
+/// widened where the view (r = its width / height) is wider than the picture is at that scale:
+/// a few table rows (0.625, 0.65 to 0.7, a play area a pixel past 9:16) leave a strip of the
+/// camera's plain colour at both sides otherwise.
+void ScaleBackground(engine::GameObject* background, float tableScaleX, float ratio);
+
 /// What a court needs to show, in world units: its height from the centre to the top, the half
 /// width that must stay whole in view (hoops and backboards), and how far past the visible side
 /// a ball goes before it wraps (it is out of sight first).

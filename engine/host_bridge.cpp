@@ -19,6 +19,11 @@ struct BridgeState {
   FILE* log = nullptr;
 } b;
 
+HostBridge::DeliveryWatcher& DeliveryWatcherSlot() {
+  static HostBridge::DeliveryWatcher watcher;
+  return watcher;
+}
+
 void WriteLog(const nlohmann::json& line) {
   if (!b.log) return;
   // Host texts may come from the network or the player: never let bad UTF-8 stop the log.
@@ -51,12 +56,17 @@ void HostBridge::SendCallback(const std::string& objectName, const std::string& 
   b.queue.push_back({objectName, method, arg});
 }
 
+void HostBridge::WatchDeliveries(DeliveryWatcher watcher) {
+  DeliveryWatcherSlot() = std::move(watcher);
+}
+
 void HostBridge::DeliverCallbacks() {
   if (b.queue.empty()) return;
   std::vector<Callback> batch;
   batch.swap(b.queue);
   for (const Callback& c : batch) {
     WriteLog({{"kind", "callback"}, {"object", c.object}, {"method", c.method}, {"arg", c.arg}});
+    if (DeliveryWatcherSlot()) DeliveryWatcherSlot()(c.object, c.method, c.arg);
     GameObject* target = GameObject::FindByName(c.object);
     if (!target) {
       Debug::LogWarning("Host callback for a missing object: " + c.object + "." + c.method);

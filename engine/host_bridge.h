@@ -4,6 +4,7 @@
 // on the main thread at the start of a frame. Every call and callback can be logged as JSON lines.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,12 @@ public:
 
   /// Appends every call, status answer and callback to this file as JSON lines; empty stops.
   static bool SetLogFile(const std::string& path);
+
+  /// Every callback is also handed here as it is delivered (a recording keeps the host's
+  /// answers, such as a rewarded video's result; a replay checks them). Empty stops.
+  using DeliveryWatcher = std::function<void(const std::string& object, const std::string& method,
+                                             const std::string& arg)>;
+  static void WatchDeliveries(DeliveryWatcher watcher);
 };
 
 } // namespace engine

@@ -225,6 +225,24 @@ private:
       if (!(q[i].color == q[0].color)) return false;
     const bool upright =
         q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+    // A view turned by half a turn is upright too, but the sine of pi is not quite 0 in floats:
+    // the corners miss each other by a ten-thousandth of a pixel. Drawn as two triangles, the
+    // software renderer maps each half of a stretched picture a little differently and a seam
+    // runs along the diagonal; so such corners are made one, on a 1/64 pixel grid (a side a
+    // hair short of a whole pixel would lose that pixel).
+    if (!upright) {
+      auto near = [](float a, float b) { return std::abs(a - b) < 1.0f / 256; };
+      auto grid = [](float a, float b) { return std::round((a + b) * 32) / 64; };
+      if (near(q[0].y, q[1].y) && near(q[2].y, q[3].y) && near(q[0].x, q[3].x) &&
+          near(q[1].x, q[2].x)) {
+        Vertex snapped[4] = {q[0], q[1], q[2], q[3]};
+        snapped[0].y = snapped[1].y = grid(q[0].y, q[1].y);
+        snapped[2].y = snapped[3].y = grid(q[2].y, q[3].y);
+        snapped[0].x = snapped[3].x = grid(q[0].x, q[3].x);
+        snapped[1].x = snapped[2].x = grid(q[1].x, q[2].x);
+        return CopyQuad(c, snapped);
+      }
+    }
     const bool sameUv =
         q[0].v == q[1].v && q[2].v == q[3].v && q[0].u == q[3].u && q[1].u == q[2].u;
     Vertex turned[4];

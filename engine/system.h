@@ -20,7 +20,9 @@ std::string PlatformName();
 void RumbleGamepads();
 /// No font at hand draws this character. Where fonts for rarer letters are fetched when a text
 /// needs them (the browser), the fetch starts here; once they are in, ResetTextFonts is called
-/// and every text is drawn again. Any thread; cheap to call again for the same character.
-void FontMissing(char32_t cp);
+/// and every text is drawn again. True when a font for it may still come that way (a failed
+/// fetch is reported where it fails), false when the fonts at hand are all there is. Any
+/// thread; cheap to call again for the same character.
+bool FontMissing(char32_t cp);
 
 } // namespace engine::system

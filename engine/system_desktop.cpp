@@ -10,7 +10,8 @@
 namespace engine::system {
 
 std::string DefaultDataDir(std::string& why) {
-  // Set but empty is unset (the XDG rule); SDL would take it as the root, "/HoopHop/HoopHop".
+  // Set but empty is unset (the XDG rule); SDL would take it as the root and put the
+  // product's folder at the top of the file system.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) ::unsetenv("XDG_DATA_HOME");
   // SDL creates the directory and needs no SDL_Init for this.
   const std::string& folder = Product::Names().folder;
@@ -41,7 +42,7 @@ bool ReportsNetwork() {
 
 std::string PlatformName() { return SDL_GetPlatform(); }
 
-void FontMissing(char32_t) {} // the system's fonts are all there is
+bool FontMissing(char32_t) { return false; } // the system's fonts are all there is
 
 void RumbleGamepads() {
   // Without the subsystem (or without a pad) this is a no-op.

@@ -29,12 +29,14 @@ std::string PlatformName() { return "Web"; }
 void RumbleGamepads() {} // the page does not ask for gamepads
 
 // The page fetches the font for it (web/pre.js) and says when it is in.
-void FontMissing(char32_t cp) {
-  EM_ASM(
-      {
-        if (Module.fontNeeded) Module.fontNeeded($0);
-      },
-      uint32_t(cp));
+bool FontMissing(char32_t cp) {
+  return EM_ASM_INT(
+             {
+               if (!Module.fontNeeded) return 0;
+               Module.fontNeeded($0);
+               return 1;
+             },
+             uint32_t(cp)) != 0;
 }
 
 } // namespace engine::system

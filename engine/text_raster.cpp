@@ -176,11 +176,26 @@ FontFiles FindFontFiles() {
   if (files.latinBold.path.empty() && files.latinRegular.path.empty())
     Debug::LogWarning("Text: DejaVu Sans not found in " + JoinDirs(dirs) +
                       "; Latin text falls back to any other font");
-  if (files.cjkRegular.path.empty())
-    Debug::LogWarning("Text: no CJK font (wqy-microhei or Noto CJK) found in " + JoinDirs(dirs) +
-                      "; kana and Hangul will not draw");
   files.resolved = true;
   return files;
+}
+
+/// Kana, Hangul, Chinese characters and kanji, and their full-width forms: the letters only a
+/// CJK font draws.
+bool IsCjk(char32_t cp) {
+  return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) ||
+         (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+/// Most games never draw a CJK letter, so a missing CJK font is only worth a word once a text
+/// needs one and no font for it can be had; then once, not for every letter.
+std::atomic<bool> warnedNoCjk{false};
+
+void WarnNoCjkFont() {
+  if (warnedNoCjk.exchange(true)) return;
+  Debug::LogWarning("Text: no CJK font (wqy-microhei or Noto CJK) found in " +
+                    JoinDirs(FontDirs()) + "; kana and Hangul will not draw");
 }
 
 std::mutex& FontFilesLock() {
@@ -312,7 +327,8 @@ public:
   size_t Pick(char32_t cp) {
     for (size_t k = primary_; k < links_.size(); ++k)
       if (FontFace* font = Fill(k); font && font->HasGlyph(cp)) return k;
-    if (cp != ' ') system::FontMissing(cp);
+    if (cp != ' ' && !system::FontMissing(cp) && IsCjk(cp) && st_.files.cjkRegular.path.empty())
+      WarnNoCjkFont();
     return primary_;
   }
 
@@ -744,6 +760,7 @@ void ResetTextFonts() {
   PictureFonts() = FontState{};
   std::lock_guard lock(FontFilesLock());
   KnownFontFiles() = FontFiles{};
+  warnedNoCjk = false;
 }
 
 uint64_t TextFontsGeneration() { return fontsGeneration.load(); }

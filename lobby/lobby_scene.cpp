@@ -210,25 +210,22 @@ void BuildSettings(GameObject* c, MenuManager* menu) {
   });
 }
 
-} // namespace
+// ---- the lobby's layout, canvas units on a 1080-wide canvas (taller screens get more room in
+// the middle)
+constexpr float TopBarY = -110;    // from the top edge
+constexpr float TitleY = 560;      // from the centre
+constexpr float BallY = 170;       // from the centre
+constexpr float BallBob = 40;      // up and down
+constexpr float PlayY = -190;      // from the centre
+constexpr float BattleY = -385;    // from the centre
+constexpr float ChallengeY = -560; // from the centre
+constexpr float BottomRowY = 170;  // from the bottom edge
+constexpr float MainButtonW = 640, MainButtonH = 175;
+constexpr float ChallengeButtonH = 150;
+constexpr float ToastY = -95; // from the centre, between the ball and Play
 
-void BuildLobbyScene() {
-  // The music this scene starts with is made on a worker while the scene builds.
-  Clips::MakeAhead({"lobby"});
-  // Layout, canvas units on a 1080-wide canvas (taller screens get more room in the middle).
-  static constexpr float TopBarY = -110;    // from the top edge
-  static constexpr float TitleY = 560;      // from the centre
-  static constexpr float BallY = 170;       // from the centre
-  static constexpr float BallBob = 40;      // up and down
-  static constexpr float PlayY = -190;      // from the centre
-  static constexpr float BattleY = -385;    // from the centre
-  static constexpr float ChallengeY = -560; // from the centre
-  static constexpr float BottomRowY = 170;  // from the bottom edge
-  static constexpr float MainButtonW = 640, MainButtonH = 175;
-  static constexpr float ChallengeButtonH = 150;
-
-  scenes::EnsureServices();
-  PublishLobbyFacts();
+// The camera and the court behind the lobby.
+void MakeLobbyBackdrop() {
   GameObject* camObj = GameObject::Create("Main Camera");
   camObj->transform().SetPosition({0, 0, -10});
   camObj->AddComponent<Camera>()->orthographicSize = 1.0f;
@@ -237,26 +234,25 @@ void BuildLobbyScene() {
   sr->sprite = content::BackgroundSprite();
   sr->sortingOrder = -100;
   bg->transform().SetLocalScale({0.4f, 0.3f, 1});
+}
 
-  // Screens shorter than 9:16 (2:3) would squeeze the layout's spacing until buttons met: they
-  // match the height instead and get more room at the sides.
-  const bool shortScreen = float(Screen::width) / float(Screen::height) > 1080.0f / 1920.0f + 1e-4f;
-  Canvas* canvas = MakeCanvas("Canvas", 0, shortScreen ? 1.0f : 0.0f);
-  GameObject* c = canvas->gameObject();
-  // Wide screens (3:4) match the height, so nothing of the layout falls off the bottom.
-  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
+// The menu manager with the avatars it offers.
+MenuManager* MakeMenu() {
   GameObject* menuObj = GameObject::Create("MenuManager");
   auto* menu = menuObj->AddComponent<MenuManager>();
   for (int i = 0; i < 6; ++i)
     menu->playerIconImages[size_t(i)] = Sprites::Get("avatar/" + std::to_string(i));
   menu->defaultIcon = Sprites::Get("avatar/" + std::to_string(6));
+  return menu;
+}
 
-  // ---- the top bar: settings on the left, the whistle balance on the right
+// The top bar: settings on the left (it opens the panel made later), the whistle balance on
+// the right. Returns the settings button.
+Button* MakeTopBar(GameObject* c, MenuManager* menu) {
   UIImage* topBar = MakeImage(c, "TopBar", {{0.5f, 1}, {0, TopBarY - 20}, {1080, 260}},
                               Sprites::Get("ui/top_bar"));
   topBar->raycastTarget = false;
   SpanWidth(topBar->rectTransform());
-  GameObject* settings = nullptr; // made below, opened from here
   Button* openSettings = MakeRoundButton(c, "OpenSettings", {{0, 1}, {100, TopBarY}, {140, 140}},
                                          "icon/settings", {58, 123, 232, 255}, nullptr);
   // Wide enough for the largest balance there is (2147483647) at a readable size.
@@ -270,16 +266,21 @@ void BuildLobbyScene() {
   menu->whistleCount =
       MakeText(balanceBg->gameObject(), "whistleCount", {{0, 0.5f}, {230, 0}, {260, 90}}, "0", 64,
                {255, 255, 255, 255}, TextAnchor::MiddleLeft);
+  return openSettings;
+}
 
-  // ---- under the top bar, while progress cannot be saved
+// Under the top bar, while progress cannot be saved.
+void MakeSaveMark(GameObject* c) {
   GameObject* saveMark =
       MakeRect(c, "SaveMark", {{0.5f, 1}, {0, TopBarY - 150}, {900, 70}})->gameObject();
   Text* saveWords =
       MakeText(saveMark, "saveMark", Full(), SaveMark::Words, 44, {255, 150, 120, 255});
   saveWords->gameObject()->SetActive(false);
   saveMark->AddComponent<SaveMark>()->mark = saveWords->gameObject();
+}
 
-  // ---- the title (after 0.5 s) and the ball bouncing below it
+// The title (after 0.5 s) and the ball bouncing below it.
+void MakeTitleAndBall(GameObject* c, MenuManager* menu) {
   GameObject* title = MakeRect(c, "title", {{0.5f, 0.5f}, {0, TitleY}, {1000, 300}})->gameObject();
   Text* titleText = MakeText(title, "Text", Full(), "HOOP HOP", 170, {255, 196, 60, 255});
   titleText->shadow = 10;
@@ -293,8 +294,10 @@ void BuildLobbyScene() {
   DOLocalMove(ball->transform(), {0, BallY + BallBob, 0}, 0.6f)
       ->SetEase(Ease::OutQuad)
       .SetLoops(-1, LoopType::Yoyo);
+}
 
-  // ---- the modes
+// The modes, the shop and the gift beside the ball, the challenge's button and its time left.
+void MakeModeButtons(GameObject* c, MenuManager* menu) {
   MakeButton(
       c, "SinglePlay", {{0.5f, 0.5f}, {0, PlayY}, {MainButtonW, MainButtonH}},
       Sprites::Get("ui/button_green"), "PLAY", [menu] { menu->SinglePlay(); },
@@ -316,8 +319,10 @@ void BuildLobbyScene() {
       Sprites::Get("icon/star"));
   menu->challengeTime =
       MakeText(c, "challengeTime", {{0.5f, 0}, {0, BottomRowY + 130}, {700, 70}}, "", 44, Soft);
+}
 
-  // ---- the bottom row: the leaderboards
+// The bottom row: the leaderboards.
+void MakeLeaderboardButtons(GameObject* c, MenuManager* menu) {
   MakeButton(
       c, "ShowRankScore", {{0.5f, 0}, {-200, BottomRowY}, {370, 150}},
       Sprites::Get("ui/button_blue"), "BEST", [menu] { menu->ShowRankScore(); },
@@ -325,11 +330,10 @@ void BuildLobbyScene() {
   MakeButton(
       c, "ShowRankVs", {{0.5f, 0}, {200, BottomRowY}, {370, 150}}, Sprites::Get("ui/button_blue"),
       "WINS", [menu] { menu->ShowRankVs(); }, Sprites::Get("icon/trophy"));
+}
 
-  // ---- panels, above everything else
-  BuildSelectPlayer(c, menu);
-  BuildMatchPlayer(c, menu);
-  // The countdown: a ribbon across the screen over a dimmed lobby.
+// The countdown: a ribbon across the screen over a dimmed lobby.
+void BuildCountdown(GameObject* c, MenuManager* menu) {
   GameObject* battleStart =
       MakeImage(c, "battleStart", Full(), Sprites::White(), Dim)->gameObject();
   UIImage* ribbon = MakeImage(battleStart, "Ribbon", {{0.5f, 0.5f}, {0, 0}, {1080, 230}},
@@ -341,17 +345,12 @@ void BuildLobbyScene() {
   battleStart->AddComponent<PopIn>();
   battleStart->SetActive(false);
   menu->battleStart = battleStart;
-  BuildSettings(c, menu);
-  settings = c->Find("settingPanel");
-  openSettings->AddListener([menu, settings] {
-    menu->ShowUI();
-    ShowPanel(settings);
-  });
-  economy_panels::BuildPanels(c, menu);
+}
 
-  // ---- toasts ("The name can't be empty!", "No Network!", ...), between the ball and Play,
-  // clear of every button
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, -95}, {960, 110}});
+// The toasts ("The name can't be empty!", "No Network!", ...), clear of every button. Returns
+// the toast's place, which stays above the panels.
+RectTransform* MakeLobbyToasts(GameObject* c) {
+  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, ToastY}, {960, 110}});
   auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
   msgGroup->alpha = 0;
   MakeImage(msgRect->gameObject(), "Bg", Full(), Sprites::Get("ui/bar_bg"))->raycastTarget = false;
@@ -359,7 +358,46 @@ void BuildLobbyScene() {
   msgRect->gameObject()->SetActive(false);
   auto* messages = c->AddComponent<GameMessage>();
   messages->messageObject = msgGroup;
+  return msgRect;
+}
 
+} // namespace
+
+void BuildLobbyScene() {
+  // The music this scene starts with is made on a worker while the scene builds.
+  Clips::MakeAhead({"lobby"});
+  scenes::EnsureServices();
+  PublishLobbyFacts();
+  MakeLobbyBackdrop();
+
+  // Screens shorter than 9:16 (2:3) would squeeze the layout's spacing until buttons met: they
+  // match the height instead and get more room at the sides.
+  const bool shortScreen = float(Screen::width) / float(Screen::height) > 1080.0f / 1920.0f + 1e-4f;
+  Canvas* canvas = MakeCanvas("Canvas", 0, shortScreen ? 1.0f : 0.0f);
+  GameObject* c = canvas->gameObject();
+  // Wide screens (3:4) match the height, so nothing of the layout falls off the bottom.
+  c->AddComponent<ScaleScreen>()->scaleValue = 1.0f;
+  MenuManager* menu = MakeMenu();
+
+  Button* openSettings = MakeTopBar(c, menu);
+  MakeSaveMark(c);
+  MakeTitleAndBall(c, menu);
+  MakeModeButtons(c, menu);
+  MakeLeaderboardButtons(c, menu);
+
+  // ---- panels, above everything else
+  BuildSelectPlayer(c, menu);
+  BuildMatchPlayer(c, menu);
+  BuildCountdown(c, menu);
+  BuildSettings(c, menu);
+  GameObject* settings = c->Find("settingPanel");
+  openSettings->AddListener([menu, settings] {
+    menu->ShowUI();
+    ShowPanel(settings);
+  });
+  economy_panels::BuildPanels(c, menu);
+
+  RectTransform* msgRect = MakeLobbyToasts(c);
   menu->loading = scenes::MakeLoadingPanel(c);
   // The challenge panel starts its levels through the loading panel, so it is made after it;
   // the toasts and the loading screen stay above it.

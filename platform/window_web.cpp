@@ -128,6 +128,7 @@ constexpr int MaxTypedBytes = 4096;
 struct PendingEvent {
   enum Kind { Down, Up, Move, Key, Text } kind;
   float cssX = 0, cssY = 0; // pointer events: CSS pixels of the page (the canvas fills it)
+  PointerKind pointer = PointerKind::Unknown; // what made a press or a move
   KeyCode key = KeyCode::Count;
   std::string text;
 };
@@ -179,8 +180,8 @@ struct Window::Impl {
     if (context) emscripten_webgl_destroy_context(context);
   }
 
-  void Pointer(PendingEvent::Kind kind, float x, float y) {
-    pending.push_back({kind, x, y, KeyCode::Count, {}});
+  void Pointer(PendingEvent::Kind kind, float x, float y, PointerKind by) {
+    pending.push_back({kind, x, y, by, KeyCode::Count, {}});
   }
 
   // A phone's browser raises its keyboard only for a focus given inside the touch or click
@@ -204,16 +205,16 @@ struct Window::Impl {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button != 0) return EM_FALSE;
       w.mouseHeld = true;
-      w.Pointer(PendingEvent::Down, x, y);
+      w.Pointer(PendingEvent::Down, x, y, PointerKind::Mouse);
       w.FocusEntryForPress(x, y);
       return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (e->button != 0 || !w.mouseHeld) return EM_FALSE;
       w.mouseHeld = false;
-      w.Pointer(PendingEvent::Up, x, y);
+      w.Pointer(PendingEvent::Up, x, y, PointerKind::Mouse);
       return EM_TRUE;
     default:
-      if (w.primaryTouch < 0) w.Pointer(PendingEvent::Move, x, y);
+      if (w.primaryTouch < 0) w.Pointer(PendingEvent::Move, x, y, PointerKind::Mouse);
       return EM_FALSE;
     }
   }
@@ -228,15 +229,15 @@ struct Window::Impl {
       const float x = float(t.clientX), y = float(t.clientY);
       if (type == EMSCRIPTEN_EVENT_TOUCHSTART && w.primaryTouch < 0) {
         w.primaryTouch = t.identifier;
-        w.Pointer(PendingEvent::Down, x, y);
+        w.Pointer(PendingEvent::Down, x, y, PointerKind::Touch);
         w.FocusEntryForPress(x, y);
       } else if (t.identifier != w.primaryTouch) {
         continue;
       } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        w.Pointer(PendingEvent::Move, x, y);
+        w.Pointer(PendingEvent::Move, x, y, PointerKind::Touch);
       } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
         w.primaryTouch = -1;
-        w.Pointer(PendingEvent::Up, x, y);
+        w.Pointer(PendingEvent::Up, x, y, PointerKind::Touch);
         // iOS takes the focus from touchend, not touchstart
         if (type == EMSCRIPTEN_EVENT_TOUCHEND) w.FocusEntryForPress(x, y);
       }
@@ -265,12 +266,14 @@ struct Window::Impl {
     else if (key == "Backspace")
       code = KeyCode::Backspace;
     if (code != KeyCode::Count) {
-      if (!e->repeat) w.pending.push_back({PendingEvent::Key, 0, 0, code, {}});
+      if (!e->repeat)
+        w.pending.push_back({PendingEvent::Key, 0, 0, PointerKind::Unknown, code, {}});
       return code != KeyCode::F12;
     }
     std::string text = TypedText(*e);
     if (text.empty()) return EM_FALSE; // shortcuts, Ctrl+V among them, stay the browser's
-    w.pending.push_back({PendingEvent::Text, 0, 0, KeyCode::Count, std::move(text)});
+    w.pending.push_back(
+        {PendingEvent::Text, 0, 0, PointerKind::Unknown, KeyCode::Count, std::move(text)});
     return EM_TRUE;
   }
 };
@@ -364,6 +367,9 @@ bool Window::PumpEvents() {
   const CanvasFit fit = FitCanvas(cssW, cssH, outW, outH, w.logicalW, w.logicalH);
   for (const PendingEvent& e : w.pending) {
     const Vec2 p = fit.ToLogical({e.cssX, e.cssY});
+    // The words on screen follow the pointer last used ("Click" for a mouse, "Tap" for a
+    // finger), as in a desktop window; the page knows no more until the first input.
+    if (e.pointer != PointerKind::Unknown) Input::SetPointerKind(e.pointer);
     switch (e.kind) {
     case PendingEvent::Down:
       Input::InjectPointerDown(p.x, p.y);

@@ -50,7 +50,7 @@ void GM::GetBgScale() {
 void GM::ScreenScale() {
   GlobalVariable::scaleY = float(Screen::height) / 1920.0f;
   GetBgScale();
-  if (gameBg) gameBg->transform().SetLocalScale({bgScaleXValue, 0.3f, 1});
+  ScaleBackground(gameBg, bgScaleXValue, float(Screen::width) / float(Screen::height));
   for (int i = 0; i < 2; ++i) {
     const float x = i == 0 ? blockScaleXValue : -blockScaleXValue;
     if (goalObj[size_t(i)]) goalObj[size_t(i)]->transform().SetPosition({x, 0, 0});

@@ -98,3 +98,26 @@ Module.hoophopDone = Module.hoophopDone || false;
 Module.hoophopSummary = function () {
   return UTF8ToString(Module._hoophop_summary());
 };
+
+// The replay of the run so far (the desktop plays it with --replay FILE). F9 downloads it, so a
+// player can send it with a bug report; ?record=1 plays on fixed frames, which keeps it small.
+Module.hoophopReplay = function () {
+  return UTF8ToString(Module._hoophop_replay());
+};
+Module.hoophopDownloadReplay = function () {
+  const text = Module.hoophopReplay();
+  if (!text) return false;
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([text], { type: 'application/x-ndjson' }));
+  link.download = 'hoophop-replay-' + new Date().toISOString().replace(/[:.]/g, '-') + '.jsonl';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  return true;
+};
+window.addEventListener('keydown', function (e) {
+  if (e.key !== 'F9' || e.repeat) return;
+  e.preventDefault();
+  Module.hoophopDownloadReplay();
+});

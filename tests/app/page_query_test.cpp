@@ -67,6 +67,13 @@ TEST(PageQueryTest, TheScriptIsTextAndTheWebOnlyKeysStayOutOfTheOptions) {
   EXPECT_TRUE(page.fixedStep);
   EXPECT_TRUE(page.hasSize);
   EXPECT_EQ(page.args, (Words{std::string("--script=") + app::PageScriptPath, "--size=540x960"}));
+
+  // A replay is text too, and goes to the page's own file; record=1 is no option of the desktop.
+  ASSERT_TRUE(app::ReadPageQuery("?replay=%7B%22replay%22%3A1%7D%0A&record=1", page, error));
+  EXPECT_TRUE(page.hasReplay);
+  EXPECT_EQ(page.replayText, "{\"replay\":1}\n");
+  EXPECT_TRUE(page.record);
+  EXPECT_EQ(page.args, (Words{std::string("--replay=") + app::PageReplayPath}));
 }
 
 // The words go through the desktop's own reader: what it refuses, the page refuses too.

@@ -50,6 +50,10 @@ Replay Sample() {
   http.http.status = 200, http.http.body = std::string("{\"name\":\"\xff\"}"),
   http.http.bodyTruncated = true, http.http.error = "", http.http.networkError = false;
   r.events.push_back(http);
+  Event host;
+  host.kind = Event::Kind::Host, host.frame = 20, host.hostObject = "EventListener";
+  host.hostMethod = "VideoRewardResult", host.hostArg = "gift";
+  r.events.push_back(host);
   Event hash;
   hash.kind = Event::Kind::Hash, hash.frame = 60, hash.hash = 0x0123456789abcdefULL;
   r.events.push_back(hash);
@@ -104,6 +108,7 @@ TEST(ReplayFileTest, EverythingWrittenReadsBackTheSame) {
     EXPECT_EQ(a.http.body, b.http.body);
     EXPECT_EQ(a.http.status, b.http.status);
     EXPECT_EQ(a.http.bodyTruncated, b.http.bodyTruncated);
+    EXPECT_EQ(a.hostObject + a.hostMethod + a.hostArg, b.hostObject + b.hostMethod + b.hostArg);
   }
   ASSERT_TRUE(out.end);
   EXPECT_EQ(out.end->hash, in.end->hash);
@@ -147,6 +152,11 @@ TEST(ReplayFileTest, RefusesMalformedLinesNamingThem) {
       {h + "{\"f\":3,\"end\":\"\",\"status\":0,\"closed\":false,\"reason\":\"\"}\n"
            "{\"f\":3,\"up\":[1,2]}\n",
        "line 3: a line after the end"},
+      {h +
+           "{\"f\":3,\"end\":\"\",\"status\":0,\"closed\":false,\"reason\":\"\",\"summary\":{"
+           "\"a\":" +
+           std::string(100000, '[') + std::string(100000, ']') + "}}\n",
+       "\"summary\" is nested too deep"},
       // the starting save may only name the save's own files: nothing lands outside the folder
       {h + "{\"file\":\"../../.bashrc\",\"base64\":\"\"}\n", "is no file of a save"},
       {h + "{\"file\":\"/etc/passwd\",\"base64\":\"\"}\n", "is no file of a save"},

@@ -113,6 +113,43 @@ for level in 1 3 4 5; do
     'import json,sys; print(json.loads(open(sys.argv[1]).read().splitlines()[-1])["kind"])' "$dir/c$level.out"))"
 done
 
+# A level nobody plays runs out; the save-me's video is watched to the end and continues it:
+# the host's answer is in the recording, and the replay's host gives the same at the same frame.
+cat >"$dir/video.txt" <<'S'
+wait 0.5
+click PlayGame
+wait 31
+expect visible saveMePanel
+click saveMePanel/Card/ChallengeSaveMeOk
+wait 6
+expect hidden saveMePanel
+wait 2
+quit
+S
+"$bin" --headless --data-dir "$dir/video" --seed 3 --start challenge=1 --script "$dir/video.txt" \
+  --record "$dir/video.jsonl" --summary >"$dir/video.out" 2>"$dir/video.err" ||
+  fail "video: $(tail -3 "$dir/video.err")"
+grep -q '"method":"VideoRewardResult"' "$dir/video.jsonl" || fail "the video's result is not recorded"
+replays_equal "$dir/video.jsonl" "$dir/video.out" "challenge save-me video"
+# The same answer a frame late in the file: the replay names the frame where they part.
+python3 - "$dir/video.jsonl" "$dir/video-late.jsonl" <<'PY' || fail "cannot move the answer"
+import json, sys
+lines = [json.loads(l) for l in open(sys.argv[1])]
+head = [l for l in lines if "f" not in l]
+events = [l for l in lines if "f" in l and "end" not in l]
+end = [l for l in lines if "end" in l]
+for e in events:
+    if "host" in e:
+        e["f"] += 1
+events.sort(key=lambda e: e["f"])
+with open(sys.argv[2], "w") as out:
+    for l in head + events + end:
+        out.write(json.dumps(l) + "\n")
+PY
+"$bin" --headless --replay "$dir/video-late.jsonl" >/dev/null 2>"$dir/video-late.err"
+[ $? = 1 ] && grep -q "^replay: the host's answer differs at frame" "$dir/video-late.err" ||
+  fail "a late host answer: $(grep '^replay' "$dir/video-late.err")"
+
 # The lobby's search, answered by the name server; the replay then runs with the server gone.
 printf 'Server Sam\n' >"$dir/names.txt"
 "$nameserver" --port 0 --names "$dir/names.txt" >"$dir/server.log" 2>&1 &
@@ -167,7 +204,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     --seconds 14 --record "$dir/window.jsonl" --summary >"$dir/window.out" 2>"$dir/window.err" &
   game=$!
   pids+=("$game")
-  wid=$(xdotool search --sync --onlyvisible --name "Hoop Hop" 2>/dev/null | head -1)
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Hoop Hop" 2>/dev/null | head -1)
   [ -n "$wid" ] || fail "no game window on $DISPLAY"
   sleep 2
   for pause in 0.42 0.55 0.37 0.8 0.46 0.61 0.39 0.7 0.5 0.44 0.66 0.48; do
@@ -213,6 +250,21 @@ case "$last" in *"Replay of this run kept in $dir/errors/replays/replay-"*.jsonl
   fail "the error run's replay: $(grep '^replay' "$dir/error.replay.err")"
 grep -q '^replay: the recorded run ended with status 0: Cannot write the screenshot' \
   "$dir/error.replay.err" || fail "no reason told: $(grep '^replay' "$dir/error.replay.err")"
+
+# A run that a sanitizer stops keeps its replay too (the sanitizer's builds only): an allocation
+# too big for the limit set here stops it while it writes its screenshot, after 300 frames.
+# The limit's options replace the sanitizer run's own, so this report goes to no report file.
+if grep -q __asan_init "$bin" 2>/dev/null; then
+  ASAN_OPTIONS=max_allocation_size_mb=7:allocator_may_return_null=0:detect_leaks=0 \
+    "$bin" --headless --data-dir "$dir/died" --seed 3 --start game --autoplay --seconds 5 \
+    --screenshot "$dir/died.png" >/dev/null 2>"$dir/died.err" && fail "the sanitizer did not stop the run"
+  died=$(sed -n 's/^\[info\] Replay of this run kept in \(.*\)$/\1/p' "$dir/died.err")
+  [ -f "$died" ] || fail "the stopped run kept no replay: $(grep -m3 'SUMMARY\|Replay' "$dir/died.err")"
+  "$bin" --headless --replay "$died" 2>"$dir/died.replay.err" >/dev/null &&
+    grep -q '^replay: 300 frames in .* 5 hashes checked, all equal' "$dir/died.replay.err" ||
+    fail "the stopped run's replay: $(grep '^replay' "$dir/died.replay.err")"
+  echo "a run stopped by the sanitizer: its replay kept and replayed"
+fi
 
 # A replay is outside input: a broken one is refused with the line and the reason.
 printf '{"replay":1,"version":"x"}\n' >"$dir/broken.jsonl"

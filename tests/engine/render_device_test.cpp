@@ -234,6 +234,38 @@ TEST(SoftwareDrawing, AShakenStretchIsTheStillOneMoved) {
   }
 }
 
+// A view turned by half a turn (an upside-down level): the sine of pi is not quite 0 in floats,
+// and the corners miss being upright by a hair. Drawn as two triangles, the stretched picture
+// showed a seam along the diagonal; it must look as the exact half turn does.
+TEST(SoftwareDrawing, AStretchTurnedHalfATurnInFloatsIsTheExactHalfTurn) {
+  testing_support::Harness game;
+  SpritePtr court = Sprites::Get("court/background");
+  ASSERT_TRUE(court);
+  auto device = CreateOffscreenRenderDevice(W, H);
+  ASSERT_TRUE(device);
+  const Color32 white{255, 255, 255, 255};
+  auto frame = [&](float c, float s) {
+    // The screen's corners turned about its centre, as a turned camera turns them.
+    auto corner = [&](float x, float y, float u, float v) {
+      return Vertex{W / 2.0f + x * c - y * s, H / 2.0f + x * s + y * c, white, u, v};
+    };
+    const float hw = W / 2.0f, hh = H / 2.0f;
+    const Vertex q[4] = {corner(-hw, hh, 0, 1), corner(hw, hh, 1, 1), corner(hw, -hh, 1, 0),
+                         corner(-hw, -hh, 0, 0)};
+    const int idx[] = {0, 1, 2, 0, 2, 3};
+    device->Begin({10, 20, 30, 255});
+    device->Draw(court->texture.get(), q, 4, idx, 6);
+    device->End();
+    Image shot;
+    EXPECT_TRUE(device->ReadPixels(shot));
+    return shot;
+  };
+  const float pi = 3.14159265f;
+  const Image exact = frame(-1, 0);
+  EXPECT_LE(WorstDifference(frame(std::cos(pi), std::sin(pi)), exact), Rounding);
+  EXPECT_LE(WorstDifference(frame(std::cos(-pi), std::sin(-pi)), exact), Rounding);
+}
+
 // A tinted glow that pulses (a new size each frame) is stretched from a copy with its tint.
 TEST(SoftwareDrawing, APulsingTintedGlowLooksAsWhenTintedEachFrame) {
   testing_support::Harness game;

@@ -344,14 +344,20 @@ TEST_P(TextLayoutTest, MissingFontsDegradeWithOneLogLine) {
     lines += line.text.find("no usable font") != std::string::npos;
   EXPECT_EQ(lines, 1);
 
-  // Latin only: Latin draws, kana does not crash.
+  // Latin only: Latin draws without a word about the missing CJK font, kana does not crash and
+  // is reported once, when a text first needs it.
   if (!Exists(DejaVuBold)) GTEST_SKIP() << "fonts";
   fs::create_symlink(DejaVuBold, dir / "DejaVuSans-Bold.ttf");
   Debug::Clear();
   engine::ResetTextFonts();
   EXPECT_FALSE(engine::RasterizeText("128", style).Empty());
-  EXPECT_TRUE(Debug::Contains("no CJK font"));
+  EXPECT_FALSE(Debug::Contains("no CJK font"));
   EXPECT_FALSE(engine::RasterizeText("さくら", style).Empty()); // the font's boxes for them
+  EXPECT_FALSE(engine::RasterizeText("하준", style).Empty());
+  lines = 0;
+  for (const auto& line : Debug::Lines())
+    lines += line.text.find("no CJK font") != std::string::npos;
+  EXPECT_EQ(lines, 1);
 
   unsetenv("HOOPHOP_FONT_DIR");
   engine::ResetTextFonts();

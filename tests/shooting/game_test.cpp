@@ -5,6 +5,7 @@
 #include "engine/animator.h"
 #include "engine/device.h"
 #include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "shooting/bola.h"
@@ -37,6 +38,34 @@ TEST(ScreenShape, ChoosesHoopDistanceAndBackgroundWidth) {
     const float block = shape.hoopX, bg = shape.bgScaleX;
     EXPECT_FLOAT_EQ(block, c.block) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(bg, c.bg) << c.w << "x" << c.h;
+  }
+}
+
+// The background keeps the table's width where that covers the view, and is widened where a
+// row leaves the camera's plain colour showing at the sides.
+TEST(ScreenShape, TheBackgroundCoversTheViewAtEveryRow) {
+  Harness game;
+  GameObject* bg = GameObject::Create("GameBg");
+  auto* look = bg->AddComponent<SpriteRenderer>();
+  look->sprite = Sprites::Get("court/background");
+  ASSERT_TRUE(look->sprite && look->sprite->height() > 0);
+  const float pictureRatio = float(look->sprite->width()) / float(look->sprite->height());
+  struct Case {
+    float w, h;
+    bool kept; // the table's own width covers
+  } cases[] = {{1080, 1920, true},  {1536, 2048, true}, {1000, 2000, true},  {450, 1000, true},
+               {1000, 1600, false}, {680, 1000, false}, {1080, 1620, false}, {608, 1080, false}};
+  for (const Case& c : cases) {
+    const float table = ShapeOfScreen(c.w / c.h).bgScaleX;
+    ScaleBackground(bg, table, c.w / c.h);
+    const Vec3 scale = bg->transform().localScale();
+    EXPECT_FLOAT_EQ(scale.y, 0.3f);
+    // The picture's shape on screen, against the view's.
+    EXPECT_GE(pictureRatio * scale.x / scale.y, c.w / c.h) << c.w << "x" << c.h;
+    if (c.kept)
+      EXPECT_FLOAT_EQ(scale.x, table) << c.w << "x" << c.h;
+    else
+      EXPECT_LT(scale.x, table * 1.1f) << c.w << "x" << c.h;
   }
 }
 

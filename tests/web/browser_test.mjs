@@ -1,12 +1,14 @@
 // The web build in a real headless chromium: the page shows its first frame; a new player clicks
 // through the lobby into a single game, hops with a touch screen and meets the game-over panel;
 // the desktop's scripted game, played by the bot on the page, ends as on the desktop; reloads find
-// the saves kept; and the lobby and the game scene look as the desktop draws them at 540x960 and
-// 768x1024. Prints the figures worth keeping: page load to first frame, frame times, download.
+// the saves kept; the lobby and the game scene look as the desktop draws them at 540x960 and
+// 768x1024; and replays recorded on the desktop play on the page with the same hashes, and the
+// page's own replay plays on the desktop. Prints the figures worth keeping: page load to first frame, frame times, download.
 //
 // Run: node browser_test.mjs --web build-web --desktop build/hoophop [--out DIR]
 // (--out keeps the screenshots; scripts/test runs it after scripts/web.)
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -277,6 +279,9 @@ describe('a new player at 540x960, with a mouse and a touch screen', { concurren
     // the browser asks for a favicon of its own accord
     const missing = server.requests.filter((r) => r.status !== 200 && r.path !== '/favicon.ico').map((r) => r.path);
     assert.deepEqual(missing, [], 'the page asked for files the build does not have');
+    // nothing is wrong yet: no word of a font that no text has needed so far, say
+    const warned = tab.console.map((m) => m.text).filter((text) => text.startsWith('[warning] '));
+    assert.deepEqual(warned, [], 'the engine warned at the start');
     assertNoPageErrors(tab);
   });
 
@@ -521,21 +526,42 @@ describe('phones and a laptop', { concurrency: false }, () => {
     });
   }
 
-  test('a tap on the name field raises the keyboard: the entry has the focus inside the touch', async () => {
+  test('a tap on the name field raises the keyboard: the entry is focused inside the touch', async () => {
     const tab = await GameTab.open(chromium.browser, '390x844', { touch: true, ratio: 3, mobile: true });
     try {
       await tab.page.evaluateOnNewDocument(() => {
-        // after the canvas's own handlers: was the focus given inside this touch?
-        window.addEventListener('touchend', () => {
-          window.hoophopProbe.focusedInTouch = document.activeElement === window.Module?.hhTextEntry;
-        });
+        // A phone raises its keyboard only for a focus given while the browser runs the touch's
+        // own handlers; one given later, from a frame, raises nothing. Every focus of the entry
+        // notes the event being handled at that moment, if any.
+        const focus = HTMLElement.prototype.focus;
+        window.hoophopFocuses = [];
+        HTMLElement.prototype.focus = function (...rest) {
+          if (this === window.Module?.hhTextEntry) window.hoophopFocuses.push(window.event?.type ?? 'no event');
+          return focus.apply(this, rest);
+        };
       });
       await tab.load(ownSizeUrl(server.url, { script: ['wait 1', 'click Notice/Card/OK', 'wait 0.5', 'click PvP'].join('\n') }));
       await sleep(2.5);
       await tab.page.touchscreen.tap(195, 298); // the name field of the profile panel
-      assert.equal(await tab.page.evaluate(() => window.hoophopProbe.focusedInTouch), true);
       await sleep(0.5);
+      const focuses = await tab.page.evaluate(() => window.hoophopFocuses);
+      assert.ok(focuses.length > 0, 'the entry was never focused');
+      assert.match(focuses[0], /^touch(start|end)$/, `the entry was first focused outside the touch (${focuses.join(', ')})`);
       assert.equal(await tab.page.evaluate(() => document.activeElement === Module.hhTextEntry), true, 'the entry lost the focus');
+    } finally {
+      await tab.close();
+    }
+  });
+
+  test('a mouse makes the first game\'s tip say "Click to hop"', async () => {
+    const tab = await GameTab.open(chromium.browser, '1366x768');
+    try {
+      // the script looks at the tip once the mouse has moved over the page, well inside its wait
+      await tab.load(ownSizeUrl(server.url, { start: 'game', script: ['wait 4', 'expect text TapHint/Text Click to hop', 'quit'].join('\n') }));
+      for (const [x, y] of [[600, 300], [700, 400], [683, 500]]) await tab.page.mouse.move(x, y, { steps: 3 });
+      await tab.page.waitForFunction(() => Module.hoophopDone === true, { timeout: SceneChangeTimeout * 1000, polling: 100 });
+      const said = tab.console.filter((m) => /TapHint/.test(m.text)).map((m) => m.text).join(' | ');
+      assert.equal(await tab.page.evaluate(() => Module.hoophopExitCode), 0, `the tip does not follow the mouse: ${said}`);
     } finally {
       await tab.close();
     }
@@ -594,34 +620,60 @@ describe('a player\'s profile in kana and the settings, kept across a reload', {
 });
 
 describe('two tabs of one player', { concurrency: false }, () => {
-  test('the second tab waits; "Play here" takes the save only after the first has let go, and nothing is lost', async () => {
-    const context = await chromium.browser.createBrowserContext();
-    try {
-      const first = await GameTab.open(chromium.browser, GameSize, { context });
-      await first.load(pageUrl(server.url, GameSize, {}));
-      const second = await GameTab.open(chromium.browser, GameSize, { context });
-      // the second tab, once it plays, gives a name and turns the music off: saves of its own
-      await second.page.goto(pageUrl(server.url, GameSize, { fixed: '1', script: ProfileScript.join('\n') }));
-      await second.page.waitForFunction(() => document.getElementById('hh-here')?.offsetParent !== null, { timeout: FirstFrameTimeout * 1000 });
-      assert.match((await second.message()).title, /open in another tab/);
-      await second.page.click('#hh-here');
-      await second.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
-      assert.equal(await second.page.evaluate(() => Module.hoophopExitCode), 0);
-      // the first tab let go and says so; it writes nothing after that
-      await first.page.bringToFront();
-      assert.match((await first.message())?.title || '', /open in another tab/);
-      assert.equal(await first.page.evaluate(() => Module.hoophopSaveGiven), true);
-      await second.page.bringToFront();
-      await second.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
-      await first.page.close();
-      await second.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
-      const saved = await second.dataFile('GameData.txt');
-      assert.match(saved || '', /"playerName":"さくら"/);
-      assert.match(saved, /Boolean _\|_ Music _\|_ False/);
-    } finally {
-      await context.close();
-    }
-  });
+  // Where the browser has no Web Locks the tabs settle it between them over a BroadcastChannel;
+  // the page is made to meet such a browser before its own script runs.
+  const ways = [
+    { name: 'with Web Locks', init: null },
+    { name: 'over a BroadcastChannel, without Web Locks', init: () => { delete Navigator.prototype.locks; } },
+  ];
+  for (const way of ways) {
+    test(`${way.name}: the second tab waits while the first plays a game; "Play here" takes the save only after the first has let go, and nothing is lost`, async () => {
+      const context = await chromium.browser.createBrowserContext();
+      const open = async () => {
+        const tab = await GameTab.open(chromium.browser, GameSize, { context });
+        if (way.init) await tab.page.evaluateOnNewDocument(way.init);
+        return tab;
+      };
+      try {
+        // the first tab plays a game to its end: whistles, and the note for parents seen
+        const first = await open();
+        await first.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
+        assert.equal(await first.page.evaluate(() => navigator.locks === undefined), !!way.init, 'the browser is not the one meant');
+        // the second tab, opened meanwhile on the same player's storage, gives a name and turns
+        // the music off once it plays: saves of its own, made on top of the first tab's
+        const second = await open();
+        const profile = ProfileScript.filter((line) => !/Notice/.test(line));
+        await second.page.goto(pageUrl(server.url, GameSize, { fixed: '1', script: profile.join('\n') }));
+        await second.page.waitForFunction(() => document.getElementById('hh-here')?.offsetParent !== null, { timeout: FirstFrameTimeout * 1000 });
+        assert.match((await second.message()).title, /open in another tab/);
+        await first.page.bringToFront();
+        await first.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+        assert.equal(await first.page.evaluate(() => Module.hoophopExitCode), 0, 'the first tab\'s game failed');
+        const game = await first.consoleSummary(SummaryTimeout);
+        assert.ok(game.whistles > 0, 'the game collected no whistles, so their loss could not be seen');
+        await second.page.bringToFront();
+        await second.page.click('#hh-here');
+        await second.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+        assert.equal(await second.page.evaluate(() => Module.hoophopExitCode), 0,
+          `the second tab's script failed: ${second.console.filter((m) => m.type === 'error').map((m) => m.text).join(' | ')}`);
+        // the first tab let go and says so; it writes nothing after that
+        await first.page.bringToFront();
+        assert.match((await first.message())?.title || '', /open in another tab/);
+        assert.equal(await first.page.evaluate(() => Module.hoophopSaveGiven), true);
+        await second.page.bringToFront();
+        await second.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
+        await first.page.close();
+        await second.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+        const kept = await second.consoleSummary(ReloadSeconds + SummaryTimeout);
+        assert.equal(kept.whistles, game.whistles, 'the first tab\'s whistles were lost');
+        const saved = await second.dataFile('GameData.txt');
+        assert.match(saved || '', /"playerName":"さくら"/);
+        assert.match(saved, /Boolean _\|_ Music _\|_ False/);
+      } finally {
+        await context.close();
+      }
+    });
+  }
 
   test('a hidden tab stops its frames and its sounds, and goes on when shown', async () => {
     const tab = await GameTab.open(chromium.browser, GameSize);
@@ -646,6 +698,71 @@ describe('two tabs of one player', { concurrency: false }, () => {
   });
 });
 
+// The desktop game itself, its exit status and what it printed.
+function runDesktopBin(argv) {
+  return new Promise((done) => {
+    execFile(desktopBin, argv, { maxBuffer: 16 << 20, timeout: 120000 }, (err, stdout, stderr) =>
+      done({ code: err ? (typeof err.code === 'number' ? err.code : -1) : 0, stdout, stderr }));
+  });
+}
+
+describe('replays between the desktop and the page', { concurrency: false }, () => {
+  let tab;
+  let dir;
+  before(async () => {
+    tab = await GameTab.open(chromium.browser, GameSize);
+    dir = await mkdtemp(join(tmpdir(), 'hoophop-replays-'));
+  });
+  after(async () => {
+    await tab?.close();
+    if (dir) await rm(dir, { recursive: true, force: true });
+  });
+
+  // The line level (challenge=5) is left out: its swinging line turns bodies through each build's
+  // own sine and cosine (glibc's on the desktop, the browser's libc and box2d-wasm on the page),
+  // which differ in the last bit now and then, so its hashes part after a few seconds.
+  for (const start of ['game', 'battle', 'challenge=1', 'challenge=3', 'challenge=4']) {
+    test(`a ${start} recorded on the desktop replays on the page with every hash equal`, async () => {
+      const file = join(dir, `${start}.jsonl`);
+      const rec = await runDesktopBin(['--headless', '--size', GameSize, '--data-dir', join(dir, start), '--seed', '9',
+        '--date', Options.date, '--start', start, '--autoplay', '--seconds', '8', '--record', file, '--summary']);
+      assert.equal(rec.code, 0, rec.stderr);
+      const text = await readFile(file, 'utf8');
+      const code = await tab.loadUntilDone(pageUrl(server.url, GameSize, { replay: text, summary: '1' }), ScriptTimeout);
+      const told = tab.console.map((m) => m.text).filter((t) => t.startsWith('replay: '));
+      figures[`desktop ${start} replayed on the page`] = told.join(' | ');
+      assert.equal(code, 0, `the page's replay: ${told.join(' | ')}`);
+      assert.ok(told.some((t) => /hashes checked, all equal/.test(t)), told.join(' | '));
+      assertNoPageErrors(tab);
+    });
+  }
+
+  test('the page keeps the replay of its game, and the desktop replays it with every hash equal', async () => {
+    await tab.load(pageUrl(server.url, GameSize, { start: 'game', autoplay: '1', record: '1' }));
+    await tab.page.waitForFunction(() => Module.hoophopFrames > 400, { timeout: ScriptTimeout * 1000, polling: 100 });
+    // F9 downloads it: the link the page clicks names a .jsonl file and carries the replay.
+    await tab.page.evaluate(() => {
+      window.hoophopDownloads = [];
+      HTMLAnchorElement.prototype.click = function () {
+        window.hoophopDownloads.push(fetch(this.href).then((r) => r.text()).then((text) => ({ name: this.download, text })));
+      };
+    });
+    await tab.page.keyboard.press('F9');
+    const [download] = await tab.page.evaluate(() => Promise.all(window.hoophopDownloads));
+    assert.ok(download, 'F9 downloaded nothing');
+    assert.match(download.name, /^hoophop-replay-.*\.jsonl$/);
+    assert.match(download.text, /^\{"ads":/);
+    const text = await tab.page.evaluate(() => Module.hoophopReplay());
+    const file = join(dir, 'page.jsonl');
+    await writeFile(file, text);
+    const r = await runDesktopBin(['--headless', '--replay', file, '--summary']);
+    const told = r.stderr.split('\n').filter((t) => t.startsWith('replay: '));
+    figures['the page\'s game replayed on the desktop'] = told.join(' | ');
+    assert.equal(r.code, 0, told.join(' | '));
+    assert.ok(told.some((t) => /hashes checked, all equal/.test(t)), told.join(' | '));
+  });
+});
+
 describe('offline, and on a phone\'s network', { concurrency: false }, () => {
   test('after one visit the page opens and plays with the server gone', async () => {
     const own = await serveFolder(webDir);
@@ -655,8 +772,11 @@ describe('offline, and on a phone\'s network', { concurrency: false }, () => {
       await tab.page.waitForFunction(() => navigator.serviceWorker?.controller != null, { timeout: 30000, polling: 100 });
       await own.close();
       await tab.load(pageUrl(own.url, GameSize, { start: 'game', autoplay: '1' }));
-      const s = await tab.waitForSummary((s) => s.scene === 'main' && s.frames > 120, SceneChangeTimeout, 'the game did not play offline');
-      assert.equal(s.scene, 'main');
+      await tab.waitForSummary((s) => s.scene === 'main' && s.frames > 120, SceneChangeTimeout, 'the game did not start offline');
+      // the bot plays it to the end, as a player would on the train
+      const s = await tab.waitForSummary((s) => s.isGameOver, GameOverTimeout, 'the game did not end offline');
+      figures['after one visit, with the server gone'] = `a game played to its end: score ${s.score}, ${s.frames} frames`;
+      assertNoPageErrors(tab);
     } finally {
       await tab.close();
       await own.close().catch(() => {});
