@@ -21,6 +21,7 @@
 #include "engine/reachability.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/texture.h"
 #include "engine/time.h"
 #include "persistence/game_data.h"
 #include "platform/desktop_host.h"
@@ -57,6 +58,7 @@ bool WriteScreenshot(const std::string& path, platform::Window* window) {
     Image shot;
     return window->ReadPixels(shot) && WritePng(shot, path);
   }
+  Sprites::MakeAhead(true); // the pictures this frame shows, made side by side
   auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height, Screen::outputWidth,
                                             Screen::outputHeight);
   if (!device) return false;
@@ -227,6 +229,8 @@ int Start(const Options& given) {
     r.recorder->Begin(o);
     KeepReplayOnSanitizerDeath(&r.recorder->Text());
   }
+  // What draws makes each scene's pictures ahead, on workers, as the scene asks for them.
+  if (r.window || o.audit) Sprites::MakeAhead(true);
   Boot(o);
   if (r.player) r.player->Begin();
 

@@ -67,8 +67,9 @@ void Boot(const Options& o) {
   if (!o.hostLog.empty()) HostBridge::SetLogFile(o.hostLog);
   if (o.networkSet || !o.networkOn) Reachability::SetOverride(o.networkOn);
   if (!o.nameService.empty()) NameService::address = o.nameService;
+  // Pictures are made when first drawn, or ahead on workers where the run draws (the shell
+  // turns that on): a headless run that draws nothing makes none.
   content::RegisterAll();
-  Sprites::WarmAsync();
   Clips::WarmAsync();
   SceneManager::Register(0, "lobby", BuildLobbyScene);
   SceneManager::Register(1, "main", BuildGameScene);

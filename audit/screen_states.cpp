@@ -467,10 +467,12 @@ void AddChallengeStates(std::vector<ScreenState>& out) {
     out.push_back(std::move(s));
   };
   auto worst = [] {
-    if (ChallengeManage* cm = ChallengeGm())
-      for (Text* t :
-           {cm->scoreTxt, cm->prefectText, cm->shootText, cm->whistleText, cm->ballLifeText})
+    if (ChallengeManage* cm = ChallengeGm()) {
+      for (Text* t : {cm->scoreTxt, cm->prefectText, cm->shootText, cm->whistleText})
         if (t) t->text = std::to_string(Most) + " / " + std::to_string(Most);
+      // The lives are a count alone.
+      if (cm->ballLifeText) cm->ballLifeText->text = std::to_string(Most);
+    }
   };
   // Every level's court at its start and in play; each kind's end panels once.
   std::vector<bool> kindSeen(8, false);

@@ -7,6 +7,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/render_sdl.h"
+#include "engine/texture.h"
 #include "engine/time.h"
 #include "shooting/bola_ai.h"
 #include "shooting/bot.h"
@@ -143,6 +144,7 @@ BENCHMARK(BM_BattleFrame);
 void BM_RenderGameFrame(benchmark::State& state) {
   RunningGame game;
   auto device = CreateOffscreenRenderDevice(1080, 1920);
+  Sprites::MakeAhead(true);
   SceneRenderer::Render(*device); // uploads the textures once, as the first shown frame does
   for (auto _ : state) {
     game.Frame();
@@ -168,6 +170,7 @@ void BM_WindowFrame(benchmark::State& state) {
   auto device = window ? CreateWindowRenderDevice(window, Width, Height) : nullptr;
   if (device) {
     RunningGame game;
+    Sprites::MakeAhead(true);
     SceneRenderer::Render(*device); // the first shown frame uploads the pictures
     for (auto _ : state) {
       game.Frame();

@@ -111,34 +111,18 @@ public:
   }
 };
 
-} // namespace
+// ---- the panel's layout, canvas units: a card with its title, the cycle's reward, the level
+// buttons in a grid under it, and the level information over them
+constexpr int Columns = 5, Rows = 4;
+constexpr float ButtonSize = 150, ButtonGap = 30;
+constexpr Vec2 CardSize{980, 1460};
+constexpr Layout RewardAt{{0.5f, 1}, {0, -300}, {800, 180}};
+constexpr Layout LevelsAt{{0.5f, 0.5f}, {0, -130}, {900, 800}};
+constexpr Layout InfoAt{{0.5f, 0.5f}, {0, -60}, {860, 760}};
 
-GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
-  constexpr int Columns = 5, Rows = 4;
-  constexpr float ButtonSize = 150, ButtonGap = 30; // canvas units
-  Layout full;
-  full.stretch = true;
-  GameObject* panel =
-      MakeImage(canvas, "challengePanel", full, Sprites::White(), {8, 6, 24, 190})->gameObject();
-  auto* challenge = panel->AddComponent<Challenge>();
-  challenge->loading = loading;
-
-  UIImage* card =
-      MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 0}, {980, 1460}}, Sprites::Get("ui/panel"));
-  GameObject* c = card->gameObject();
-  c->AddComponent<PopIn>();
-  MakeText(c, "Title", {{0.5f, 1}, {0, -110}, {800, 130}}, "CHALLENGE", 92, {255, 214, 90, 255});
-  MakeButton(
-      c, "Close", {{1, 1}, {-90, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
-      [panel] {
-        if (Sound()) Sound()->BtnBack();
-        panel->SetActive(false);
-      },
-      Sprites::Get("icon/close"))
-      ->targetGraphic->color = CloseTint;
-
-  // The cycle's reward: ball 1 until it is owned, then whistles.
-  GameObject* reward = MakeRect(c, "Reward", {{0.5f, 1}, {0, -300}, {800, 180}})->gameObject();
+// The cycle's reward: ball 1 until it is owned, then whistles; a check once it is taken.
+void MakeRewardRow(GameObject* c, Challenge* challenge) {
+  GameObject* reward = MakeRect(c, "Reward", RewardAt)->gameObject();
   MakeText(reward, "Label", {{0, 0.5f}, {170, 0}, {340, 100}}, "REWARD", 60, {200, 200, 255, 255});
   const auto& balls = ProductConfig::Balls();
   UIImage* icon = MakeImage(reward, "Icon", {{0.5f, 0.5f}, {120, 0}, {150, 150}},
@@ -157,9 +141,11 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   challenge->icon = icon->gameObject();
   challenge->whistle = whistle;
   challenge->geted = geted->gameObject();
+}
 
-  // The level buttons, four levels below the panel: panel / Card / Levels / RowN / LevelN.
-  GameObject* levels = MakeRect(c, "Levels", {{0.5f, 0.5f}, {0, -130}, {900, 800}})->gameObject();
+// The level buttons, four levels below the panel: panel / Card / Levels / RowN / LevelN.
+void MakeLevelButtons(GameObject* c) {
+  GameObject* levels = MakeRect(c, "Levels", LevelsAt)->gameObject();
   const SpritePtr open = Sprites::Get("ui/button_orange"), locked = Sprites::Get("ui/button_grey");
   for (int r = 0; r < Rows; ++r) {
     const float y = (float(Rows - 1) * 0.5f - float(r)) * (ButtonSize + ButtonGap);
@@ -171,7 +157,7 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
       const float x = (float(col) - float(Columns - 1) * 0.5f) * (ButtonSize + ButtonGap);
       Button* b = MakeButton(row, "Level" + std::to_string(level),
                              {{0.5f, 0.5f}, {x, 0}, {ButtonSize, ButtonSize}}, open, "", nullptr);
-      MakeText(b->gameObject(), "LevelNum", full, std::to_string(level), 64);
+      MakeText(b->gameObject(), "LevelNum", Stretched(), std::to_string(level), 64);
       MakeImage(b->gameObject(), "Lock", {{1, 0}, {-30, 30}, {56, 56}}, Sprites::Get("icon/lock"),
                 {230, 230, 240, 255})
           ->raycastTarget = false;
@@ -181,13 +167,15 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
       item->unActive = locked;
     }
   }
+}
 
-  // The information panel over the levels, on a dimmed layer of its own: the levels under it
-  // cannot be pressed while it shows, so they must not look as if they could.
+// The information panel over the levels, on a dimmed layer of its own: the levels under it
+// cannot be pressed while it shows, so they must not look as if they could.
+void MakeLevelInfo(GameObject* panel, Challenge* challenge) {
   GameObject* infoDim =
-      MakeImage(panel, "challengeInfoDim", full, Sprites::White(), {8, 6, 24, 150})->gameObject();
-  UIImage* info = MakeImage(panel, "challengeInfo", {{0.5f, 0.5f}, {0, -60}, {860, 760}},
-                            Sprites::Get("ui/panel"));
+      MakeImage(panel, "challengeInfoDim", Stretched(), Sprites::White(), {8, 6, 24, 150})
+          ->gameObject();
+  UIImage* info = MakeImage(panel, "challengeInfo", InfoAt, Sprites::Get("ui/panel"));
   GameObject* i = info->gameObject();
   MakeText(i, "Title", {{0.5f, 1}, {0, -100}, {700, 110}}, "CHALLENGE", 72, {255, 214, 90, 255});
   Text* desc = MakeText(i, "Desc", {{0.5f, 0.5f}, {0, 90}, {800, 260}}, "", 44);
@@ -201,7 +189,34 @@ GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
   i->AddComponent<ShownTogether>()->other = infoDim;
   i->SetActive(false);
   infoDim->SetActive(false);
+}
 
+} // namespace
+
+GameObject* BuildChallengePanel(GameObject* canvas, GameObject* loading) {
+  GameObject* panel =
+      MakeImage(canvas, "challengePanel", Stretched(), Sprites::White(), {8, 6, 24, 190})
+          ->gameObject();
+  auto* challenge = panel->AddComponent<Challenge>();
+  challenge->loading = loading;
+
+  UIImage* card =
+      MakeImage(panel, "Card", {{0.5f, 0.5f}, {0, 0}, CardSize}, Sprites::Get("ui/panel"));
+  GameObject* c = card->gameObject();
+  c->AddComponent<PopIn>();
+  MakeText(c, "Title", {{0.5f, 1}, {0, -110}, {800, 130}}, "CHALLENGE", 92, {255, 214, 90, 255});
+  MakeButton(
+      c, "Close", {{1, 1}, {-90, -90}, {140, 140}}, Sprites::Get("ui/round_button"), "",
+      [panel] {
+        if (Sound()) Sound()->BtnBack();
+        panel->SetActive(false);
+      },
+      Sprites::Get("icon/close"))
+      ->targetGraphic->color = CloseTint;
+
+  MakeRewardRow(c, challenge);
+  MakeLevelButtons(c);
+  MakeLevelInfo(panel, challenge);
   panel->SetActive(false);
   return panel;
 }

@@ -73,6 +73,7 @@ constexpr Vec2 BallShadowSize{0.33f, 0.1f};
 constexpr float ShadowMaxMag = 4.8f; // how far up the shadow still shows the ball
 constexpr float RopeWidth = 0.025f;
 constexpr float PinSize = 0.12f;
+constexpr float PinMargin = 0.04f; // kept between the pin and the edge of the view
 constexpr float PickupIconSize = 0.26f;
 constexpr float PickupBob = 0.05f; // how far a pickup bobs up
 
@@ -97,10 +98,16 @@ constexpr float CounterTextBesideIcon = 60; // the text's x when the counter has
 constexpr Vec2 CounterTextSize{560, 130};
 constexpr float CounterFont = 80;
 constexpr float ScoreFont = 130;
+// In a line level the baskets and the lives share the row, each text in a box of its own that
+// ends where the next thing starts, so the largest counts shrink rather than run under the ball:
+// baskets from -380 (clear of the pause button) to 110, the ball 140 to 240, the lives from 250
+// to 510, written from the ball outwards.
+constexpr Vec2 ShotsBesideLives{-135, -160};
+constexpr Vec2 ShotsTextBesideLives{490, 130};
 constexpr Vec2 LivesAt{330, -160};
-constexpr Vec2 LivesTextAt{-30, 0};
-constexpr Vec2 LivesTextSize{200, 130};
-constexpr Vec2 ShotsBesideLives{-120, -160};
+constexpr Vec2 LivesIconAt{-140, 0};
+constexpr Vec2 LivesTextAt{50, 0};
+constexpr Vec2 LivesTextSize{260, 130};
 // Over the court: the perfect line high up, the cheer picture above the middle.
 constexpr Layout PerfectLineAt{{0.5f, 0.5f}, {0, 560}, {900, 120}};
 constexpr float PerfectLineFont = 84;
@@ -264,10 +271,17 @@ BolaChallenge* MakePlayerBall(const CourtFit& fit) {
   return bola;
 }
 
+// Where the line hangs from. Upside down the camera moves down to keep the floor clear of the
+// counters, and on a wide screen that can take the top of the court out of view: the pivot then
+// comes down with it, so the pin and the whole rope stay on screen.
+float LinePivotFor(const CourtFit& fit, float cameraY) {
+  return std::min(LinePivotY, cameraY + fit.halfHeight - PinSize * 0.5f - PinMargin);
+}
+
 // The swinging line, hidden until a line level; its pivot is the top of the rope.
-GameObject* MakeLine() {
+GameObject* MakeLine(float pivotY) {
   GameObject* lineObj = GameObject::Create("Line");
-  lineObj->transform().SetPosition({0, LinePivotY, 0});
+  lineObj->transform().SetPosition({0, pivotY, 0});
   MakeSprite(lineObj, "Rope", "ui/white", {RopeWidth, LineLength}, CourtOrder::Line,
              {0, -LineLength * 0.5f, 0})
       ->GetComponent<SpriteRenderer>()
@@ -323,8 +337,13 @@ void MakeCounters(GameObject* c, bool lineLevel, ChallengeHud& out) {
   out.lives = MakeCounter(c, "ballLife", "ballLifeText", LivesAt, "ball/0", out.lifeGroup);
   out.lives->gameObject()->GetComponent<RectTransform>()->sizeDelta = LivesTextSize;
   out.lives->gameObject()->GetComponent<RectTransform>()->anchoredPosition = LivesTextAt;
+  out.lives->alignment = TextAnchor::MiddleLeft;
+  out.lifeGroup->Find("Icon")->GetComponent<RectTransform>()->anchoredPosition = LivesIconAt;
   // The basket counter moves aside for the lives in a line level.
-  if (lineLevel) out.shootGroup->GetComponent<RectTransform>()->anchoredPosition = ShotsBesideLives;
+  if (lineLevel) {
+    out.shootGroup->GetComponent<RectTransform>()->anchoredPosition = ShotsBesideLives;
+    out.shots->gameObject()->GetComponent<RectTransform>()->sizeDelta = ShotsTextBesideLives;
+  }
 }
 
 // The display over the court: the level's title, the clock, the counters, the perfect line,
@@ -470,7 +489,7 @@ void BuildChallengeScene() {
   GameObject* obstacle = MakeObstacle();
   GameObject* burst = MakePerfectBurst(Scale, CourtOrder::Burst);
   BolaChallenge* bola = MakePlayerBall(fit);
-  GameObject* line = MakeLine();
+  GameObject* line = MakeLine(LinePivotFor(fit, cameraY));
   const ChallengeHud hud = MakeChallengeHud(c, row);
   bola->perfectObj = burst;
   bola->perfectTxt = hud.perfectLine;

@@ -1,5 +1,6 @@
 #include "content/catalogue.h"
 
+#include "content/pictures.h"
 #include "engine/particles.h"
 #include "engine/resources.h"
 #include "engine/tween_targets.h"
@@ -15,10 +16,7 @@ namespace content {
 namespace {
 
 // Two more looks made from existing balls by turning their hue, so every ball reads apart.
-SpritePtr HueTurned(const char* base, float degrees, const char* name) {
-  SpritePtr src = Sprites::Get(base);
-  if (!src || !src->texture) return src;
-  Image img = src->texture->image();
+Image HueTurn(Image img, float degrees) {
   const float a = degrees * 3.14159265f / 180.0f, cs = std::cos(a), sn = std::sin(a);
   // Rotation about the grey axis in RGB space.
   const float k = (1 - cs) / 3.0f, r3 = std::sqrt(1.0f / 3.0f) * sn;
@@ -30,9 +28,20 @@ SpritePtr HueTurned(const char* base, float degrees, const char* name) {
       img.rgba[i + size_t(c)] =
           uint8_t(std::clamp(m[c][0] * r + m[c][1] * g + m[c][2] * b, 0.0f, 255.0f));
   }
+  return img;
+}
+
+SpritePtr HueTurned(const char* base, float degrees, const char* name) {
+  SpritePtr src = Sprites::Get(base);
+  if (!src || !src->texture) return src;
   auto s = std::make_shared<Sprite>(*src);
   s->name = name;
-  s->texture = std::make_shared<Texture>(std::move(img));
+  // Made when first drawn, like the ball it comes from (from its maker, which any thread may
+  // call: the ball's own texture belongs to the main thread).
+  s->texture =
+      std::make_shared<Texture>(src->width(), src->height(), [base = std::string(base), degrees] {
+        return HueTurn(MakePicture(base), degrees);
+      });
   Sprites::Add(s);
   return s;
 }

@@ -21,6 +21,8 @@ namespace content {
 const std::vector<std::string>& PictureNames();
 /// Builds one picture by name. An unknown name logs one error line and returns an empty image.
 engine::Image MakePicture(std::string_view name);
+/// The size MakePicture makes that picture at; false for an unknown name.
+bool PictureSize(std::string_view name, int& width, int& height);
 /// The game's own icon (for menus, launchers and the store page): a square picture of side
 /// `size` pixels (16 to 1024), drawn afresh at that size so small icons stay crisp. Empty
 /// outside that range.

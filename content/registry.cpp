@@ -12,8 +12,12 @@ namespace content {
 void RegisterAll() {
   // Pictures are registered afresh on every boot (each boot makes them anew, as a real start
   // does); clips live for the whole process, so they are registered once.
-  for (const std::string& name : PictureNames())
-    Sprites::Register(name, [name] { return MakePicture(name); });
+  for (const std::string& name : PictureNames()) {
+    int w = 0, h = 0;
+    PictureSize(name, w, h);
+    Sprites::Register(
+        name, [name] { return MakePicture(name); }, 100.0f, w, h);
+  }
   static bool clipsRegistered = false;
   if (!clipsRegistered) {
     clipsRegistered = true;

@@ -144,6 +144,7 @@ public:
   int Height() const override { return h_; }
 
   void Begin(Color32 c) override {
+    firstOfScene_ = sceneStart_.Begin();
     drawCalls_ = 0;
     ++frame_;
     int ow = w_, oh = h_;
@@ -257,7 +258,8 @@ private:
 
   const Cached* Upload(const Texture& tex) {
     return FindOrUpload(
-        cache_, tex, frame_, releasePixels_, false, [&](const Image& img, Cached& c) {
+        cache_, tex, frame_, releasePixels_, false,
+        [&](const Image& img, Cached& c) {
           if (img.width > maxTexture_ || img.height > maxTexture_) {
             Debug::LogError("WebGL: a picture of " + std::to_string(img.width) + "x" +
                             std::to_string(img.height) + " is larger than the largest texture (" +
@@ -266,10 +268,13 @@ private:
           }
           c.handle = MakeTexture(img.width, img.height, img.rgba.data());
           return true;
-        });
+        },
+        nullptr, firstOfScene_);
   }
 
   int w_, h_;
+  SceneStart sceneStart_;
+  bool firstOfScene_ = true;
   int outW_ = 0, outH_ = 0; // the canvas's drawing buffer this frame
   GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
   std::vector<Vertex> vertices_; // this frame's batches, drawn at its end

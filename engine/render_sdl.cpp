@@ -78,6 +78,7 @@ public:
   int Height() const override { return h_; }
 
   void Begin(Color32 c) override {
+    firstOfScene_ = sceneStart_.Begin();
     drawCalls_ = 0;
     prescaledDraws_ = 0;
     ++frame_;
@@ -527,7 +528,8 @@ private:
     const int tw = int(dst.w), th = int(dst.h);
     const long long need = (long long)tw * th;
     if (tw <= 0 || th <= 0 || need > budget ||
-        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end())
+        (!CopyOnFirstSight() &&
+         std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end()))
       return false;
     if (placement_ == Placement::Scaled) MakeRoom(need, budget);
     long long kept = 0;
@@ -608,7 +610,8 @@ private:
     for (const Kept& k : kept_)
       keptPixels += (long long)k.box.w * k.box.h;
     if (keptPixels + (long long)box.w * box.h > (long long)view_.w * view_.h ||
-        std::find(meshesBefore_.begin(), meshesBefore_.end(), hash) == meshesBefore_.end())
+        (!CopyOnFirstSight() &&
+         std::find(meshesBefore_.begin(), meshesBefore_.end(), hash) == meshesBefore_.end()))
       return false;
     if (!CopiesAllowed()) return false;
     // The same triangles, moved by whole pixels into the box, cover the same pixels with the
@@ -632,9 +635,9 @@ private:
     return SDL_RenderCopy(r_, t, nullptr, &box) == 0;
   }
 
-  // Only a device that lets pixels go has pictures to make again. One that shows its frames (a
-  // window) draws without a picture not made yet rather than wait for it; a frame kept to be
-  // read (a screenshot) waits, so it shows everything.
+  // A device that shows its frames (a window) draws without a picture not made yet rather than
+  // wait for it, but on a scene's first frame; a frame kept to be read (a screenshot) waits, so
+  // it shows everything.
   Cached* Upload(const Texture& tex) {
     const bool wait = !releasePixels_ || !present_;
     return FindOrUpload(
@@ -673,7 +676,7 @@ private:
           c.id = tex.id();
           return true;
         },
-        &releasedBytes_);
+        &releasedBytes_, firstOfScene_);
   }
 
   // Where the logical screen goes in the output as it is now, and at what scale.
@@ -697,6 +700,11 @@ private:
     scaleY_ = float(view_.h) / float(h_);
   }
 
+  // A window's first frame of a scene makes its copies at once: the frame after it would
+  // otherwise stretch the whole screen again and make every copy, the slowest frame of a game.
+  // Elsewhere a copy waits for its second sight, so a one-off stretch costs no copy.
+  bool CopyOnFirstSight() const { return firstOfScene_ && !surface_; }
+
   // Ready-made copies hold the pixels a draw would give at the same size on this output. A
   // picture centred in a larger one (a landscape screenshot) is drawn directly, as it always was.
   bool CopiesAllowed() const { return placement_ == Placement::Scaled || !barred_; }
@@ -718,6 +726,8 @@ private:
   bool software_ = false;
   int prescaledDraws_ = 0;
   long long frame_ = 0;
+  SceneStart sceneStart_;
+  bool firstOfScene_ = true;
   std::vector<Prescaled> prescaled_;
   std::vector<Stretch> seenBefore_, seenNow_; // opaque stretches of the last frame and this one
   std::vector<Kept> kept_;

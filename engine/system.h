@@ -16,6 +16,9 @@ void FileWritten(const std::string& path);
 bool ReportsNetwork();
 /// "Linux", "Android", "Web", ...
 std::string PlatformName();
+/// The processor cores this process may run on (a process held to a few of the machine's
+/// cores counts those), at least 1.
+unsigned UsableCores();
 /// A brief rumble of every connected gamepad; nothing where there are none.
 void RumbleGamepads();
 /// No font at hand draws this character. Where fonts for rarer letters are fetched when a text

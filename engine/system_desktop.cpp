@@ -2,10 +2,15 @@
 #include "engine/system.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace engine::system {
 
@@ -52,6 +57,15 @@ void RumbleGamepads() {
       if (SDL_GameController* pad =
               SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i)))
         SDL_GameControllerRumble(pad, 0x6000, 0x6000, 150);
+}
+
+unsigned UsableCores() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace engine::system

@@ -1,7 +1,9 @@
 #include "engine/product.h"
 #include "engine/system.h"
 
+#include <algorithm>
 #include <emscripten.h>
+#include <thread>
 
 namespace engine::system {
 
@@ -25,6 +27,8 @@ bool ReportsNetwork() {
 }
 
 std::string PlatformName() { return "Web"; }
+
+unsigned UsableCores() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void RumbleGamepads() {} // the page does not ask for gamepads
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/texture.h"
+#include "engine/world.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,16 +24,18 @@ struct TextureUse {
 /// The device's copy of a picture: found again, or made on its first draw by `make(image,
 /// entry)`, which fills the device's own fields from the pixels (false: no copy, nothing drawn).
 /// Once the copy exists the picture's pixels go if `releasePixels` (nothing reads them back),
-/// counted into `releasedBytes`. Pixels being made again on a worker give null unless `wait`:
-/// that frame draws without the picture rather than waiting for it.
+/// counted into `releasedBytes`. Pixels not ready (made ahead or again on a worker) give null
+/// unless `wait`, or `waitFirst` and the picture was never made: that frame draws without the
+/// picture rather than waiting for it, and a scene's first frame (see SceneStart) shows whole.
 template <class Entry, class Make>
 Entry* FindOrUpload(std::unordered_map<uint64_t, Entry>& cache, const Texture& tex, long long frame,
-                    bool releasePixels, bool wait, Make&& make, size_t* releasedBytes = nullptr) {
+                    bool releasePixels, bool wait, Make&& make, size_t* releasedBytes = nullptr,
+                    bool waitFirst = false) {
   if (auto it = cache.find(tex.id()); it != cache.end()) {
     it->second.lastFrame = frame;
     return &it->second;
   }
-  if (!wait && !tex.PixelsReady()) return nullptr;
+  if (!wait && !(waitFirst && !tex.EverMade()) && !tex.PixelsReady()) return nullptr;
   const Image& img = tex.image();
   if (img.Empty()) return nullptr;
   Entry entry{};
@@ -48,6 +51,22 @@ Entry* FindOrUpload(std::unordered_map<uint64_t, Entry>& cache, const Texture& t
   }
   return &kept;
 }
+
+/// Tells a device, at the start of each frame, whether the frame is the first to show a scene
+/// (the device's first, or the first after a scene change): it waits for pictures whose pixels
+/// were never made then, and later frames go without any picture not ready yet.
+class SceneStart {
+public:
+  bool Begin() {
+    const int serial = World::SceneSerial();
+    const bool first = serial != seen_;
+    seen_ = serial;
+    return first;
+  }
+
+private:
+  int seen_ = -1;
+};
 
 /// Frames between two sweeps.
 constexpr long long SweepEveryFrames = 30;

@@ -1,5 +1,8 @@
 #include "engine/threads.h"
 
+#include "engine/system.h"
+
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,9 +18,9 @@ bool available = false;
 bool available = true;
 #endif
 
-// Jobs are few and short (a picture made again, a music loop): two workers keep one core for
-// the frame on the smallest machine and never make the frame wait on the rest.
-constexpr unsigned Workers = 2;
+// Jobs are few and short (a picture made ahead, a music loop): at most two workers, and never
+// all the cores the process may use, so one is always left for the frame.
+unsigned Workers() { return std::clamp(system::UsableCores() - 1, 1u, 2u); }
 
 struct Pool {
   std::mutex lock;
@@ -28,7 +31,7 @@ struct Pool {
   std::vector<std::thread> threads;
 
   void Start() {
-    for (unsigned i = 0; i < Workers; ++i)
+    for (unsigned i = 0, n = Workers(); i < n; ++i)
       threads.emplace_back([this] { Work(); });
   }
   void Work() {

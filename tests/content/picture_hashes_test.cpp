@@ -78,7 +78,13 @@ TEST_F(PictureHashes, EveryPictureIsUnchanged) {
     ASSERT_TRUE(sprite && sprite->texture) << name;
     const auto it = expected.find(name);
     ASSERT_NE(it, expected.end()) << name << " is missing from " << HashFile;
-    EXPECT_EQ(Hex(HashOf(sprite->texture->image())), it->second) << name << " looks different";
+    // Sprites are handed out at their listed size before they are made: a maker that makes
+    // another size leaves the picture undrawn (its pixels are not taken).
+    const engine::Image& made = sprite->texture->image();
+    EXPECT_TRUE(made.width == sprite->width() && made.height == sprite->height() && made.width > 0)
+        << name << " is made at another size than its listed " << sprite->width() << "x"
+        << sprite->height();
+    EXPECT_EQ(Hex(HashOf(made)), it->second) << name << " looks different";
   }
 }
 

@@ -112,12 +112,14 @@ TEST(SoftwareDrawing, ReleasedPicturesStillDrawAndKeepNoPixels) {
   game.Load(1);
   GameObject* player = GameObject::FindWithTag("Player");
   auto* shown = player ? player->GetComponent<SpriteRenderer>() : nullptr;
-  ASSERT_TRUE(shown && shown->sprite && shown->sprite->texture->HasPixels());
+  ASSERT_TRUE(shown && shown->sprite && shown->sprite->texture);
   const Texture& ball = *shown->sprite->texture;
+  EXPECT_FALSE(ball.EverMade()) << "a scene is built without making its pictures";
   auto device = CreateOffscreenRenderDevice(W, H);
   ASSERT_TRUE(device);
   device->SetReleasePixels(true);
   const Image first = Draw(*device);
+  EXPECT_TRUE(ball.EverMade()) << "the first frame made the ball to draw it";
   EXPECT_FALSE(ball.HasPixels()) << "the shown ball keeps its pixels twice";
   EXPECT_EQ(ball.width(), 160);
   // Long enough for the device's clean-ups to have run several times.
@@ -379,8 +381,9 @@ TEST(SoftwareDrawing, PicturesLetGoUnshownAreMadeAgainTheSame) {
   testing_support::Harness game;
   game.Load(1);
   SpritePtr panel = Sprites::Get("ui/panel"); // hidden until a game ends
-  ASSERT_TRUE(panel && panel->texture->HasPixels());
+  ASSERT_TRUE(panel && panel->texture);
   const Image panelBefore = panel->texture->image();
+  ASSERT_TRUE(panel->texture->HasPixels());
   const Image before = Draw(*CreateOffscreenRenderDevice(W, H));
   EXPECT_EQ(Sprites::ReleaseUnshown(3600), 0u) << "just made: kept";
   EXPECT_GE(Sprites::ReleaseUnshown(0), panelBefore.rgba.size());
