@@ -253,9 +253,11 @@ grep -q '^replay: the recorded run ended with status 0: Cannot write the screens
 
 # A run that a sanitizer stops keeps its replay too (the sanitizer's builds only): an allocation
 # too big for the limit set here stops it while it writes its screenshot, after 300 frames.
-# The limit's options replace the sanitizer run's own, so this report goes to no report file.
+# The limit's options replace the sanitizer run's own, so this report goes to stderr and to no
+# report file; both sanitizers' options are replaced, as they share where their reports go.
 if grep -q __asan_init "$bin" 2>/dev/null; then
   ASAN_OPTIONS=max_allocation_size_mb=7:allocator_may_return_null=0:detect_leaks=0 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
     "$bin" --headless --data-dir "$dir/died" --seed 3 --start game --autoplay --seconds 5 \
     --screenshot "$dir/died.png" >/dev/null 2>"$dir/died.err" && fail "the sanitizer did not stop the run"
   died=$(sed -n 's/^\[info\] Replay of this run kept in \(.*\)$/\1/p' "$dir/died.err")
