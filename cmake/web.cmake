@@ -4,6 +4,22 @@
 # Files named *_sdl.cpp and *_desktop.cpp are the desktop's back ends and stay out; tests,
 # benchmarks, fuzzing and the name server are desktop programs and are not built here.
 
+# The browser build goes through ccache too. ccache tells compilers apart by their file, and em++
+# is a script that runs clang, so emscripten's version and that clang's file stand in for it.
+find_program(HH_CCACHE ccache)
+if(HH_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -v ERROR_VARIABLE HH_EMCC_ID OUTPUT_QUIET)
+  string(REGEX MATCH "InstalledDir: ([^\n]*)" HH_EMCC_DIR "${HH_EMCC_ID}")
+  get_filename_component(HH_EMCC_CLANG "${CMAKE_MATCH_1}/clang" REALPATH)
+  if(EXISTS "${HH_EMCC_CLANG}")
+    file(TIMESTAMP "${HH_EMCC_CLANG}" HH_EMCC_CLANG_TIME "%s")
+    file(SIZE "${HH_EMCC_CLANG}" HH_EMCC_CLANG_SIZE)
+    string(MD5 HH_EMCC_ID "${HH_EMCC_ID} ${HH_EMCC_CLANG_TIME} ${HH_EMCC_CLANG_SIZE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_COMPILERCHECK=string:${HH_EMCC_ID}
+      ${HH_CCACHE})
+  endif()
+endif()
+
 # Header-only libraries from Debian, reached through links: /usr/include itself must never be
 # on the include path, its C library headers would shadow emscripten's.
 set(HH_WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)

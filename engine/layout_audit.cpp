@@ -471,6 +471,32 @@ std::vector<AuditFinding> AuditLayout(const Image& frame, const AuditOptions& op
                            Fixed(w) + " x " + Fixed(h) + " px"});
     }
 
+  // A text running under a picture drawn after it in the next group of the same row (as a
+  // counter's number and the next counter's icon): the picture hides its glyphs. What a group
+  // draws over its own text (a lock on a level's number) and what is pressed is left alone.
+  for (const Shown* t : texts) {
+    const GameObject* to = t->graphic->gameObject();
+    const GameObject* g = to->parentObject() ? to->parentObject()->parentObject() : nullptr;
+    if (!g) continue;
+    for (const Shown* s = t + 1; s < shown.data() + shown.size(); ++s) {
+      auto* img = dynamic_cast<UIImage*>(s->graphic);
+      if (!img || img->type != UIImage::Type::Simple || !img->sprite || s->modalBehind ||
+          s->peeking || s->alpha < 0.5f)
+        continue;
+      const GameObject* io = img->gameObject();
+      const GameObject* ip = io->parentObject();
+      if (img->raycastTarget || !ip || ip == to->parentObject() || ip->parentObject() != g)
+        continue;
+      const Box b = BoxOf(s->toCanvas, img->PictureRect(img->rectTransform()->rect()), s->sf);
+      const float w = std::min(t->box.x1, b.x1) - std::max(t->box.x0, b.x0);
+      const float h = std::min(t->box.y1, b.y1) - std::max(t->box.y0, b.y0);
+      if (w > 1 && h > 1)
+        out.push_back(
+            {"no-overlap", ObjectPath(to),
+             "runs under " + ObjectPath(io) + " by " + Fixed(w) + " x " + Fixed(h) + " px"});
+    }
+  }
+
   if (Camera* cam = Camera::main(); cam && !opts.worldObjects.empty()) {
     const Affine2D toPixels = cam->WorldToPixels(Screen::width, Screen::height);
     for (GameObject* o : opts.worldObjects)

@@ -222,7 +222,7 @@ constexpr float ChallengeY = -560; // from the centre
 constexpr float BottomRowY = 170;  // from the bottom edge
 constexpr float MainButtonW = 640, MainButtonH = 175;
 constexpr float ChallengeButtonH = 150;
-constexpr float ToastY = -95; // from the centre, between the ball and Play
+constexpr float ToastY = -100; // from the centre, between the captions and Play
 
 // The camera and the court behind the lobby.
 void MakeLobbyBackdrop() {
@@ -350,7 +350,7 @@ void BuildCountdown(GameObject* c, MenuManager* menu) {
 // The toasts ("The name can't be empty!", "No Network!", ...), clear of every button. Returns
 // the toast's place, which stays above the panels.
 RectTransform* MakeLobbyToasts(GameObject* c) {
-  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, ToastY}, {960, 110}});
+  RectTransform* msgRect = MakeRect(c, "MessageToast", {{0.5f, 0.5f}, {0, ToastY}, {960, 100}});
   auto* msgGroup = msgRect->gameObject()->AddComponent<CanvasGroup>();
   msgGroup->alpha = 0;
   MakeImage(msgRect->gameObject(), "Bg", Full(), Sprites::Get("ui/bar_bg"))->raycastTarget = false;

@@ -182,4 +182,22 @@ TEST_F(LayoutAuditTest, ThingsOffTheScreenAndTextsOnTextsAreFound) {
   EXPECT_NE(Found(findings, "no-overlap", "Canvas/A"), "") << All(findings);
 }
 
+// A counter's number that runs under the next counter's icon is found; a label written on its
+// own badge is not.
+TEST_F(LayoutAuditTest, ATextRunningUnderAnIconOfItsGroupIsFound) {
+  GameObject* shots =
+      MakeRect(canvas, "Shots", {{0.5f, 0.5f}, {-100, 0}, {600, 130}})->gameObject();
+  MakeText(shots, "Count", {{0.5f, 0.5f}, {0, 0}, {600, 130}}, "2147483647", 80);
+  GameObject* lives = MakeRect(canvas, "Lives", {{0.5f, 0.5f}, {250, 0}, {300, 130}})->gameObject();
+  MakeImage(lives, "Icon", {{0.5f, 0.5f}, {-100, 0}, {100, 100}}, Mark())->raycastTarget = false;
+  GameObject* badge =
+      MakeImage(canvas, "Badge", {{0.5f, 0.5f}, {0, 400}, {300, 120}}, Mark())->gameObject();
+  MakeText(badge, "Label", {{0.5f, 0.5f}, {0, 0}, {300, 120}}, "NEW", 60);
+  const auto findings = Audit();
+  EXPECT_NE(Found(findings, "no-overlap", "Canvas/Shots/Count").find("Canvas/Lives/Icon"),
+            std::string::npos)
+      << All(findings);
+  EXPECT_EQ(Found(findings, "no-overlap", "Canvas/Badge/Label"), "") << All(findings);
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -152,8 +153,11 @@ void ExpectNothingLost(const std::string& dir, const std::string& what) {
   engine::PlayerPrefs::ResetForTests();
 }
 
-class FaultInjection
-    : public ::testing::TestWithParam<std::pair<const char*, void (*)(const std::string&)>> {
+// A flow, and the one way each of its operations fails: EIO, ENOSPC, or 0 for a kill. Each way
+// is a test of its own, so a parallel run spreads the longest flow over the cores.
+using FlowAndFault = std::tuple<std::pair<const char*, void (*)(const std::string&)>, int>;
+
+class FaultInjection : public ::testing::TestWithParam<FlowAndFault> {
 protected:
   void SetUp() override {
     char pattern[] = "/tmp/hoophop-faults-XXXXXX";
@@ -173,8 +177,13 @@ protected:
   std::string root;
 };
 
+std::string FaultName(int error) {
+  return error == EIO ? "EIO" : error == ENOSPC ? "ENOSPC" : "kill";
+}
+
 TEST_P(FaultInjection, EveryFileOperationOfTheFlowFailsInTurnAndNothingSavedIsLost) {
-  const auto [name, flow] = GetParam();
+  const auto [flowParam, error] = GetParam();
+  const auto [name, flow] = flowParam;
   // How many operations the flow makes when nothing fails.
   auto counter = std::make_shared<Injector>();
   RunWith(flow, FreshDir("count"), counter);
@@ -182,47 +191,52 @@ TEST_P(FaultInjection, EveryFileOperationOfTheFlowFailsInTurnAndNothingSavedIsLo
   ASSERT_GT(counter->renames, 0) << "the flow saves nothing";
   int points = 0;
   for (int n = 1; n <= operations; ++n) {
-    for (int error : {EIO, ENOSPC}) {
+    if (error) {
       const std::string dir = FreshDir("fail");
       auto injector = std::make_shared<Injector>();
       injector->failAt = n;
       injector->error = error;
       RunWith(flow, dir, injector);
       ExpectNothingLost(dir, std::string(name) + ": operation " + std::to_string(n) +
-                                 " fails with " + (error == EIO ? "EIO" : "ENOSPC"));
-      ++points;
+                                 " fails with " + FaultName(error));
+    } else {
+      const std::string dir = FreshDir("kill");
+      const std::string list = root + "/unsynced";
+      std::filesystem::remove(list);
+      const pid_t child = fork();
+      ASSERT_NE(child, -1);
+      if (child == 0) {
+        alarm(60);
+        auto injector = std::make_shared<Injector>();
+        injector->failAt = n;
+        injector->unsyncedList = list;
+        RunWith(flow, dir, injector);
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      // A power cut at that point: what was written but never synced is gone.
+      std::ifstream lost(list);
+      for (std::string path; std::getline(lost, path);)
+        if (std::filesystem::exists(path)) std::filesystem::resize_file(path, 0);
+      ExpectNothingLost(dir, std::string(name) + ": killed at operation " + std::to_string(n));
     }
-    const std::string dir = FreshDir("kill");
-    const std::string list = root + "/unsynced";
-    std::filesystem::remove(list);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      alarm(60);
-      auto injector = std::make_shared<Injector>();
-      injector->failAt = n;
-      injector->unsyncedList = list;
-      RunWith(flow, dir, injector);
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    // A power cut at that point: what was written but never synced is gone.
-    std::ifstream lost(list);
-    for (std::string path; std::getline(lost, path);)
-      if (std::filesystem::exists(path)) std::filesystem::resize_file(path, 0);
-    ExpectNothingLost(dir, std::string(name) + ": killed at operation " + std::to_string(n));
     ++points;
     if (HasFailure()) break; // one point that loses data says it all
   }
   RecordProperty("points", points);
-  std::printf("%s: %d operations, %d fault points\n", name, operations, points);
+  std::printf("%s, %s: %d operations, %d fault points\n", name, FaultName(error).c_str(),
+              operations, points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flows, FaultInjection,
-                         ::testing::Values(std::make_pair("lobby", &LobbyFlow),
-                                           std::make_pair("game", &GameFlow),
-                                           std::make_pair("challenge", &ChallengeFlow)),
-                         [](const auto& flow) { return std::string(flow.param.first); });
+INSTANTIATE_TEST_SUITE_P(
+    Flows, FaultInjection,
+    ::testing::Combine(::testing::Values(std::make_pair("lobby", &LobbyFlow),
+                                         std::make_pair("game", &GameFlow),
+                                         std::make_pair("challenge", &ChallengeFlow)),
+                       ::testing::Values(EIO, ENOSPC, 0)),
+    [](const auto& test) {
+      return std::string(std::get<0>(test.param).first) + "_" + FaultName(std::get<1>(test.param));
+    });
 
 } // namespace

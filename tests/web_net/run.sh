@@ -26,14 +26,20 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-page() { # OUTPUT SOURCES... -- FLAGS...
-  local out=$1 sources=()
+. "$root/scripts/emxx.sh"
+page() { # OUTPUT SOURCES... -- LINK FLAGS...
+  local out=$1 objects=() src
   shift
-  while [ "$1" != "--" ]; do sources+=("$1") && shift; done
+  # Each source compiled on its own, which ccache keeps, then linked.
+  while [ "$1" != "--" ]; do
+    src=$1 && shift
+    objects+=("$dir/${out%.html}-$(basename "${src%.cpp}").o")
+    "${emxx[@]}" -std=c++20 -O1 -I"$root" -Wno-deprecated-experimental-coroutine -c "$src" \
+      -o "${objects[-1]}" >"$dir/build.log" 2>&1 || fail "$src does not build: $(tail -20 "$dir/build.log")"
+  done
   shift
-  em++ -std=c++20 -O1 -I"$root" -Wno-deprecated-experimental-coroutine -sMINIFY_HTML=0 \
-    --shell-file "$here/shell.html" -o "$dir/$out" "${sources[@]}" "$@" >"$dir/build.log" 2>&1 ||
-    fail "$out does not build: $(tail -20 "$dir/build.log")"
+  em++ -O1 -sMINIFY_HTML=0 --shell-file "$here/shell.html" -o "$dir/$out" "${objects[@]}" "$@" \
+    >"$dir/build.log" 2>&1 || fail "$out does not build: $(tail -20 "$dir/build.log")"
 }
 page http.html "$here/http_page_web.cpp" "$root/engine/http.cpp" "$root/engine/http_web.cpp" \
   -- -sFETCH=1
