@@ -434,6 +434,17 @@ std::string EndLine(const End& end) {
                {"summary", end.summary}});
 }
 
+std::string Write(const Replay& r) {
+  std::string t = HeaderLine(r.header) + "\n";
+  for (const SavedFile& f : r.files)
+    t += FileLine(f) + "\n";
+  if (r.script) t += ScriptLine(*r.script) + "\n";
+  for (const Event& e : r.events)
+    t += EventLine(e) + "\n";
+  if (r.end) t += EndLine(*r.end) + "\n";
+  return t;
+}
+
 bool Read(std::string_view text, Replay& out, std::string& error) {
   out = Replay{};
   if (text.size() > MaxFileBytes) {

@@ -102,6 +102,9 @@ std::string ScriptLine(const std::string& script);
 std::string EventLine(const Event& event);
 std::string EndLine(const End& end);
 
+/// A whole replay as its file holds it, one line each, in the order the reader expects.
+std::string Write(const Replay& replay);
+
 /// Reads a whole replay. False, with "line N: why", for anything malformed or too big.
 bool Read(std::string_view text, Replay& out, std::string& error);
 

@@ -27,6 +27,17 @@ struct DeviceState {
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
+std::tm LocalNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+#if defined(_WIN32)
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  return local;
+}
+
 } // namespace
 
 void Device::Vibrate() {
@@ -41,13 +52,7 @@ void Device::AdvanceShake(float s) { d.shake = d.shake > s ? d.shake - s : 0; }
 
 int Device::DayOfYear() {
   if (d.overrideDay > 0) return d.overrideDay;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = LocalNow();
   return local.tm_yday + 1;
 }
 
@@ -70,13 +75,7 @@ bool Device::SetDate(const std::string& text) {
 void Device::ClearDate() { d.overrideDay = 0; }
 
 std::string Device::ClockDate() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm local = LocalNow();
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", (local.tm_year + 1900) % 10000,
                 (local.tm_mon + 1) % 100, local.tm_mday % 100);

@@ -8,22 +8,6 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-std::string Lines(const app::replay::Replay& r) {
-  using namespace app::replay;
-  std::string t = HeaderLine(r.header) + "\n";
-  for (const SavedFile& f : r.files)
-    t += FileLine(f) + "\n";
-  if (r.script) t += ScriptLine(*r.script) + "\n";
-  for (const Event& e : r.events)
-    t += EventLine(e) + "\n";
-  if (r.end) t += EndLine(*r.end) + "\n";
-  return t;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   app::replay::Replay r;
@@ -34,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& f : r.files)
     if (!app::replay::IsSavedFileName(f.name)) std::abort();
-  const std::string once = Lines(r);
+  const std::string once = app::replay::Write(r);
   app::replay::Replay back;
-  if (!app::replay::Read(once, back, error) || Lines(back) != once) std::abort();
+  if (!app::replay::Read(once, back, error) || app::replay::Write(back) != once) std::abort();
   return 0;
 }

@@ -65,22 +65,11 @@ Replay Sample() {
   return r;
 }
 
-std::string Text(const Replay& r) {
-  std::string t = HeaderLine(r.header) + "\n";
-  for (const SavedFile& f : r.files)
-    t += FileLine(f) + "\n";
-  if (r.script) t += ScriptLine(*r.script) + "\n";
-  for (const Event& e : r.events)
-    t += EventLine(e) + "\n";
-  if (r.end) t += EndLine(*r.end) + "\n";
-  return t;
-}
-
 TEST(ReplayFileTest, EverythingWrittenReadsBackTheSame) {
   const Replay in = Sample();
   Replay out;
   std::string error;
-  ASSERT_TRUE(Read(Text(in), out, error)) << error;
+  ASSERT_TRUE(Read(Write(in), out, error)) << error;
   EXPECT_EQ(out.header.seed, UINT64_MAX);
   EXPECT_EQ(out.header.start, "challenge=4");
   EXPECT_FALSE(out.header.adsOn);
@@ -119,7 +108,7 @@ TEST(ReplayFileTest, EverythingWrittenReadsBackTheSame) {
 
 // A replay comes from anyone: every malformed line is refused with its number and a reason.
 TEST(ReplayFileTest, RefusesMalformedLinesNamingThem) {
-  const std::string good = Text(Sample());
+  const std::string good = Write(Sample());
   const std::string firstFile = good.substr(0, good.find('\n', good.find('\n') + 1) + 1);
   Replay plain; // a header whose save is empty, so lines can follow it directly
   plain.header.dataHash = DataHash({});
