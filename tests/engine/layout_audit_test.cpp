@@ -15,6 +15,17 @@ using namespace engine::ui;
 
 namespace {
 
+// Lets the layout settle, draws the screen off-screen and audits the picture.
+std::vector<AuditFinding> DrawAndAudit(AuditOptions options = {}) {
+  Engine::Frame(1.0f / 60.0f);
+  Engine::Frame(1.0f / 60.0f);
+  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);
+  SceneRenderer::Render(*device);
+  Image frame;
+  device->ReadPixels(frame);
+  return AuditLayout(frame, options);
+}
+
 class LayoutAuditTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -23,15 +34,7 @@ protected:
   }
   void TearDown() override { Engine::Shutdown(); }
 
-  std::vector<AuditFinding> Audit(AuditOptions options = {}) {
-    Engine::Frame(1.0f / 60.0f);
-    Engine::Frame(1.0f / 60.0f);
-    auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);
-    SceneRenderer::Render(*device);
-    Image frame;
-    device->ReadPixels(frame);
-    return AuditLayout(frame, options);
-  }
+  std::vector<AuditFinding> Audit(AuditOptions options = {}) { return DrawAndAudit(options); }
   static std::string Found(const std::vector<AuditFinding>& findings, const std::string& rule,
                            const std::string& path) {
     for (const AuditFinding& f : findings)
@@ -124,13 +127,7 @@ TEST(LayoutAuditSmallScreen, SmallOutlinedTextIsReadWhereItIsDrawn) {
       t->outlineColor = {0, 0, 0, 255};
       y -= 150;
     }
-  Engine::Frame(1.0f / 60.0f);
-  Engine::Frame(1.0f / 60.0f);
-  auto device = CreateOffscreenRenderDevice(Screen::width, Screen::height);
-  SceneRenderer::Render(*device);
-  Image frame;
-  device->ReadPixels(frame);
-  const auto findings = AuditLayout(frame, {});
+  const auto findings = DrawAndAudit();
   for (const Case& c : cases)
     for (int dx : {0, 1, 2}) {
       bool found = false;
