@@ -39,6 +39,9 @@ const PersistTimeout = 5;
 const SummaryTimeout = 30;
 // Seconds the reloaded page runs before it prints its summary and stops.
 const ReloadSeconds = 3;
+// Games that no one touches play many fixed frames in each of the browser's frames: the same
+// game frame for frame as at one a frame, in a fraction of the time.
+const Fast = { fixed: '1', steps: '30' };
 
 const LobbyScene = Scenes.find((s) => s.name === 'lobby');
 const GameScene = Scenes.find((s) => s.name === 'game');
@@ -295,6 +298,7 @@ describe('a new player at 540x960, with a mouse and a touch screen', { concurren
   test('a click on PLAY starts a single game; taps hop; the clock ends it at the game-over panel', async (t) => {
     await tab.click(Taps[size].play);
     await tab.waitForSummary((s) => s.scene === 'main', SceneChangeTimeout, 'the game scene did not start');
+    await tab.page.evaluate(() => { window.hoophopProbe.recording = true; });
     await sleep(SettleSeconds);
     const resting = await tab.screenshot(BallRest);
     for (let i = 0; i < CourtTaps; i++) {
@@ -306,6 +310,9 @@ describe('a new player at 540x960, with a mouse and a touch screen', { concurren
     t.diagnostic(`where the ball rested, after the taps: ${moved.reason}`);
     assert.equal(moved.similar, false, `the taps did not move the ball: ${moved.reason}`);
     const s = await tab.waitForSummary((s) => s.isGameOver, GameOverTimeout, 'the game did not end');
+    const sorted = (await tab.page.evaluate(() => window.hoophopProbe.intervals)).sort((a, b) => a - b);
+    figures[`frame time at ${size} (between the browser's frames, a single game)`] =
+      `p50 ${percentile(sorted, 0.5).toFixed(1)} ms, p99 ${percentile(sorted, 0.99).toFixed(1)} ms over ${sorted.length} frames`;
     await sleep(SettleSeconds);
     await keep(`web-gameover-${size}.png`, await tab.screenshot());
     whistlesAtGameOver = s.whistles;
@@ -337,16 +344,11 @@ describe('the desktop\'s scripted game, played by the page', { concurrency: fals
   after(async () => tab?.close());
 
   test('the bot plays it to the game-over panel, and the summary is on the console', async () => {
-    await tab.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
-    await tab.page.evaluate(() => { window.hoophopProbe.recording = true; });
-    await tab.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
-    const intervals = await tab.page.evaluate(() => window.hoophopProbe.intervals);
+    await tab.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', summary: '1', script: GameScript.join('\n'), ...Fast }));
+    await tab.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 100 });
     const code = await tab.page.evaluate(() => Module.hoophopExitCode);
     web = await tab.consoleSummary(SummaryTimeout);
     await desktop.ready;
-    const sorted = [...intervals].sort((a, b) => a - b);
-    figures[`frame time at ${GameSize} (between the browser's frames, whole scripted game)`] =
-      `p50 ${percentile(sorted, 0.5).toFixed(1)} ms, p99 ${percentile(sorted, 0.99).toFixed(1)} ms over ${sorted.length} frames`;
     figures['seeded scripted game, web'] = web;
     figures['seeded scripted game, desktop (headless)'] = desktop.game;
     const differ = ['frames', 'score', 'whistles', 'isGameOver'].filter((k) => web[k] !== desktop.game[k]);
@@ -365,7 +367,7 @@ describe('the desktop\'s scripted game, played by the page', { concurrency: fals
     // a game without a single pickup would leave nothing to find
     assert.ok(web.whistles > 0, 'the game collected no whistles, so the reload would prove nothing');
     await tab.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
-    await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+    await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1', ...Fast }));
     const s = await tab.consoleSummary(ReloadSeconds + SummaryTimeout);
     figures['summary on the console after the reload'] = s;
     assert.equal(s.scene, 'lobby');
@@ -609,7 +611,7 @@ describe('a player\'s profile in kana and the settings, kept across a reload', {
       assert.ok(r.mean * 2 < asBoxes.mean, `the name is not nearer the desktop's than boxes are: ${r.reason}, boxes ${asBoxes.reason}`);
       // the reload finds the name and the switch kept
       await tab.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
-      await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+      await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1', ...Fast }));
       const saved = await tab.dataFile('GameData.txt');
       assert.match(saved || '', /"playerName":"さくら"/);
       assert.match(saved, /Boolean _\|_ Music _\|_ False/);
@@ -637,23 +639,23 @@ describe('two tabs of one player', { concurrency: false }, () => {
       try {
         // the first tab plays a game to its end: whistles, and the note for parents seen
         const first = await open();
-        await first.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
+        await first.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', summary: '1', script: GameScript.join('\n'), ...Fast }));
         assert.equal(await first.page.evaluate(() => navigator.locks === undefined), !!way.init, 'the browser is not the one meant');
         // the second tab, opened meanwhile on the same player's storage, gives a name and turns
         // the music off once it plays: saves of its own, made on top of the first tab's
         const second = await open();
         const profile = ProfileScript.filter((line) => !/Notice/.test(line));
-        await second.page.goto(pageUrl(server.url, GameSize, { fixed: '1', script: profile.join('\n') }));
+        await second.page.goto(pageUrl(server.url, GameSize, { script: profile.join('\n'), ...Fast }));
         await second.page.waitForFunction(() => document.getElementById('hh-here')?.offsetParent !== null, { timeout: FirstFrameTimeout * 1000 });
         assert.match((await second.message()).title, /open in another tab/);
         await first.page.bringToFront();
-        await first.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+        await first.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 100 });
         assert.equal(await first.page.evaluate(() => Module.hoophopExitCode), 0, 'the first tab\'s game failed');
         const game = await first.consoleSummary(SummaryTimeout);
         assert.ok(game.whistles > 0, 'the game collected no whistles, so their loss could not be seen');
         await second.page.bringToFront();
         await second.page.click('#hh-here');
-        await second.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+        await second.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 100 });
         assert.equal(await second.page.evaluate(() => Module.hoophopExitCode), 0,
           `the second tab's script failed: ${second.console.filter((m) => m.type === 'error').map((m) => m.text).join(' | ')}`);
         // the first tab let go and says so; it writes nothing after that
@@ -663,7 +665,7 @@ describe('two tabs of one player', { concurrency: false }, () => {
         await second.page.bringToFront();
         await second.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
         await first.page.close();
-        await second.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+        await second.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1', ...Fast }));
         const kept = await second.consoleSummary(ReloadSeconds + SummaryTimeout);
         assert.equal(kept.whistles, game.whistles, 'the first tab\'s whistles were lost');
         const saved = await second.dataFile('GameData.txt');
@@ -727,7 +729,7 @@ describe('replays between the desktop and the page', { concurrency: false }, () 
         '--date', Options.date, '--start', start, '--autoplay', '--seconds', '8', '--record', file, '--summary']);
       assert.equal(rec.code, 0, rec.stderr);
       const text = await readFile(file, 'utf8');
-      const code = await tab.loadUntilDone(pageUrl(server.url, GameSize, { replay: text, summary: '1' }), ScriptTimeout);
+      const code = await tab.loadUntilDone(pageUrl(server.url, GameSize, { replay: text, summary: '1', steps: Fast.steps }), ScriptTimeout);
       const told = tab.console.map((m) => m.text).filter((t) => t.startsWith('replay: '));
       figures[`desktop ${start} replayed on the page`] = told.join(' | ');
       assert.equal(code, 0, `the page's replay: ${told.join(' | ')}`);
@@ -737,7 +739,7 @@ describe('replays between the desktop and the page', { concurrency: false }, () 
   }
 
   test('the page keeps the replay of its game, and the desktop replays it with every hash equal', async () => {
-    await tab.load(pageUrl(server.url, GameSize, { start: 'game', autoplay: '1', record: '1' }));
+    await tab.load(pageUrl(server.url, GameSize, { start: 'game', autoplay: '1', record: '1', steps: Fast.steps }));
     await tab.page.waitForFunction(() => Module.hoophopFrames > 400, { timeout: ScriptTimeout * 1000, polling: 100 });
     // F9 downloads it: the link the page clicks names a .jsonl file and carries the replay.
     await tab.page.evaluate(() => {
@@ -770,7 +772,7 @@ describe('offline, and on a phone\'s network', { concurrency: false }, () => {
       await tab.load(pageUrl(own.url, GameSize, {}));
       await tab.page.waitForFunction(() => navigator.serviceWorker?.controller != null, { timeout: 30000, polling: 100 });
       await own.close();
-      await tab.load(pageUrl(own.url, GameSize, { start: 'game', autoplay: '1' }));
+      await tab.load(pageUrl(own.url, GameSize, { start: 'game', autoplay: '1', ...Fast }));
       await tab.waitForSummary((s) => s.scene === 'main' && s.frames > 120, SceneChangeTimeout, 'the game did not start offline');
       // the bot plays it to the end, as a player would on the train
       const s = await tab.waitForSummary((s) => s.isGameOver, GameOverTimeout, 'the game did not end offline');
