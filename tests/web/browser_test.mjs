@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { availableParallelism, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { parseArgs } from 'node:util';
@@ -144,7 +144,7 @@ class GameTab {
     while (Date.now() < deadline) {
       last = await this.summary();
       if (pred(last)) return last;
-      await sleep(0.25);
+      await sleep(0.1);
     }
     assert.fail(`${what} within ${seconds} s; the last summary was ${JSON.stringify(last)}`);
   }
@@ -162,7 +162,7 @@ class GameTab {
           // another line that happens to start like JSON
         }
       }
-      await sleep(0.25);
+      await sleep(0.05);
     }
     assert.fail(`no summary on the console within ${seconds} s`);
   }
@@ -202,12 +202,34 @@ class GameTab {
   }
 }
 
+// The groups of cases below run side by side, each group's cases in turn: one page plays while
+// another waits on a reload or a settling scene. Two at once already fill two cores (the
+// software GPU draws on more than one), and more gain little until there are more cores;
+// HOOPHOP_BROWSER_JOBS sets their number. Each group gets a chromium of its own: the pages of
+// one browser queue on its single GPU process.
+const Jobs = Number(process.env.HOOPHOP_BROWSER_JOBS) || Math.min(4, Math.max(2, Math.floor(availableParallelism() / 2) + 1));
+const groups = [];
+function group(name, cases) {
+  groups.push([name, cases]);
+}
+// Browsers started for the groups, and those no group is using now.
+const browsers = [];
+const idleBrowsers = [];
+
 let server;
-let chromium;
 let outDir;
 let ownOut = false;
 const desktop = {};
 const figures = {};
+
+// A server of the group's own, for cases that hide files of the build or count what is sent:
+// the groups beside them must neither meet the missing files nor add to the count.
+function ownServer() {
+  const own = {};
+  before(async () => Object.assign(own, await serveFolder(webDir)));
+  after(async () => own.close?.());
+  return own;
+}
 
 async function keep(name, png) {
   await writeFile(join(outDir, name), png);
@@ -223,7 +245,6 @@ before(async () => {
     ownOut = true;
   }
   server = await serveFolder(webDir);
-  chromium = await launchChromium();
   // The desktop's side of every comparison, made while the browser works.
   desktop.ready = Promise.all([
     ...Sizes.flatMap((size) => Scenes.map(async (scene) => {
@@ -236,7 +257,7 @@ before(async () => {
 });
 
 after(async () => {
-  await chromium?.close();
+  await Promise.all(browsers.map((b) => b.close()));
   await server?.close();
   if (ownOut) await rm(outDir, { recursive: true, force: true });
   else await writeFile(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
@@ -262,7 +283,8 @@ function assertNoPageErrors(tab) {
   assert.deepEqual(logged, [], 'the engine logged errors');
 }
 
-describe('a new player at 540x960, with a mouse and a touch screen', { concurrency: false }, () => {
+group('a new player at 540x960, with a mouse and a touch screen', (chromium) => {
+  const server = ownServer();
   const size = '540x960';
   let tab;
   let whistlesAtGameOver;
@@ -335,7 +357,7 @@ describe('a new player at 540x960, with a mouse and a touch screen', { concurren
   });
 });
 
-describe('the desktop\'s scripted game, played by the page', { concurrency: false }, () => {
+group('the desktop\'s scripted game, played by the page', (chromium) => {
   let tab;
   let web;
   before(async () => {
@@ -377,7 +399,7 @@ describe('the desktop\'s scripted game, played by the page', { concurrency: fals
 });
 
 for (const size of Sizes) {
-  describe(`the game scene at ${size}`, { concurrency: false }, () => {
+  group(`the game scene at ${size}`, (chromium) => {
     let tab;
     before(async () => {
       tab = await GameTab.open(chromium.browser, size);
@@ -393,7 +415,7 @@ for (const size of Sizes) {
   });
 }
 
-describe('the lobby at 768x1024', { concurrency: false }, () => {
+group('the lobby at 768x1024', (chromium) => {
   const size = '768x1024';
   let tab;
   before(async () => {
@@ -416,7 +438,8 @@ function ownSizeUrl(base, extra = {}) {
   return `${base}index.html?${new URLSearchParams({ ...Options, ...extra })}`;
 }
 
-describe('links and loads that go wrong show a message, never a black page', { concurrency: false }, () => {
+group('links and loads that go wrong show a message, never a black page', (chromium) => {
+  const server = ownServer();
   const size = '540x960';
   let tab;
   before(async () => {
@@ -500,7 +523,7 @@ describe('links and loads that go wrong show a message, never a black page', { c
   });
 });
 
-describe('phones and a laptop', { concurrency: false }, () => {
+group('phones and a laptop', (chromium) => {
   const screens = [
     { name: 'a phone held upright, touch, pixel ratio 3', size: '390x844', ratio: 3, touch: true, mobile: true },
     { name: 'a phone held sideways, touch, pixel ratio 3', size: '844x390', ratio: 3, touch: true, mobile: true },
@@ -570,42 +593,46 @@ describe('phones and a laptop', { concurrency: false }, () => {
   });
 });
 
-describe('a player\'s profile in kana and the settings, kept across a reload', { concurrency: false }, () => {
+group('a player\'s profile in kana and the settings, kept across a reload', (chromium) => {
+  const server = ownServer();
+  // without the font the name is boxes, and the comparison sees it
+  const fontless = ownServer();
   let desktopPicture;
   before(async () => {
+    fontless.hidden.add('/fonts/more/wqy-microhei-subset.ttf');
     desktopPicture = (await runDesktop(desktopBin, { size: GameSize, script: ProfileScript })).screenshot;
   });
 
   // Plays the profile script on a fresh page and returns the tab and the match panel's picture.
-  async function playProfile() {
+  async function playProfile(from) {
     const tab = await GameTab.open(chromium.browser, GameSize);
-    assert.equal(await tab.loadUntilDone(pageUrl(server.url, GameSize, { fixed: '1', script: ProfileScript.join('\n') }), ScriptTimeout), 0);
-    const shot = Buffer.from(await tab.page.evaluate(() => Array.from(FS.readFile('/shot.png'))));
-    return { tab, name: await cropPicture(tab.page, shot, MatchName) };
+    try {
+      assert.equal(await tab.loadUntilDone(pageUrl(from.url, GameSize, { fixed: '1', script: ProfileScript.join('\n') }), ScriptTimeout), 0);
+      const shot = Buffer.from(await tab.page.evaluate(() => Array.from(FS.readFile('/shot.png'))));
+      return { tab, name: await cropPicture(tab.page, shot, MatchName) };
+    } catch (e) {
+      await tab.close();
+      throw e;
+    }
   }
 
   test('さくら is drawn with the CJK font, fetched when the name needed it', async (t) => {
-    // without the font the name is boxes, and the comparison sees it
-    server.hidden.add('/fonts/more/wqy-microhei-subset.ttf');
-    let boxes;
+    // the two plays, one without the font, side by side
+    const [boxes, kana] = await Promise.allSettled([playProfile(fontless), playProfile(server)]);
     try {
-      boxes = await playProfile();
-    } finally {
-      server.hidden.delete('/fonts/more/wqy-microhei-subset.ttf');
-    }
-    const want = await cropPicture(boxes.tab.page, desktopPicture, MatchName);
-    await keep('web-name-boxes.png', boxes.name);
-    await keep('desktop-name-kana.png', want);
-    const asBoxes = await comparePictures(boxes.tab.page, want, boxes.name);
-    await boxes.tab.close();
-    const { tab, name } = await playProfile();
-    try {
+      if (boxes.status === 'rejected') throw boxes.reason;
+      if (kana.status === 'rejected') throw kana.reason;
+      const { tab, name } = kana.value;
+      const want = await cropPicture(tab.page, desktopPicture, MatchName);
+      await keep('web-name-boxes.png', boxes.value.name);
+      await keep('desktop-name-kana.png', want);
+      const asBoxes = await comparePictures(tab.page, want, boxes.value.name);
       assert.ok(server.requests.some((r) => r.path === '/fonts/more/wqy-microhei-subset.ttf' && r.status === 200), 'the CJK font was not fetched');
       await keep('web-name-kana.png', name);
       // the two libraries draw the glyphs a pixel or two apart, so the name is held against the
       // desktop's more closely than the boxes are, and the boxes are plainly not the name
       const r = await comparePictures(tab.page, want, name);
-      const apart = await comparePictures(tab.page, boxes.name, name);
+      const apart = await comparePictures(tab.page, boxes.value.name, name);
       t.diagnostic(`against the desktop's: the name ${r.reason}; the boxes ${asBoxes.reason}`);
       assert.equal(apart.similar, false, `the boxes look like the name: ${apart.reason}`);
       assert.ok(r.mean * 2 < asBoxes.mean, `the name is not nearer the desktop's than boxes are: ${r.reason}, boxes ${asBoxes.reason}`);
@@ -616,12 +643,12 @@ describe('a player\'s profile in kana and the settings, kept across a reload', {
       assert.match(saved || '', /"playerName":"さくら"/);
       assert.match(saved, /Boolean _\|_ Music _\|_ False/);
     } finally {
-      await tab.close();
+      await Promise.all([boxes, kana].filter((p) => p.status === 'fulfilled').map((p) => p.value.tab.close()));
     }
   });
 });
 
-describe('two tabs of one player', { concurrency: false }, () => {
+group('two tabs of one player', (chromium) => {
   // Where the browser has no Web Locks the tabs settle it between them over a BroadcastChannel;
   // the page is made to meet such a browser before its own script runs.
   const ways = [
@@ -684,11 +711,19 @@ describe('two tabs of one player', { concurrency: false }, () => {
       await Promise.all(tabs.map((tab) => tab.page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; })));
       await Promise.all(tabs.map((tab) => tab.page.goto(pageUrl(server.url, GameSize, {}), { waitUntil: 'domcontentloaded' })));
       // each tab settles: it takes the save, or it shows that the game is open in the other (a
-      // tab behind the other draws no frames, so the save's owner is read from the page)
-      const waiting = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => Promise.race([
-        Module.hoophopOwner.then(() => false),
-        new Promise((done) => setTimeout(() => done(/open in another tab/.test(document.getElementById('hh-title').textContent)), 3000)),
-      ]))));
+      // tab behind the other draws no frames, so the save's owner is read from the page). A tab
+      // that says so still has a second to take the save against its word, which would count
+      // as taking it; one that has done neither in 3 s is not waiting.
+      const waiting = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => new Promise((done) => {
+        const shown = () => /open in another tab/.test(document.getElementById('hh-title').textContent);
+        let owner = false;
+        Module.hoophopOwner.then(() => { owner = true; done(false); });
+        const settle = () => setTimeout(() => done(!owner), 1000);
+        if (shown()) return settle();
+        const watch = new MutationObserver(() => shown() && (watch.disconnect(), settle()));
+        watch.observe(document.getElementById('hh-title'), { childList: true, characterData: true, subtree: true });
+        setTimeout(() => done(shown() && !owner), 3000);
+      }))));
       assert.equal(waiting.filter(Boolean).length, 1, `tabs waiting: ${JSON.stringify(waiting)}; both would write the one save`);
     } finally {
       await context.close();
@@ -726,7 +761,7 @@ function runDesktopBin(argv) {
   });
 }
 
-describe('replays between the desktop and the page', { concurrency: false }, () => {
+group('replays between the desktop and the page', (chromium) => {
   let tab;
   let dir;
   before(async () => {
@@ -782,7 +817,8 @@ describe('replays between the desktop and the page', { concurrency: false }, () 
   });
 });
 
-describe('offline, and on a phone\'s network', { concurrency: false }, () => {
+group('offline, and on a phone\'s network', (chromium) => {
+  const server = ownServer();
   test('after one visit the page opens and plays with the server gone', async () => {
     const own = await serveFolder(webDir);
     const tab = await GameTab.open(chromium.browser, GameSize);
@@ -836,4 +872,21 @@ describe('offline, and on a phone\'s network', { concurrency: false }, () => {
     figures['first visit at 12 Mbit/s, 40 ms: bytes before the first frame'] = `${r.bytes} compressed, ${r.rawBytes} unpacked`;
     t.diagnostic(JSON.stringify(r));
   });
+});
+
+describe(`the web build in chromium, ${Jobs} group${Jobs > 1 ? 's' : ''} at a time`, { concurrency: Jobs }, () => {
+  for (const [name, cases] of groups) {
+    describe(name, { concurrency: false }, () => {
+      const chromium = {};
+      before(async () => {
+        chromium.browser = idleBrowsers.pop();
+        if (chromium.browser) return;
+        const started = await launchChromium();
+        browsers.push(started);
+        chromium.browser = started.browser;
+      });
+      after(() => idleBrowsers.push(chromium.browser));
+      cases(chromium);
+    });
+  }
 });
