@@ -56,8 +56,8 @@ std::shared_ptr<Texture> Picture(int w, int h, bool opaque, bool round) {
 }
 
 // A quad on (x, y) of the given size, turned by `degrees` about its centre.
-void Quad(RenderDevice& device, const Texture* t, float x, float y, float w, float h,
-          Color32 tint, float degrees = 0) {
+void Quad(RenderDevice& device, const Texture* t, float x, float y, float w, float h, Color32 tint,
+          float degrees = 0) {
   const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
   const float cx = x + w / 2, cy = y + h / 2;
   const float px[4] = {-w / 2, w / 2, w / 2, -w / 2}, py[4] = {h / 2, h / 2, -h / 2, -h / 2};
@@ -76,8 +76,11 @@ void Sparks(RenderDevice& device, float cx, float cy, float radius, float turn) 
   for (int i = 0; i < 8; ++i) {
     const float a = turn + i * 0.785f;
     v.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a), {255, 150, 40, 0}, 0, 0});
-    v.push_back({cx + radius * std::cos(a + 0.3f), cy + radius * std::sin(a + 0.3f),
-                 {255, 90, 20, 60}, 0, 0});
+    v.push_back({cx + radius * std::cos(a + 0.3f),
+                 cy + radius * std::sin(a + 0.3f),
+                 {255, 90, 20, 60},
+                 0,
+                 0});
     idx.insert(idx.end(), {0, int(v.size()) - 2, int(v.size()) - 1});
   }
   device.Draw(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
@@ -106,7 +109,7 @@ TEST(ChangedRedraw, FramesMatchAFullRedrawAndRedrawLess) {
       Quad(d, ball.get(), -60 + 13.0f * f, 1750, 200, 200, white); // across the screen's edge
     }
     if (f >= 6 && f < 10) Quad(d, panel.get(), 90, 600, 900, 540, white); // a panel comes up
-    if (f >= 8) Quad(d, star.get(), 700, 1600, 140, 140, white);         // a badge, then still
+    if (f >= 8) Quad(d, star.get(), 700, 1600, 140, 140, white);          // a badge, then still
     d.End();
   };
   const std::pair<int, int> sizes[] = {{540, 960}, {1035, 1840}, {1440, 2560}, {1080, 2520}};
