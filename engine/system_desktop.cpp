@@ -15,9 +15,11 @@
 namespace engine::system {
 
 std::string DefaultDataDir(std::string& why) {
-  // Set but empty is unset (the XDG rule); SDL would take it as the root and put the
-  // product's folder at the top of the file system.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) ::unsetenv("XDG_DATA_HOME");
+  // Set but empty, or not an absolute path, is unset (the XDG rule). SDL would take an empty one
+  // as the root, and a relative one as a folder under wherever the game was started, so the
+  // save would move with the working folder.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg != '/')
+    ::unsetenv("XDG_DATA_HOME");
   // SDL creates the directory and needs no SDL_Init for this.
   const std::string& folder = Product::Names().folder;
   char* pref = SDL_GetPrefPath(folder.c_str(), folder.c_str());

@@ -277,10 +277,26 @@ var Module = (function () {
       own(null); // an opaque origin: no lock and no store to guard
     }
   } else if (channel && !taking) {
-    // without locks: an owner answers "mine" at once
+    // Without locks: an owner answers "mine" at once. Tabs opened together are all still asking
+    // when the others ask, so each answers with its own claim and the earlier-opened tab (ties:
+    // a random draw) keeps the save; otherwise both would take it and write over each other.
     var answered = false;
-    channel.onmessage = function (e) { if (e.data && e.data.mine) { answered = true; showOtherTab(); } };
-    channel.postMessage({ who: true });
+    var claim = [performance.timeOrigin, Math.random()];
+    var before = function (other) {
+      return Array.isArray(other) && (other[0] < claim[0] || (other[0] == claim[0] && other[1] < claim[1]));
+    };
+    var yieldTo = function () {
+      if (answered) return;
+      answered = true;
+      showOtherTab();
+    };
+    channel.onmessage = function (e) {
+      if (!e.data || answered) return;
+      if (e.data.mine) return yieldTo();
+      if (e.data.who) channel.postMessage({ claim: claim });
+      if (before(e.data.who) || before(e.data.claim)) yieldTo();
+    };
+    channel.postMessage({ who: claim });
     setTimeout(function () { if (!answered) own(null); }, 250);
   } else if (channel) {
     byId('hh-here').hidden = true;

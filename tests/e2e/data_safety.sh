@@ -89,10 +89,14 @@ game --data-dir '' --seconds 1 >/dev/null 2>"$dir/empty.err"
 status=$?
 [ $status -eq 2 ] || fail "--data-dir '' exited $status"
 [ "$(wc -l <"$dir/empty.err")" -eq 1 ] || fail "--data-dir '' said: $(cat "$dir/empty.err")"
-# XDG_DATA_HOME set but empty counts as unset: the save goes under the home folder.
-mkdir -p "$dir/home"
-(cd "$dir" && HOME="$dir/home" XDG_DATA_HOME= game --seconds 1 >/dev/null 2>&1) || fail "empty XDG_DATA_HOME: exit $?"
-[ -e "$dir/home/.local/share/HoopHop/HoopHop/hoophop.lock" ] || fail "empty XDG_DATA_HOME: not under the home folder"
+# XDG_DATA_HOME set but empty, or relative, counts as unset: the save goes under the home folder.
+for xdg in '' 'rel/data'; do
+  rm -rf "$dir/home" "$dir/rel"
+  mkdir -p "$dir/home"
+  (cd "$dir" && HOME="$dir/home" XDG_DATA_HOME=$xdg game --seconds 1 >/dev/null 2>&1) || fail "XDG_DATA_HOME='$xdg': exit $?"
+  [ -e "$dir/home/.local/share/HoopHop/HoopHop/hoophop.lock" ] || fail "XDG_DATA_HOME='$xdg': not under the home folder"
+  [ ! -e "$dir/rel" ] || fail "XDG_DATA_HOME='$xdg': save put under the working folder"
+done
 # No home folder to be had: the game plays, says so, and drops nothing where it was started.
 mkdir -p "$dir/cwd"
 (cd "$dir/cwd" && HOME=/proc/no-home XDG_DATA_HOME= game --seconds 2 >/dev/null 2>"$dir/nohome.err") || fail "no home: exit $?"

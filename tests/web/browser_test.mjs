@@ -675,6 +675,24 @@ describe('two tabs of one player', { concurrency: false }, () => {
     });
   }
 
+  test('over a BroadcastChannel, two tabs opened at the same moment: one plays, the other waits', async () => {
+    const context = await chromium.browser.createBrowserContext();
+    try {
+      const tabs = await Promise.all([0, 1].map(() => GameTab.open(chromium.browser, GameSize, { context })));
+      await Promise.all(tabs.map((tab) => tab.page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; })));
+      await Promise.all(tabs.map((tab) => tab.page.goto(pageUrl(server.url, GameSize, {}), { waitUntil: 'domcontentloaded' })));
+      // each tab settles: it takes the save, or it shows that the game is open in the other (a
+      // tab behind the other draws no frames, so the save's owner is read from the page)
+      const waiting = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => Promise.race([
+        Module.hoophopOwner.then(() => false),
+        new Promise((done) => setTimeout(() => done(/open in another tab/.test(document.getElementById('hh-title').textContent)), 3000)),
+      ]))));
+      assert.equal(waiting.filter(Boolean).length, 1, `tabs waiting: ${JSON.stringify(waiting)}; both would write the one save`);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a hidden tab stops its frames and its sounds, and goes on when shown', async () => {
     const tab = await GameTab.open(chromium.browser, GameSize);
     try {
