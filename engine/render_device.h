@@ -51,6 +51,11 @@ public:
   virtual int DrawCalls() const = 0;
   /// Pictures and meshes drawn from a ready-made copy since Begin (software drawing).
   virtual int PrescaledDraws() const { return 0; }
+  /// Whether a frame redraws only where it differs from the last one, on an output that keeps
+  /// the last frame's pixels (software drawing). The pixels are those a full redraw gives.
+  virtual void SetRedrawChangesOnly(bool on) { (void)on; }
+  /// Output pixels the last frame drew (all of them, for a full redraw).
+  virtual long long RedrawnPixels() const { return 0; }
 };
 
 /// Draws in memory with SDL's software renderer. An output larger than width x height (a

@@ -9,7 +9,9 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -65,8 +67,16 @@ public:
                               ? SDL_GetWindowPixelFormat(SDL_RenderGetWindow(r))
                               : Uint32(SDL_PIXELFORMAT_UNKNOWN);
     if (SDL_ISPIXELFORMAT_ALPHA(screen) && SDL_BITSPERPIXEL(screen) == 32) softFormat_ = screen;
+    // A window drawn in software keeps its last frame in its own pixels: a frame need only
+    // redraw what changed. What the system shows of it is sent again whenever it was uncovered.
+    if (software_ && !surface_ && SDL_RenderGetWindow(r)) {
+      SetRedrawChangesOnly(true);
+      SDL_AddEventWatch(&SdlRenderDevice::WatchWindow, this);
+      watching_ = true;
+    }
   }
   ~SdlRenderDevice() override {
+    if (watching_) SDL_DelEventWatch(&SdlRenderDevice::WatchWindow, this);
     for (auto& [id, t] : cache_)
       SDL_DestroyTexture(t.handle);
     for (Prescaled& p : prescaled_)
@@ -94,6 +104,23 @@ public:
     meshesBefore_.swap(meshesNow_);
     meshesNow_.clear();
     Place();
+    clip_ = {0, 0, view_.w, view_.h};
+    if (changesOnly_) {
+      // The frame is drawn at its end, once it is known what differs from the last one.
+      clear_ = c;
+      before_.swap(now_);
+      now_.clear();
+      usedBefore_.swap(usedNow_);
+      usedNow_.clear();
+      vertices_.clear();
+      indices_.clear();
+      return;
+    }
+    Clear(c);
+  }
+
+  // The bars, if any, and the drawing's own area in the clear colour.
+  void Clear(Color32 c) {
     if (barred_) {
       // The bars, then the drawing's own area, which clips everything drawn after.
       SDL_RenderSetViewport(r_, nullptr);
@@ -114,7 +141,6 @@ public:
     if (nv <= 0) return;
     Cached* c = texture ? Upload(*texture) : nullptr;
     if (texture && !c) return; // not ready yet (or nothing to draw): this frame goes without it
-    SDL_Texture* t = c ? c->handle : nullptr;
     if (scaled_) {
       // The logical screen scaled into the output's own pixels: a smaller window has fewer
       // pixels to fill, and every picture is stretched once, straight to its size on screen.
@@ -123,20 +149,17 @@ public:
         s.x *= scaleX_, s.y *= scaleY_;
       v = scratch_.data();
     }
-    // Upright quads of one colour go through the renderer's copy path, which the software
-    // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
-    if (t && IsQuadList(idx, nv, ni)) {
-      for (int q = 0; q < nv; q += 4)
-        if (!Outside(v + q, 4) && !CopyQuad(*c, v + q))
-          SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
-    } else if (!Outside(v, nv) && !(software_ && DrawKept(c, v, nv, idx, ni))) {
-      SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
-    }
+    if (changesOnly_)
+      Record(c, v, nv, idx, ni);
+    else
+      DrawNow(c, v, nv, idx, ni);
     ++drawCalls_;
   }
 
   void End() override {
-    if (!surface_ && present_) SDL_RenderPresent(r_);
+    if (changesOnly_) Redraw();
+    if (!surface_ && present_) Present();
+    if (surface_) unshown_.clear(); // nothing to show them on
     if (releasePixels_ && frame_ % UnshownCheckFrames == 0)
       releasedBytes_ += Sprites::ReleaseUnshown(UnshownSeconds);
     if (releasedBytes_ >= ReturnAfterBytes) {
@@ -195,6 +218,13 @@ public:
   void SetPresentOnEnd(bool present) override { present_ = present; }
   void SetReleasePixels(bool release) override { releasePixels_ = release; }
   bool WaitsForPictures() const override { return !releasePixels_ || !present_; }
+  void SetRedrawChangesOnly(bool on) override {
+    // Only software drawing keeps its pixels between frames; an accelerated renderer may hand
+    // back any of its buffers.
+    changesOnly_ = on && software_;
+    redrawAll_ = true;
+  }
+  long long RedrawnPixels() const override { return redrawnPixels_; }
 
 private:
   struct Cached : TextureUse {
@@ -209,6 +239,21 @@ private:
   };
 
   static constexpr int QuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+  // Draws in output pixels, at once.
+  void DrawNow(Cached* c, const Vertex* v, int nv, const int* idx, int ni) {
+    SDL_Texture* t = c ? c->handle : nullptr;
+    // Upright quads of one colour go through the renderer's copy path, which the software
+    // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
+    if (t && IsQuadList(idx, nv, ni)) {
+      for (int q = 0; q < nv; q += 4)
+        if (!Outside(v + q, 4) && !CopyQuad(*c, v + q))
+          SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
+    } else if (!Outside(v, nv) && !(software_ && DrawKept(c, v, nv, idx, ni))) {
+      SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
+    }
+  }
+
   static constexpr Color32 BarColor{10, 10, 22, 255};
 
   static bool IsQuadList(const int* idx, int nv, int ni) {
@@ -385,12 +430,19 @@ private:
   }
 
   void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
-    if (software_ && (dst.w != float(src.w) || dst.h != float(src.h)))
+    const bool stretched = dst.w != float(src.w) || dst.h != float(src.h);
+    // A window's frame may be redrawn in clipped pieces; each piece must match the whole.
+    const bool whole = software_ && placement_ == Placement::Scaled && stretched &&
+                       flip == SDL_FLIP_NONE && ClipCuts(dst);
+    if (software_ && stretched)
       if (SDL_Texture* tinted = Tinted(c, col)) {
         ++prescaledDraws_;
+        Used(tinted);
+        if (whole && StretchWhole(tinted, src, dst, {255, 255, 255, 255}, false)) return;
         SDL_RenderCopyExF(r_, tinted, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
         return;
       }
+    if (whole && StretchWhole(c.handle, src, dst, col, c.opaque)) return;
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
     SDL_SetTextureBlendMode(c.handle,
@@ -445,10 +497,12 @@ private:
     auto it = std::find_if(tinted_.begin(), tinted_.end(), same);
     if (it == tinted_.end()) {
       if (tinted_.size() < MaxTinted * 4) tinted_.push_back({c.id, col, nullptr, frame_});
+      provisional_ = true;
       return nullptr;
     }
     if (it->handle || it->lastFrame != frame_ - 1) {
       it->lastFrame = frame_;
+      if (!it->handle) provisional_ = true;
       return it->handle;
     }
     it->lastFrame = frame_;
@@ -501,6 +555,7 @@ private:
   // the picture itself would get. The renderer takes a stretch's place in whole pixels, as here.
   bool CopyPrescaled(const Cached& c, const Prescaled& p, const SDL_FRect& dst, SDL_Color col) {
     ++prescaledDraws_;
+    Used(p.handle);
     const SDL_Rect at{int(dst.x), int(dst.y), int(p.dst.w), int(p.dst.h)};
     SDL_SetTextureColorMod(p.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(p.handle, col.a);
@@ -540,10 +595,12 @@ private:
     if (!(dst.w <= float(budget) && dst.h <= float(budget))) return false;
     const int tw = int(dst.w), th = int(dst.h);
     const long long need = (long long)tw * th;
-    if (tw <= 0 || th <= 0 || need > budget ||
-        (!CopyOnFirstSight() &&
-         std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end()))
+    if (tw <= 0 || th <= 0 || need > budget) return false;
+    if (!CopyOnFirstSight() &&
+        std::find(seenBefore_.begin(), seenBefore_.end(), key) == seenBefore_.end()) {
+      provisional_ = true;
       return false;
+    }
     if (placement_ == Placement::Scaled) MakeRoom(need, budget);
     long long kept = 0;
     for (const Prescaled& p : prescaled_)
@@ -605,6 +662,7 @@ private:
           std::equal(idx, idx + ni, k.idx.begin())) {
         k.lastFrame = frame_;
         ++prescaledDraws_;
+        Used(k.handle);
         return SDL_RenderCopy(r_, k.handle, nullptr, &k.box) == 0;
       }
     float x0 = float(view_.w), y0 = float(view_.h), x1 = 0, y1 = 0;
@@ -622,10 +680,12 @@ private:
     long long keptPixels = 0;
     for (const Kept& k : kept_)
       keptPixels += (long long)k.box.w * k.box.h;
-    if (keptPixels + (long long)box.w * box.h > (long long)view_.w * view_.h ||
-        (!CopyOnFirstSight() &&
-         std::find(meshesBefore_.begin(), meshesBefore_.end(), hash) == meshesBefore_.end()))
+    if (keptPixels + (long long)box.w * box.h > (long long)view_.w * view_.h) return false;
+    if (!CopyOnFirstSight() &&
+        std::find(meshesBefore_.begin(), meshesBefore_.end(), hash) == meshesBefore_.end()) {
+      provisional_ = true;
       return false;
+    }
     if (!CopiesAllowed()) return false;
     // The same triangles, moved by whole pixels into the box, cover the same pixels with the
     // same colours.
@@ -645,6 +705,7 @@ private:
     if (!t) return false;
     kept_.push_back(
         {id, std::vector<Vertex>(v, v + nv), std::vector<int>(idx, idx + ni), t, box, frame_});
+    Used(t);
     return SDL_RenderCopy(r_, t, nullptr, &box) == 0;
   }
 
@@ -717,6 +778,7 @@ private:
       SDL_GetRendererOutputSize(r_, &ow, &oh);
     if (ow == outW_ && oh == outH_) return;
     outW_ = ow, outH_ = oh;
+    redrawAll_ = true;
     if (placement_ == Placement::Centred) {
       view_ = {(ow - w_) / 2, (oh - h_) / 2, w_, h_};
     } else {
@@ -737,6 +799,325 @@ private:
   // Ready-made copies hold the pixels a draw would give at the same size on this output. A
   // picture centred in a larger one (a landscape screenshot) is drawn directly, as it always was.
   bool CopiesAllowed() const { return placement_ == Placement::Scaled || !barred_; }
+
+  // Redrawing only what changed. Each draw of the frame is kept with its box on the output and
+  // a hash of what it draws; the frame's list is matched against the last one's in order, and
+  // only the boxes of the draws that are new or gone are drawn again: cleared, then every draw
+  // that touches them, in order, clipped to them. A pixel outside them is covered by the same
+  // draws in the same order as in the last frame, so it is already right.
+  struct Recorded {
+    uint64_t hash;
+    SDL_Rect box; // the output pixels it can touch, within the drawing's area
+    Cached* texture;
+    int vertex, vertexCount, index, indexCount; // in vertices_ and indices_
+    int used, usedCount;                        // its ready-made copies, in usedNow_
+    // It was drawn the way a first sight is (a copy not made yet): the next frame may draw it
+    // from a copy, and so draws it again.
+    bool provisional;
+  };
+  static constexpr int DamageMargin = 2;      // pixels: rounding of edges to whole pixels
+  static constexpr size_t MaxDamageRects = 8; // each one is a pass over the frame's draws
+  static constexpr long long MaxMatchCells = 1 << 20;
+
+  static uint64_t Mix(uint64_t h, uint64_t word) {
+    h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+  }
+
+  void Record(Cached* c, const Vertex* v, int nv, const int* idx, int ni) {
+    uint64_t h = Mix(0x84222325cbf29ce4ull, c ? c->id : 0);
+    h = Mix(h, uint64_t(nv) << 32 | uint32_t(ni));
+    float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool any = false;
+    for (int i = 0; i < nv; ++i) {
+      uint32_t w[5];
+      std::memcpy(w, &v[i], sizeof w);
+      h = Mix(h, uint64_t(w[0]) << 32 | w[1]);
+      h = Mix(h, uint64_t(w[2]) << 32 | w[3]);
+      h = Mix(h, w[4]);
+      if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) continue; // draws nothing
+      if (!any) x0 = x1 = v[i].x, y0 = y1 = v[i].y, any = true;
+      x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+      y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    for (int i = 0; i < ni; ++i)
+      h = Mix(h, uint32_t(idx[i]));
+    SDL_Rect box{0, 0, 0, 0};
+    if (any) {
+      // Clamped before they become ints: a body far off the court has huge coordinates.
+      const float w = float(view_.w), hh = float(view_.h);
+      const int bx0 = int(std::floor(std::clamp(x0, -1.0f, w + 1))) - DamageMargin;
+      const int by0 = int(std::floor(std::clamp(y0, -1.0f, hh + 1))) - DamageMargin;
+      const int bx1 = int(std::ceil(std::clamp(x1, -1.0f, w + 1))) + DamageMargin;
+      const int by1 = int(std::ceil(std::clamp(y1, -1.0f, hh + 1))) + DamageMargin;
+      box = Within({bx0, by0, bx1 - bx0, by1 - by0});
+    }
+    now_.push_back({h, box, c, int(vertices_.size()), nv, int(indices_.size()), ni, 0, 0, false});
+    vertices_.insert(vertices_.end(), v, v + nv);
+    indices_.insert(indices_.end(), idx, idx + ni);
+  }
+
+  SDL_Rect Within(const SDL_Rect& r) const {
+    const SDL_Rect area{0, 0, view_.w, view_.h};
+    SDL_Rect out{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&r, &area, &out)) return {0, 0, 0, 0};
+    return out;
+  }
+
+  static bool Same(const Recorded& now, const Recorded& before) {
+    return now.hash == before.hash && !before.provisional && SDL_RectEquals(&now.box, &before.box);
+  }
+
+  // Matches this frame's draws against the last frame's in order (the longest common run, past
+  // the common start and end) and returns the boxes of those not matched, merged.
+  void FindDamage() {
+    const size_t n = now_.size(), m = before_.size();
+    std::vector<char>& matched = matched_;
+    matched.assign(n, 0);
+    std::vector<char> matchedBefore(m, 0);
+    auto match = [&](size_t i, size_t j) {
+      matched[i] = matchedBefore[j] = 1;
+      // Unchanged and not drawn again: its copies are still in use.
+      Recorded& r = now_[i];
+      const Recorded& b = before_[j];
+      r.used = int(usedNow_.size());
+      r.usedCount = b.usedCount;
+      for (int k = 0; k < b.usedCount; ++k)
+        usedNow_.push_back(usedBefore_[size_t(b.used + k)]);
+    };
+    size_t p = 0;
+    while (p < n && p < m && Same(now_[p], before_[p]))
+      match(p, p), ++p;
+    size_t e = 0;
+    while (e < n - p && e < m - p && Same(now_[n - 1 - e], before_[m - 1 - e]))
+      match(n - 1 - e, m - 1 - e), ++e;
+    const size_t a = n - p - e, b = m - p - e;
+    if (a > 0 && b > 0 && (long long)a * (long long)b <= MaxMatchCells) {
+      // The classic table of longest common runs, over the middle only.
+      std::vector<uint32_t> table((a + 1) * (b + 1), 0);
+      auto at = [&](size_t i, size_t j) -> uint32_t& { return table[i * (b + 1) + j]; };
+      for (size_t i = a; i-- > 0;)
+        for (size_t j = b; j-- > 0;)
+          at(i, j) = Same(now_[p + i], before_[p + j]) ? at(i + 1, j + 1) + 1
+                                                       : std::max(at(i + 1, j), at(i, j + 1));
+      for (size_t i = 0, j = 0; i < a && j < b;) {
+        if (Same(now_[p + i], before_[p + j])) {
+          match(p + i, p + j), ++i, ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+          ++i;
+        } else {
+          ++j;
+        }
+      }
+    }
+    damage_.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (!matched[i]) AddDamage(now_[i].box);
+    for (size_t j = 0; j < m; ++j)
+      if (!matchedBefore[j]) AddDamage(before_[j].box);
+    MergeDamage();
+  }
+
+  static bool Near(const SDL_Rect& a, const SDL_Rect& b) {
+    constexpr int Gap = 16; // apart by less than this, two boxes are drawn as one
+    return a.x < b.x + b.w + Gap && b.x < a.x + a.w + Gap && a.y < b.y + b.h + Gap &&
+           b.y < a.y + a.h + Gap;
+  }
+  static SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+  }
+  static long long Area(const SDL_Rect& r) { return (long long)r.w * r.h; }
+
+  void AddDamage(const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (SDL_Rect& d : damage_)
+      if (Near(d, r)) {
+        d = Union(d, r);
+        return;
+      }
+    damage_.push_back(r);
+  }
+
+  void MergeDamage() {
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < damage_.size(); ++i)
+        for (size_t j = i + 1; j < damage_.size(); ++j)
+          if (Near(damage_[i], damage_[j])) {
+            damage_[i] = Union(damage_[i], damage_[j]);
+            damage_.erase(damage_.begin() + long(j));
+            merged = true;
+            --j;
+          }
+    }
+    while (damage_.size() > MaxDamageRects) {
+      // The two whose union adds the fewest pixels become one.
+      size_t bi = 0, bj = 1;
+      long long best = -1;
+      for (size_t i = 0; i < damage_.size(); ++i)
+        for (size_t j = i + 1; j < damage_.size(); ++j) {
+          const long long waste =
+              Area(Union(damage_[i], damage_[j])) - Area(damage_[i]) - Area(damage_[j]);
+          if (best < 0 || waste < best) best = waste, bi = i, bj = j;
+        }
+      damage_[bi] = Union(damage_[bi], damage_[bj]);
+      damage_.erase(damage_.begin() + long(bj));
+    }
+  }
+
+  // Copies still drawn by an unchanged draw stay, as if it had been drawn again.
+  void KeepUsedCopies() {
+    for (SDL_Texture* t : usedNow_) {
+      for (Prescaled& p : prescaled_)
+        if (p.handle == t) p.lastFrame = frame_;
+      for (Kept& k : kept_)
+        if (k.handle == t) k.lastFrame = frame_;
+      for (Tint& k : tinted_)
+        if (k.handle == t) k.lastFrame = frame_;
+    }
+  }
+
+  void Replay(Recorded& r) {
+    provisional_ = false;
+    const size_t first = usedNow_.size();
+    DrawNow(r.texture, vertices_.data() + r.vertex, r.vertexCount, indices_.data() + r.index,
+            r.indexCount);
+    r.provisional = r.provisional || provisional_;
+    const int added = int(usedNow_.size() - first);
+    if (r.usedCount == 0) {
+      r.used = int(first), r.usedCount = added;
+    } else if (size_t(r.used + r.usedCount) == first) {
+      r.usedCount += added;
+    } else {
+      usedNow_.resize(first); // drawn again in another piece: the same copies, noted already
+    }
+  }
+
+  void Redraw() {
+    const long long whole = (long long)view_.w * view_.h;
+    bool all = redrawAll_ || firstOfScene_ || !(clear_ == lastClear_);
+    redrawAll_ = false;
+    lastClear_ = clear_;
+    if (!all) {
+      FindDamage();
+      long long area = 0;
+      for (const SDL_Rect& d : damage_)
+        area += Area(d);
+      // Most of the screen changed: one pass over it all costs less than several.
+      all = area * 10 > whole * 6;
+    }
+    if (all) {
+      Clear(clear_);
+      clip_ = {0, 0, view_.w, view_.h};
+      usedNow_.clear();
+      for (Recorded& r : now_) {
+        r.usedCount = 0;
+        Replay(r);
+      }
+      redrawnPixels_ = (long long)outW_ * outH_;
+      presentAll_ = true;
+      return;
+    }
+    // Unchanged draws record nothing new: what they used, they use again.
+    KeepUsedCopies();
+    redrawnPixels_ = 0;
+    for (size_t i = 0; i < now_.size(); ++i)
+      if (!matched_[i]) now_[i].usedCount = 0; // drawn again below: it records its own
+    for (const SDL_Rect& d : damage_) {
+      clip_ = d;
+      SDL_RenderSetClipRect(r_, &d);
+      SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
+      // As the full clear fills it: blended between bars, else set.
+      if (!barred_) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(r_, &d);
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+      for (Recorded& r : now_)
+        if (SDL_HasIntersection(&r.box, &d)) Replay(r);
+      redrawnPixels_ += Area(d);
+      unshown_.push_back(d);
+    }
+    clip_ = {0, 0, view_.w, view_.h};
+    if (barred_)
+      SDL_RenderSetClipRect(r_, &clip_);
+    else
+      SDL_RenderSetClipRect(r_, nullptr);
+  }
+
+  void Present() {
+    SDL_Window* window = SDL_RenderGetWindow(r_);
+    if (!changesOnly_ || !window || presentAll_.exchange(false)) {
+      unshown_.clear();
+      SDL_RenderPresent(r_);
+      return;
+    }
+    // Only what was drawn again goes to the window.
+    SDL_RenderFlush(r_);
+    for (SDL_Rect& u : unshown_)
+      u.x += view_.x, u.y += view_.y;
+    if (!unshown_.empty())
+      SDL_UpdateWindowSurfaceRects(window, unshown_.data(), int(unshown_.size()));
+    unshown_.clear();
+  }
+
+  static int SDLCALL WatchWindow(void* self, SDL_Event* e) {
+    auto* device = static_cast<SdlRenderDevice*>(self);
+    SDL_Window* window = SDL_RenderGetWindow(device->r_);
+    if (e->type == SDL_WINDOWEVENT && window && e->window.windowID == SDL_GetWindowID(window) &&
+        (e->window.event == SDL_WINDOWEVENT_EXPOSED ||
+         e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         e->window.event == SDL_WINDOWEVENT_RESTORED))
+      device->presentAll_ = true;
+    return 0;
+  }
+
+  // Notes a ready-made copy the draw under way comes from.
+  void Used(SDL_Texture* t) {
+    if (changesOnly_) usedNow_.push_back(t);
+  }
+
+  // Whether the renderer would cut this stretch to the clip: it then rounds the clipped part of
+  // the picture to whole pixels and samples it a little differently, so a frame redrawn in
+  // pieces would not match one drawn whole.
+  bool ClipCuts(const SDL_FRect& dst) const {
+    const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    return at.x < clip_.x || at.y < clip_.y || at.x + at.w > clip_.x + clip_.w ||
+           at.y + at.h > clip_.y + clip_.h;
+  }
+
+  // A stretch drawn whole into a picture of its size, then copied 1:1 with the tint and the
+  // blending: the pixels SDL gives a stretch it does not cut, whatever the clip.
+  bool StretchWhole(SDL_Texture* from, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col,
+                    bool opaque) {
+    const int tw = int(dst.w), th = int(dst.h);
+    if (tw <= 0 || th <= 0 ||
+        (long long)tw * th > MaxPrescaledScreens * (long long)view_.w * view_.h)
+      return false;
+    Uint8 mr, mg, mb, ma;
+    SDL_BlendMode mode;
+    SDL_GetTextureColorMod(from, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(from, &ma);
+    SDL_GetTextureBlendMode(from, &mode);
+    SDL_Texture* t = Drawn(tw, th, [&] {
+      SDL_SetTextureColorMod(from, 255, 255, 255);
+      SDL_SetTextureAlphaMod(from, 255);
+      SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+      const SDL_FRect whole{0, 0, dst.w, dst.h};
+      return SDL_RenderCopyExF(r_, from, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
+    });
+    SDL_SetTextureColorMod(from, mr, mg, mb);
+    SDL_SetTextureAlphaMod(from, ma);
+    SDL_SetTextureBlendMode(from, mode);
+    if (!t) return false;
+    const SDL_Rect at{int(dst.x), int(dst.y), tw, th};
+    SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(t, col.a);
+    SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const bool ok = SDL_RenderCopy(r_, t, nullptr, &at) == 0;
+    SDL_DestroyTexture(t);
+    return ok;
+  }
 
   SDL_Renderer* r_;
   SDL_Surface* surface_;
@@ -771,6 +1152,22 @@ private:
     long long lastFrame;
   };
   std::unordered_map<uint64_t, Slicing> slicing_;
+  // Redrawing only what changed:
+  bool changesOnly_ = false;
+  bool watching_ = false;
+  bool redrawAll_ = true;              // the next frame draws everything
+  std::atomic<bool> presentAll_{true}; // the next present shows the whole window
+  Color32 clear_{}, lastClear_{};
+  std::vector<Recorded> now_, before_; // this frame's draws and the last one's
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<SDL_Texture*> usedNow_, usedBefore_; // the copies each draw was drawn from
+  std::vector<char> matched_;
+  std::vector<SDL_Rect> damage_;  // drawn again this frame, in the drawing's pixels
+  std::vector<SDL_Rect> unshown_; // drawn again, not yet shown
+  SDL_Rect clip_{0, 0, 0, 0};     // where drawing reaches now, in the drawing's pixels
+  bool provisional_ = false;      // the draw under way went the way of a first sight
+  long long redrawnPixels_ = 0;
 };
 
 } // namespace
