@@ -1,7 +1,6 @@
 // A run records itself from its start so that one that fails can be played again; in a window
 // every frame adds its length. Only a run asked to record may grow to a whole replay's size.
 #include "app/replay.h"
-
 #include "engine/time.h"
 
 #include <gtest/gtest.h>
