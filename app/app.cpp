@@ -251,7 +251,7 @@ void RestartFrameClock() {
   if (run) run->last = std::chrono::steady_clock::now();
 }
 
-bool Frame() {
+bool Frame(bool show) {
   RunState& r = *run;
   if (!r.running) return false;
   float dt = HeadlessStepSeconds;
@@ -288,7 +288,7 @@ bool Frame() {
   r.autoplay->BeforeFrame(dt);
   const double t0 = ThreadCpuMicros();
   Engine::Frame(dt);
-  if (r.window) r.window->Present();
+  if (r.window && show) r.window->Present();
   r.cpu.Add(ThreadCpuMicros() - t0);
   if (r.recorder) r.recorder->AfterFrame();
   if (r.player) {

@@ -36,8 +36,9 @@ int Run(const Options& options);
 /// Opens the window, installs the host and boots; -1 to go on with frames, else the exit status
 /// (the run is over and Finish must not be called).
 int Start(const Options& options);
-/// One frame: input, the script, the game, the picture. False once the run is over.
-bool Frame();
+/// One frame: input, the script, the game, the picture (drawn only when `show`: a browser that
+/// plays several frames in one animation frame shows the last). False once the run is over.
+bool Frame(bool show = true);
 /// The next frame's time counts from now: the loop was held (a browser tab hidden), and the
 /// game should not jump over that time.
 void RestartFrameClock();

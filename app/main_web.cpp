@@ -1,7 +1,7 @@
 // The browser's entry: options from the page's query string, then one frame of the game per
 // animation frame of the page. The page around it (platform/page.h) shows the loading screen
 // and any problem, and tells a test how the run went:
-//   Module.hoophopFrames        frames shown so far
+//   Module.hoophopFrames        frames played so far
 //   Module.hoophopFirstFrameMs  when the first was shown, ms after the page began to load
 //   Module.hoophopSummary()     the summary's object of this moment, as JSON text
 //   Module.hoophopDone          true once the run is over; Module.hoophopExitCode its status
@@ -18,14 +18,21 @@
 
 namespace {
 
+int stepsPerFrame = 1; // steps=N: a test plays N fixed frames per animation frame
+
 void OneFrame() {
   if (platform::page::Stopped()) { // a failure shown, or another tab has the save now
     emscripten_cancel_main_loop();
     platform::page::Finish(app::Finish());
     return;
   }
-  const bool more = app::Frame();
-  platform::page::FrameShown(app::SummaryText());
+  bool more = true;
+  int played = 0;
+  while (more && played < stepsPerFrame) {
+    ++played;
+    more = app::Frame(played == stepsPerFrame);
+  }
+  platform::page::FrameShown(app::SummaryText(), played);
   if (more) return;
   emscripten_cancel_main_loop();
   platform::page::Finish(app::Finish());
@@ -59,6 +66,7 @@ int ReadOptions(app::Options& options) {
   // A recording on the browser's own frame clock keeps every frame's length; on fixed frames
   // it keeps only the input.
   options.fixedStep = page.fixedStep || page.record;
+  stepsPerFrame = page.steps;
   options.logFile = false; // the console keeps the log
   return -1;
 }

@@ -9,8 +9,8 @@ namespace {
 
 // Options that take a value; each goes on as one word "--key=value", so a value can never be
 // read as an option of its own.
-constexpr std::array ValueKeys = {"seed",    "size", "start",  "seconds",      "ads",
-                                  "network", "date", "script", "name-service", "replay"};
+constexpr std::array ValueKeys = {"seed", "size",   "start",        "seconds", "ads",  "network",
+                                  "date", "script", "name-service", "replay",  "steps"};
 constexpr std::array FlagKeys = {"autoplay", "summary", "fixed", "record"};
 
 int HexDigit(char c) {
@@ -98,6 +98,17 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
         out.hasScript = true;
         out.scriptText = value;
         out.args.push_back(std::string("--script=") + PageScriptPath);
+      } else if (key == "steps") {
+        // the page's own: the desktop's headless runs need no speeding up
+        const bool digits =
+            value.size() <= 2 &&
+            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        out.steps = digits ? std::stoi(value) : 0;
+        if (out.steps < 1 || out.steps > MaxSteps) {
+          error = "the query key steps takes a number from 1 to " + std::to_string(MaxSteps) +
+                  ", not " + value;
+          return false;
+        }
       } else if (key == "replay") {
         out.hasReplay = true;
         out.replayText = value;
@@ -107,6 +118,12 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
       }
       if (key == "size") out.hasSize = true;
     }
+  }
+  // Several frames in one animation frame are only the same game when no frame takes its
+  // length from the clock.
+  if (out.steps > 1 && !out.fixedStep && !out.record && !out.hasReplay) {
+    error = "the query key steps needs fixed=1, record=1 or a replay";
+    return false;
   }
   return true;
 }

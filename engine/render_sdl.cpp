@@ -122,19 +122,23 @@ public:
   // The bars, if any, and the drawing's own area in the clear colour.
   void Clear(Color32 c) {
     if (barred_) {
-      // The bars, then the drawing's own area, which clips everything drawn after.
-      SDL_RenderSetViewport(r_, nullptr);
-      SDL_SetRenderDrawColor(r_, BarColor.r, BarColor.g, BarColor.b, 255);
-      SDL_RenderClear(r_);
-      SDL_RenderSetViewport(r_, &view_);
-      const SDL_Rect area{0, 0, view_.w, view_.h};
-      SDL_RenderSetClipRect(r_, &area);
+      DrawBars();
       SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRect(r_, nullptr);
       return;
     }
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r_);
+  }
+
+  // The bars, then the drawing's own area, which clips everything drawn after.
+  void DrawBars() {
+    SDL_RenderSetViewport(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, BarColor.r, BarColor.g, BarColor.b, 255);
+    SDL_RenderClear(r_);
+    SDL_RenderSetViewport(r_, &view_);
+    const SDL_Rect area{0, 0, view_.w, view_.h};
+    SDL_RenderSetClipRect(r_, &area);
   }
 
   void Draw(const Texture* texture, const Vertex* v, int nv, const int* idx, int ni) override {
@@ -158,6 +162,7 @@ public:
 
   void End() override {
     if (changesOnly_) Redraw();
+    DropWholes();
     if (!surface_ && present_) Present();
     if (surface_) unshown_.clear(); // nothing to show them on
     if (releasePixels_ && frame_ % UnshownCheckFrames == 0)
@@ -1009,8 +1014,9 @@ private:
       all = area * 10 > whole * 6;
     }
     if (all) {
-      Clear(clear_);
       clip_ = {0, 0, view_.w, view_.h};
+      if (barred_) DrawBars();
+      ClearUnder(clip_, barred_);
       usedNow_.clear();
       for (Recorded& r : now_) {
         r.usedCount = 0;
@@ -1028,11 +1034,8 @@ private:
     for (const SDL_Rect& d : damage_) {
       clip_ = d;
       SDL_RenderSetClipRect(r_, &d);
-      SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
       // As the full clear fills it: blended between bars, else set.
-      if (!barred_) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(r_, &d);
-      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+      ClearUnder(d, barred_);
       for (Recorded& r : now_)
         if (SDL_HasIntersection(&r.box, &d)) Replay(r);
       redrawnPixels_ += Area(d);
@@ -1094,29 +1097,96 @@ private:
     if (tw <= 0 || th <= 0 ||
         (long long)tw * th > MaxPrescaledScreens * (long long)view_.w * view_.h)
       return false;
-    Uint8 mr, mg, mb, ma;
-    SDL_BlendMode mode;
-    SDL_GetTextureColorMod(from, &mr, &mg, &mb);
-    SDL_GetTextureAlphaMod(from, &ma);
-    SDL_GetTextureBlendMode(from, &mode);
-    SDL_Texture* t = Drawn(tw, th, [&] {
-      SDL_SetTextureColorMod(from, 255, 255, 255);
-      SDL_SetTextureAlphaMod(from, 255);
-      SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-      const SDL_FRect whole{0, 0, dst.w, dst.h};
-      return SDL_RenderCopyExF(r_, from, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
-    });
-    SDL_SetTextureColorMod(from, mr, mg, mb);
-    SDL_SetTextureAlphaMod(from, ma);
-    SDL_SetTextureBlendMode(from, mode);
-    if (!t) return false;
+    // A stretch cut into several pieces is made once for all of them.
+    SDL_Texture* t = nullptr;
+    for (const Whole& w : wholes_)
+      if (w.from == from && SDL_RectEquals(&w.src, &src) && w.w == tw && w.h == th) t = w.handle;
+    if (!t) {
+      Uint8 mr, mg, mb, ma;
+      SDL_BlendMode mode;
+      SDL_GetTextureColorMod(from, &mr, &mg, &mb);
+      SDL_GetTextureAlphaMod(from, &ma);
+      SDL_GetTextureBlendMode(from, &mode);
+      t = Drawn(tw, th, [&] {
+        SDL_SetTextureColorMod(from, 255, 255, 255);
+        SDL_SetTextureAlphaMod(from, 255);
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+        const SDL_FRect whole{0, 0, dst.w, dst.h};
+        return SDL_RenderCopyExF(r_, from, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
+      });
+      SDL_SetTextureColorMod(from, mr, mg, mb);
+      SDL_SetTextureAlphaMod(from, ma);
+      SDL_SetTextureBlendMode(from, mode);
+      if (!t) return false;
+      wholes_.push_back({from, src, tw, th, t});
+    }
     const SDL_Rect at{int(dst.x), int(dst.y), tw, th};
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(t, col.a);
     SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const bool ok = SDL_RenderCopy(r_, t, nullptr, &at) == 0;
-    SDL_DestroyTexture(t);
-    return ok;
+    return SDL_RenderCopy(r_, t, nullptr, &at) == 0;
+  }
+  struct Whole {
+    SDL_Texture* from;
+    SDL_Rect src;
+    int w, h;
+    SDL_Texture* handle;
+  };
+  void DropWholes() {
+    for (const Whole& w : wholes_)
+      SDL_DestroyTexture(w.handle);
+    wholes_.clear();
+  }
+
+  // Whether a draw is an upright, untinted copy of an opaque picture, which sets every pixel
+  // under it whatever was there: what lies under it need not be cleared. `inner` is the part
+  // it surely covers.
+  bool Covers(const Recorded& r, SDL_Rect& inner) const {
+    if (!r.texture || !r.texture->opaque || r.vertexCount != 4 || r.indexCount != 6) return false;
+    const Vertex* q = vertices_.data() + r.vertex;
+    const int* idx = indices_.data() + r.index;
+    if (!IsQuadList(idx, 4, 6)) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!(q[i].color == Color32{255, 255, 255, 255}) || !std::isfinite(q[i].x) ||
+          !std::isfinite(q[i].y))
+        return false;
+    const bool upright =
+        q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+    const bool forward = q[0].u == q[3].u && q[1].u == q[2].u && q[0].v == q[1].v &&
+                         q[2].v == q[3].v && q[0].u < q[1].u && q[3].v < q[0].v;
+    if (!upright || !forward || !(q[0].x < q[1].x) || !(q[3].y < q[0].y)) return false;
+    // A pixel in from each edge: the copy's edges are rounded to whole pixels.
+    const float w = float(view_.w), h = float(view_.h);
+    const int x0 = int(std::ceil(std::clamp(q[0].x, -1.0f, w + 1))) + 1;
+    const int x1 = int(std::floor(std::clamp(q[1].x, -1.0f, w + 1))) - 1;
+    const int y0 = int(std::ceil(std::clamp(q[3].y, -1.0f, h + 1))) + 1;
+    const int y1 = int(std::floor(std::clamp(q[0].y, -1.0f, h + 1))) - 1;
+    if (x1 <= x0 || y1 <= y0) return false;
+    inner = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+  }
+
+  // Fills `area` with the clear colour, but for the part the frame's first draw covers anyway.
+  void ClearUnder(const SDL_Rect& area, bool blend) {
+    SDL_Rect inner{0, 0, 0, 0}, covered{0, 0, 0, 0};
+    SDL_Rect strips[4];
+    int n = 0;
+    if (!now_.empty() && Covers(now_.front(), inner) &&
+        SDL_IntersectRect(&inner, &area, &covered)) {
+      const int ax1 = area.x + area.w, ay1 = area.y + area.h;
+      const int cx1 = covered.x + covered.w, cy1 = covered.y + covered.h;
+      strips[n++] = {area.x, area.y, area.w, covered.y - area.y};       // above
+      strips[n++] = {area.x, cy1, area.w, ay1 - cy1};                   // below
+      strips[n++] = {area.x, covered.y, covered.x - area.x, covered.h}; // left
+      strips[n++] = {cx1, covered.y, ax1 - cx1, covered.h};             // right
+    } else {
+      strips[n++] = area;
+    }
+    SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
+    if (!blend) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    for (int i = 0; i < n; ++i)
+      if (strips[i].w > 0 && strips[i].h > 0) SDL_RenderFillRect(r_, &strips[i]);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   }
 
   SDL_Renderer* r_;
@@ -1166,6 +1236,7 @@ private:
   std::vector<SDL_Rect> damage_;  // drawn again this frame, in the drawing's pixels
   std::vector<SDL_Rect> unshown_; // drawn again, not yet shown
   SDL_Rect clip_{0, 0, 0, 0};     // where drawing reaches now, in the drawing's pixels
+  std::vector<Whole> wholes_;     // stretches made whole this frame
   bool provisional_ = false;      // the draw under way went the way of a first sight
   long long redrawnPixels_ = 0;
 };

@@ -27,9 +27,10 @@ void CheckStore();
 
 /// The run is over with this exit status; a test waiting for the page sees it.
 void Finish(int status);
-/// After every frame drawn: the count and the first frame's time for tests, and the loading
-/// screen goes with the first one. `summary` is what Module.hoophopSummary() answers.
-void FrameShown(const std::string& summary);
+/// After every frame drawn (`played` frames of the game in it): the count and the first frame's
+/// time for tests, and the loading screen goes with the first one. `summary` is what
+/// Module.hoophopSummary() answers.
+void FrameShown(const std::string& summary, int played = 1);
 
 /// While the tab is hidden the frames stop and the sounds are silent; `shown` runs before the
 /// first frame after it is shown again (so game time does not jump over the hidden time).

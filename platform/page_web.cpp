@@ -117,14 +117,16 @@ void Finish(int status) {
       status);
 }
 
-void FrameShown(const std::string& summary) {
+void FrameShown(const std::string& summary, int played) {
   summaryText = summary;
-  EM_ASM({
-    Module.hoophopFrames = (Module.hoophopFrames || 0) + 1;
-    if (Module.hoophopFirstFrameMs) return;
-    Module.hoophopFirstFrameMs = performance.now();
-    if (Module.hoophopFirstFrame) Module.hoophopFirstFrame();
-  });
+  EM_ASM(
+      {
+        Module.hoophopFrames = (Module.hoophopFrames || 0) + $0;
+        if (Module.hoophopFirstFrameMs) return;
+        Module.hoophopFirstFrameMs = performance.now();
+        if (Module.hoophopFirstFrame) Module.hoophopFirstFrame();
+      },
+      played);
 }
 
 void PauseWhileHidden(void (*shown)()) {

@@ -44,6 +44,17 @@ TEST(PageQueryTest, GivesTheOptionsAsSingleWordsIgnoresOtherKeysAndRefusesBadVal
       {"?autoplay=yes", false, {}, "the query key autoplay takes 1 or 0, not yes"},
       {"?seed=%zz", false, {}, "a broken %-escape in the query string"},
       {"?seed=7%", false, {}, "a broken %-escape in the query string"},
+      // several frames per animation frame, only on fixed frames and never so many that the
+      // tab stops answering
+      {"?fixed=1&steps=30", true, {}},
+      {"?steps=4", false, {}, "the query key steps needs fixed=1, record=1 or a replay"},
+      {"?fixed=1&steps=0", false, {}, "the query key steps takes a number from 1 to 30, not 0"},
+      {"?fixed=1&steps=31", false, {}, "the query key steps takes a number from 1 to 30, not 31"},
+      {"?fixed=1&steps=999999999999",
+       false,
+       {},
+       "the query key steps takes a number from 1 to 30, not 999999999999"},
+      {"?fixed=1&steps=-2", false, {}, "the query key steps takes a number from 1 to 30, not -2"},
   };
   for (const Case& c : cases) {
     app::PageQuery page;
@@ -69,10 +80,12 @@ TEST(PageQueryTest, TheScriptIsTextAndTheWebOnlyKeysStayOutOfTheOptions) {
   EXPECT_EQ(page.args, (Words{std::string("--script=") + app::PageScriptPath, "--size=540x960"}));
 
   // A replay is text too, and goes to the page's own file; record=1 is no option of the desktop.
-  ASSERT_TRUE(app::ReadPageQuery("?replay=%7B%22replay%22%3A1%7D%0A&record=1", page, error));
+  ASSERT_TRUE(
+      app::ReadPageQuery("?replay=%7B%22replay%22%3A1%7D%0A&record=1&steps=12", page, error));
   EXPECT_TRUE(page.hasReplay);
   EXPECT_EQ(page.replayText, "{\"replay\":1}\n");
   EXPECT_TRUE(page.record);
+  EXPECT_EQ(page.steps, 12);
   EXPECT_EQ(page.args, (Words{std::string("--replay=") + app::PageReplayPath}));
 }
 

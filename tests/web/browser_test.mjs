@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { availableParallelism, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { parseArgs } from 'node:util';
@@ -39,6 +39,9 @@ const PersistTimeout = 5;
 const SummaryTimeout = 30;
 // Seconds the reloaded page runs before it prints its summary and stops.
 const ReloadSeconds = 3;
+// Games that no one touches play many fixed frames in each of the browser's frames: the same
+// game frame for frame as at one a frame, in a fraction of the time.
+const Fast = { fixed: '1', steps: '30' };
 
 const LobbyScene = Scenes.find((s) => s.name === 'lobby');
 const GameScene = Scenes.find((s) => s.name === 'game');
@@ -141,7 +144,7 @@ class GameTab {
     while (Date.now() < deadline) {
       last = await this.summary();
       if (pred(last)) return last;
-      await sleep(0.25);
+      await sleep(0.1);
     }
     assert.fail(`${what} within ${seconds} s; the last summary was ${JSON.stringify(last)}`);
   }
@@ -159,7 +162,7 @@ class GameTab {
           // another line that happens to start like JSON
         }
       }
-      await sleep(0.25);
+      await sleep(0.05);
     }
     assert.fail(`no summary on the console within ${seconds} s`);
   }
@@ -199,12 +202,34 @@ class GameTab {
   }
 }
 
+// The groups of cases below run side by side, each group's cases in turn: one page plays while
+// another waits on a reload or a settling scene. Two at once already fill two cores (the
+// software GPU draws on more than one), and more gain little until there are more cores;
+// HOOPHOP_BROWSER_JOBS sets their number. Each group gets a chromium of its own: the pages of
+// one browser queue on its single GPU process.
+const Jobs = Number(process.env.HOOPHOP_BROWSER_JOBS) || Math.min(4, Math.max(2, Math.floor(availableParallelism() / 2) + 1));
+const groups = [];
+function group(name, cases) {
+  groups.push([name, cases]);
+}
+// Browsers started for the groups, and those no group is using now.
+const browsers = [];
+const idleBrowsers = [];
+
 let server;
-let chromium;
 let outDir;
 let ownOut = false;
 const desktop = {};
 const figures = {};
+
+// A server of the group's own, for cases that hide files of the build or count what is sent:
+// the groups beside them must neither meet the missing files nor add to the count.
+function ownServer() {
+  const own = {};
+  before(async () => Object.assign(own, await serveFolder(webDir)));
+  after(async () => own.close?.());
+  return own;
+}
 
 async function keep(name, png) {
   await writeFile(join(outDir, name), png);
@@ -220,7 +245,6 @@ before(async () => {
     ownOut = true;
   }
   server = await serveFolder(webDir);
-  chromium = await launchChromium();
   // The desktop's side of every comparison, made while the browser works.
   desktop.ready = Promise.all([
     ...Sizes.flatMap((size) => Scenes.map(async (scene) => {
@@ -233,7 +257,7 @@ before(async () => {
 });
 
 after(async () => {
-  await chromium?.close();
+  await Promise.all(browsers.map((b) => b.close()));
   await server?.close();
   if (ownOut) await rm(outDir, { recursive: true, force: true });
   else await writeFile(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
@@ -259,7 +283,8 @@ function assertNoPageErrors(tab) {
   assert.deepEqual(logged, [], 'the engine logged errors');
 }
 
-describe('a new player at 540x960, with a mouse and a touch screen', { concurrency: false }, () => {
+group('a new player at 540x960, with a mouse and a touch screen', (chromium) => {
+  const server = ownServer();
   const size = '540x960';
   let tab;
   let whistlesAtGameOver;
@@ -295,6 +320,7 @@ describe('a new player at 540x960, with a mouse and a touch screen', { concurren
   test('a click on PLAY starts a single game; taps hop; the clock ends it at the game-over panel', async (t) => {
     await tab.click(Taps[size].play);
     await tab.waitForSummary((s) => s.scene === 'main', SceneChangeTimeout, 'the game scene did not start');
+    await tab.page.evaluate(() => { window.hoophopProbe.recording = true; });
     await sleep(SettleSeconds);
     const resting = await tab.screenshot(BallRest);
     for (let i = 0; i < CourtTaps; i++) {
@@ -306,6 +332,9 @@ describe('a new player at 540x960, with a mouse and a touch screen', { concurren
     t.diagnostic(`where the ball rested, after the taps: ${moved.reason}`);
     assert.equal(moved.similar, false, `the taps did not move the ball: ${moved.reason}`);
     const s = await tab.waitForSummary((s) => s.isGameOver, GameOverTimeout, 'the game did not end');
+    const sorted = (await tab.page.evaluate(() => window.hoophopProbe.intervals)).sort((a, b) => a - b);
+    figures[`frame time at ${size} (between the browser's frames, a single game)`] =
+      `p50 ${percentile(sorted, 0.5).toFixed(1)} ms, p99 ${percentile(sorted, 0.99).toFixed(1)} ms over ${sorted.length} frames`;
     await sleep(SettleSeconds);
     await keep(`web-gameover-${size}.png`, await tab.screenshot());
     whistlesAtGameOver = s.whistles;
@@ -328,7 +357,7 @@ describe('a new player at 540x960, with a mouse and a touch screen', { concurren
   });
 });
 
-describe('the desktop\'s scripted game, played by the page', { concurrency: false }, () => {
+group('the desktop\'s scripted game, played by the page', (chromium) => {
   let tab;
   let web;
   before(async () => {
@@ -337,16 +366,11 @@ describe('the desktop\'s scripted game, played by the page', { concurrency: fals
   after(async () => tab?.close());
 
   test('the bot plays it to the game-over panel, and the summary is on the console', async () => {
-    await tab.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
-    await tab.page.evaluate(() => { window.hoophopProbe.recording = true; });
-    await tab.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
-    const intervals = await tab.page.evaluate(() => window.hoophopProbe.intervals);
+    await tab.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', summary: '1', script: GameScript.join('\n'), ...Fast }));
+    await tab.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 100 });
     const code = await tab.page.evaluate(() => Module.hoophopExitCode);
     web = await tab.consoleSummary(SummaryTimeout);
     await desktop.ready;
-    const sorted = [...intervals].sort((a, b) => a - b);
-    figures[`frame time at ${GameSize} (between the browser's frames, whole scripted game)`] =
-      `p50 ${percentile(sorted, 0.5).toFixed(1)} ms, p99 ${percentile(sorted, 0.99).toFixed(1)} ms over ${sorted.length} frames`;
     figures['seeded scripted game, web'] = web;
     figures['seeded scripted game, desktop (headless)'] = desktop.game;
     const differ = ['frames', 'score', 'whistles', 'isGameOver'].filter((k) => web[k] !== desktop.game[k]);
@@ -365,7 +389,7 @@ describe('the desktop\'s scripted game, played by the page', { concurrency: fals
     // a game without a single pickup would leave nothing to find
     assert.ok(web.whistles > 0, 'the game collected no whistles, so the reload would prove nothing');
     await tab.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
-    await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+    await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1', ...Fast }));
     const s = await tab.consoleSummary(ReloadSeconds + SummaryTimeout);
     figures['summary on the console after the reload'] = s;
     assert.equal(s.scene, 'lobby');
@@ -375,7 +399,7 @@ describe('the desktop\'s scripted game, played by the page', { concurrency: fals
 });
 
 for (const size of Sizes) {
-  describe(`the game scene at ${size}`, { concurrency: false }, () => {
+  group(`the game scene at ${size}`, (chromium) => {
     let tab;
     before(async () => {
       tab = await GameTab.open(chromium.browser, size);
@@ -391,7 +415,7 @@ for (const size of Sizes) {
   });
 }
 
-describe('the lobby at 768x1024', { concurrency: false }, () => {
+group('the lobby at 768x1024', (chromium) => {
   const size = '768x1024';
   let tab;
   before(async () => {
@@ -414,7 +438,8 @@ function ownSizeUrl(base, extra = {}) {
   return `${base}index.html?${new URLSearchParams({ ...Options, ...extra })}`;
 }
 
-describe('links and loads that go wrong show a message, never a black page', { concurrency: false }, () => {
+group('links and loads that go wrong show a message, never a black page', (chromium) => {
+  const server = ownServer();
   const size = '540x960';
   let tab;
   before(async () => {
@@ -498,7 +523,7 @@ describe('links and loads that go wrong show a message, never a black page', { c
   });
 });
 
-describe('phones and a laptop', { concurrency: false }, () => {
+group('phones and a laptop', (chromium) => {
   const screens = [
     { name: 'a phone held upright, touch, pixel ratio 3', size: '390x844', ratio: 3, touch: true, mobile: true },
     { name: 'a phone held sideways, touch, pixel ratio 3', size: '844x390', ratio: 3, touch: true, mobile: true },
@@ -568,58 +593,62 @@ describe('phones and a laptop', { concurrency: false }, () => {
   });
 });
 
-describe('a player\'s profile in kana and the settings, kept across a reload', { concurrency: false }, () => {
+group('a player\'s profile in kana and the settings, kept across a reload', (chromium) => {
+  const server = ownServer();
+  // without the font the name is boxes, and the comparison sees it
+  const fontless = ownServer();
   let desktopPicture;
   before(async () => {
+    fontless.hidden.add('/fonts/more/wqy-microhei-subset.ttf');
     desktopPicture = (await runDesktop(desktopBin, { size: GameSize, script: ProfileScript })).screenshot;
   });
 
   // Plays the profile script on a fresh page and returns the tab and the match panel's picture.
-  async function playProfile() {
+  async function playProfile(from) {
     const tab = await GameTab.open(chromium.browser, GameSize);
-    assert.equal(await tab.loadUntilDone(pageUrl(server.url, GameSize, { fixed: '1', script: ProfileScript.join('\n') }), ScriptTimeout), 0);
-    const shot = Buffer.from(await tab.page.evaluate(() => Array.from(FS.readFile('/shot.png'))));
-    return { tab, name: await cropPicture(tab.page, shot, MatchName) };
+    try {
+      assert.equal(await tab.loadUntilDone(pageUrl(from.url, GameSize, { fixed: '1', script: ProfileScript.join('\n') }), ScriptTimeout), 0);
+      const shot = Buffer.from(await tab.page.evaluate(() => Array.from(FS.readFile('/shot.png'))));
+      return { tab, name: await cropPicture(tab.page, shot, MatchName) };
+    } catch (e) {
+      await tab.close();
+      throw e;
+    }
   }
 
   test('さくら is drawn with the CJK font, fetched when the name needed it', async (t) => {
-    // without the font the name is boxes, and the comparison sees it
-    server.hidden.add('/fonts/more/wqy-microhei-subset.ttf');
-    let boxes;
+    // the two plays, one without the font, side by side
+    const [boxes, kana] = await Promise.allSettled([playProfile(fontless), playProfile(server)]);
     try {
-      boxes = await playProfile();
-    } finally {
-      server.hidden.delete('/fonts/more/wqy-microhei-subset.ttf');
-    }
-    const want = await cropPicture(boxes.tab.page, desktopPicture, MatchName);
-    await keep('web-name-boxes.png', boxes.name);
-    await keep('desktop-name-kana.png', want);
-    const asBoxes = await comparePictures(boxes.tab.page, want, boxes.name);
-    await boxes.tab.close();
-    const { tab, name } = await playProfile();
-    try {
+      if (boxes.status === 'rejected') throw boxes.reason;
+      if (kana.status === 'rejected') throw kana.reason;
+      const { tab, name } = kana.value;
+      const want = await cropPicture(tab.page, desktopPicture, MatchName);
+      await keep('web-name-boxes.png', boxes.value.name);
+      await keep('desktop-name-kana.png', want);
+      const asBoxes = await comparePictures(tab.page, want, boxes.value.name);
       assert.ok(server.requests.some((r) => r.path === '/fonts/more/wqy-microhei-subset.ttf' && r.status === 200), 'the CJK font was not fetched');
       await keep('web-name-kana.png', name);
       // the two libraries draw the glyphs a pixel or two apart, so the name is held against the
       // desktop's more closely than the boxes are, and the boxes are plainly not the name
       const r = await comparePictures(tab.page, want, name);
-      const apart = await comparePictures(tab.page, boxes.name, name);
+      const apart = await comparePictures(tab.page, boxes.value.name, name);
       t.diagnostic(`against the desktop's: the name ${r.reason}; the boxes ${asBoxes.reason}`);
       assert.equal(apart.similar, false, `the boxes look like the name: ${apart.reason}`);
       assert.ok(r.mean * 2 < asBoxes.mean, `the name is not nearer the desktop's than boxes are: ${r.reason}, boxes ${asBoxes.reason}`);
       // the reload finds the name and the switch kept
       await tab.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
-      await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+      await tab.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1', ...Fast }));
       const saved = await tab.dataFile('GameData.txt');
       assert.match(saved || '', /"playerName":"さくら"/);
       assert.match(saved, /Boolean _\|_ Music _\|_ False/);
     } finally {
-      await tab.close();
+      await Promise.all([boxes, kana].filter((p) => p.status === 'fulfilled').map((p) => p.value.tab.close()));
     }
   });
 });
 
-describe('two tabs of one player', { concurrency: false }, () => {
+group('two tabs of one player', (chromium) => {
   // Where the browser has no Web Locks the tabs settle it between them over a BroadcastChannel;
   // the page is made to meet such a browser before its own script runs.
   const ways = [
@@ -637,23 +666,23 @@ describe('two tabs of one player', { concurrency: false }, () => {
       try {
         // the first tab plays a game to its end: whistles, and the note for parents seen
         const first = await open();
-        await first.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', fixed: '1', summary: '1', script: GameScript.join('\n') }));
+        await first.load(pageUrl(server.url, GameSize, { seed: GameSeed, autoplay: '1', summary: '1', script: GameScript.join('\n'), ...Fast }));
         assert.equal(await first.page.evaluate(() => navigator.locks === undefined), !!way.init, 'the browser is not the one meant');
         // the second tab, opened meanwhile on the same player's storage, gives a name and turns
         // the music off once it plays: saves of its own, made on top of the first tab's
         const second = await open();
         const profile = ProfileScript.filter((line) => !/Notice/.test(line));
-        await second.page.goto(pageUrl(server.url, GameSize, { fixed: '1', script: profile.join('\n') }));
+        await second.page.goto(pageUrl(server.url, GameSize, { script: profile.join('\n'), ...Fast }));
         await second.page.waitForFunction(() => document.getElementById('hh-here')?.offsetParent !== null, { timeout: FirstFrameTimeout * 1000 });
         assert.match((await second.message()).title, /open in another tab/);
         await first.page.bringToFront();
-        await first.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+        await first.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 100 });
         assert.equal(await first.page.evaluate(() => Module.hoophopExitCode), 0, 'the first tab\'s game failed');
         const game = await first.consoleSummary(SummaryTimeout);
         assert.ok(game.whistles > 0, 'the game collected no whistles, so their loss could not be seen');
         await second.page.bringToFront();
         await second.page.click('#hh-here');
-        await second.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 500 });
+        await second.page.waitForFunction(() => Module.hoophopDone === true, { timeout: ScriptTimeout * 1000, polling: 100 });
         assert.equal(await second.page.evaluate(() => Module.hoophopExitCode), 0,
           `the second tab's script failed: ${second.console.filter((m) => m.type === 'error').map((m) => m.text).join(' | ')}`);
         // the first tab let go and says so; it writes nothing after that
@@ -663,7 +692,7 @@ describe('two tabs of one player', { concurrency: false }, () => {
         await second.page.bringToFront();
         await second.page.waitForFunction(() => !Module.hoophopPersisting?.(), { timeout: PersistTimeout * 1000, polling: 50 });
         await first.page.close();
-        await second.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1' }));
+        await second.load(pageUrl(server.url, GameSize, { seconds: String(ReloadSeconds), summary: '1', ...Fast }));
         const kept = await second.consoleSummary(ReloadSeconds + SummaryTimeout);
         assert.equal(kept.whistles, game.whistles, 'the first tab\'s whistles were lost');
         const saved = await second.dataFile('GameData.txt');
@@ -682,11 +711,19 @@ describe('two tabs of one player', { concurrency: false }, () => {
       await Promise.all(tabs.map((tab) => tab.page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; })));
       await Promise.all(tabs.map((tab) => tab.page.goto(pageUrl(server.url, GameSize, {}), { waitUntil: 'domcontentloaded' })));
       // each tab settles: it takes the save, or it shows that the game is open in the other (a
-      // tab behind the other draws no frames, so the save's owner is read from the page)
-      const waiting = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => Promise.race([
-        Module.hoophopOwner.then(() => false),
-        new Promise((done) => setTimeout(() => done(/open in another tab/.test(document.getElementById('hh-title').textContent)), 3000)),
-      ]))));
+      // tab behind the other draws no frames, so the save's owner is read from the page). A tab
+      // that says so still has a second to take the save against its word, which would count
+      // as taking it; one that has done neither in 3 s is not waiting.
+      const waiting = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => new Promise((done) => {
+        const shown = () => /open in another tab/.test(document.getElementById('hh-title').textContent);
+        let owner = false;
+        Module.hoophopOwner.then(() => { owner = true; done(false); });
+        const settle = () => setTimeout(() => done(!owner), 1000);
+        if (shown()) return settle();
+        const watch = new MutationObserver(() => shown() && (watch.disconnect(), settle()));
+        watch.observe(document.getElementById('hh-title'), { childList: true, characterData: true, subtree: true });
+        setTimeout(() => done(shown() && !owner), 3000);
+      }))));
       assert.equal(waiting.filter(Boolean).length, 1, `tabs waiting: ${JSON.stringify(waiting)}; both would write the one save`);
     } finally {
       await context.close();
@@ -724,7 +761,7 @@ function runDesktopBin(argv) {
   });
 }
 
-describe('replays between the desktop and the page', { concurrency: false }, () => {
+group('replays between the desktop and the page', (chromium) => {
   let tab;
   let dir;
   before(async () => {
@@ -745,7 +782,7 @@ describe('replays between the desktop and the page', { concurrency: false }, () 
         '--date', Options.date, '--start', start, '--autoplay', '--seconds', '8', '--record', file, '--summary']);
       assert.equal(rec.code, 0, rec.stderr);
       const text = await readFile(file, 'utf8');
-      const code = await tab.loadUntilDone(pageUrl(server.url, GameSize, { replay: text, summary: '1' }), ScriptTimeout);
+      const code = await tab.loadUntilDone(pageUrl(server.url, GameSize, { replay: text, summary: '1', steps: Fast.steps }), ScriptTimeout);
       const told = tab.console.map((m) => m.text).filter((t) => t.startsWith('replay: '));
       figures[`desktop ${start} replayed on the page`] = told.join(' | ');
       assert.equal(code, 0, `the page's replay: ${told.join(' | ')}`);
@@ -755,7 +792,7 @@ describe('replays between the desktop and the page', { concurrency: false }, () 
   }
 
   test('the page keeps the replay of its game, and the desktop replays it with every hash equal', async () => {
-    await tab.load(pageUrl(server.url, GameSize, { start: 'game', autoplay: '1', record: '1' }));
+    await tab.load(pageUrl(server.url, GameSize, { start: 'game', autoplay: '1', record: '1', steps: Fast.steps }));
     await tab.page.waitForFunction(() => Module.hoophopFrames > 400, { timeout: ScriptTimeout * 1000, polling: 100 });
     // F9 downloads it: the link the page clicks names a .jsonl file and carries the replay.
     await tab.page.evaluate(() => {
@@ -780,7 +817,8 @@ describe('replays between the desktop and the page', { concurrency: false }, () 
   });
 });
 
-describe('offline, and on a phone\'s network', { concurrency: false }, () => {
+group('offline, and on a phone\'s network', (chromium) => {
+  const server = ownServer();
   test('after one visit the page opens and plays with the server gone', async () => {
     const own = await serveFolder(webDir);
     const tab = await GameTab.open(chromium.browser, GameSize);
@@ -788,7 +826,7 @@ describe('offline, and on a phone\'s network', { concurrency: false }, () => {
       await tab.load(pageUrl(own.url, GameSize, {}));
       await tab.page.waitForFunction(() => navigator.serviceWorker?.controller != null, { timeout: 30000, polling: 100 });
       await own.close();
-      await tab.load(pageUrl(own.url, GameSize, { start: 'game', autoplay: '1' }));
+      await tab.load(pageUrl(own.url, GameSize, { start: 'game', autoplay: '1', ...Fast }));
       await tab.waitForSummary((s) => s.scene === 'main' && s.frames > 120, SceneChangeTimeout, 'the game did not start offline');
       // the bot plays it to the end, as a player would on the train
       const s = await tab.waitForSummary((s) => s.isGameOver, GameOverTimeout, 'the game did not end offline');
@@ -834,4 +872,21 @@ describe('offline, and on a phone\'s network', { concurrency: false }, () => {
     figures['first visit at 12 Mbit/s, 40 ms: bytes before the first frame'] = `${r.bytes} compressed, ${r.rawBytes} unpacked`;
     t.diagnostic(JSON.stringify(r));
   });
+});
+
+describe(`the web build in chromium, ${Jobs} group${Jobs > 1 ? 's' : ''} at a time`, { concurrency: Jobs }, () => {
+  for (const [name, cases] of groups) {
+    describe(name, { concurrency: false }, () => {
+      const chromium = {};
+      before(async () => {
+        chromium.browser = idleBrowsers.pop();
+        if (chromium.browser) return;
+        const started = await launchChromium();
+        browsers.push(started);
+        chromium.browser = started.browser;
+      });
+      after(() => idleBrowsers.push(chromium.browser));
+      cases(chromium);
+    });
+  }
 });
