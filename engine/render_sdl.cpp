@@ -34,6 +34,11 @@ constexpr long long UnshownCheckFrames = 60;
 
 constexpr int OwnMappingBytes = 128 * 1024;
 
+// A window's frame copies at most about this much of a large picture into its texture (a
+// panel is 4 MB, several milliseconds to upload): the rest follows in the next frames, and the
+// picture shows once it is all there.
+constexpr size_t UploadSliceBytes = 1 << 20;
+
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -80,6 +85,8 @@ public:
       SDL_DestroyTexture(k.handle);
     for (Tint& t : tinted_)
       if (t.handle) SDL_DestroyTexture(t.handle);
+    for (auto& [id, s] : slicing_)
+      SDL_DestroyTexture(s.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -174,6 +181,11 @@ public:
       if (t.handle) SDL_DestroyTexture(t.handle);
       return true;
     });
+    std::erase_if(slicing_, [&](auto& s) {
+      if (frame_ - s.second.lastFrame < 60) return false;
+      SDL_DestroyTexture(s.second.handle);
+      return true;
+    });
     std::erase_if(kept_, [&](Kept& k) {
       if (frame_ - k.lastFrame < 60) return false;
       SDL_DestroyTexture(k.handle);
@@ -210,6 +222,7 @@ public:
   int PrescaledDraws() const override { return prescaledDraws_; }
   void SetPresentOnEnd(bool present) override { present_ = present; }
   void SetReleasePixels(bool release) override { releasePixels_ = release; }
+  bool WaitsForPictures() const override { return !releasePixels_ || !present_; }
   void SetRedrawChangesOnly(bool on) override {
     // Only software drawing keeps its pixels between frames; an accelerated renderer may hand
     // back any of its buffers.
@@ -705,29 +718,45 @@ private:
   // wait for it, but on a scene's first frame; a frame kept to be read (a screenshot) waits, so
   // it shows everything.
   Cached* Upload(const Texture& tex) {
-    const bool wait = !releasePixels_ || !present_;
     return FindOrUpload(
-        cache_, tex, frame_, releasePixels_, wait,
+        cache_, tex, frame_, releasePixels_, WaitsForPictures(),
         [&](const Image& img, Cached& c) {
           const Uint32 format = software_ ? softFormat_ : Uint32(SDL_PIXELFORMAT_RGBA32);
           const bool convert = format != SDL_PIXELFORMAT_RGBA32;
+          auto slicing = slicing_.find(tex.id());
+          SDL_Texture* t = slicing != slicing_.end() ? slicing->second.handle : nullptr;
           // Converted straight into the texture's own memory: no second copy of the picture.
-          SDL_Texture* t = SDL_CreateTexture(
-              r_, format, convert ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-              img.width, img.height);
+          if (!t)
+            t = SDL_CreateTexture(r_, format,
+                                  convert ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                  img.width, img.height);
           if (!t) {
             Debug::LogError(std::string("Cannot make a texture: ") + SDL_GetError());
             return false;
           }
+          // A frame that shows everything (a screenshot, a scene's first) copies it whole.
+          const int from = slicing != slicing_.end() ? slicing->second.rows : 0;
+          const int rowBytes = img.width * 4;
+          const bool whole = WaitsForPictures() || firstOfScene_;
+          const int to =
+              whole ? img.height
+                    : std::min(img.height, from + std::max(1, int(UploadSliceBytes) / rowBytes));
+          const SDL_Rect rows{0, from, img.width, to - from};
+          const uint8_t* source = img.rgba.data() + size_t(from) * size_t(rowBytes);
           void* pixels = nullptr;
           int pitch = 0;
           if (!convert) {
-            SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
-          } else if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-            SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
-                              img.width * 4, format, pixels, pitch);
+            SDL_UpdateTexture(t, &rows, source, rowBytes);
+          } else if (SDL_LockTexture(t, &rows, &pixels, &pitch) == 0) {
+            SDL_ConvertPixels(img.width, rows.h, SDL_PIXELFORMAT_RGBA32, source, rowBytes, format,
+                              pixels, pitch);
             SDL_UnlockTexture(t);
           }
+          if (to < img.height) {
+            slicing_[tex.id()] = {t, to, frame_}; // not drawn until all of it is there
+            return false;
+          }
+          if (slicing != slicing_.end()) slicing_.erase(slicing);
           SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
           SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
           bool opaque = true;
@@ -1186,6 +1215,13 @@ private:
   Uint32 softFormat_ = SDL_PIXELFORMAT_ARGB8888;
   std::vector<uint64_t> meshesBefore_, meshesNow_; // large meshes of the last frame and this one
   std::unordered_map<uint64_t, Cached> cache_;
+  // Large pictures being copied into their textures a slice a frame.
+  struct Slicing {
+    SDL_Texture* handle;
+    int rows; // copied so far, from the top
+    long long lastFrame;
+  };
+  std::unordered_map<uint64_t, Slicing> slicing_;
   // Redrawing only what changed:
   bool changesOnly_ = false;
   bool watching_ = false;
