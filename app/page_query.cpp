@@ -97,7 +97,7 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
       if (key == "script") {
         out.hasScript = true;
         out.scriptText = value;
-        out.args.push_back(std::string("--script=") + PageScriptPath);
+        out.args.push_back(std::string("--script=").append(PageScriptPath));
       } else if (key == "steps") {
         // the page's own: the desktop's headless runs need no speeding up
         const bool digits =
@@ -112,7 +112,7 @@ bool ReadPageQuery(std::string_view query, PageQuery& out, std::string& error) {
       } else if (key == "replay") {
         out.hasReplay = true;
         out.replayText = value;
-        out.args.push_back(std::string("--replay=") + PageReplayPath);
+        out.args.push_back(std::string("--replay=").append(PageReplayPath));
       } else {
         out.args.push_back("--" + key + "=" + value);
       }

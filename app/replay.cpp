@@ -41,6 +41,7 @@ namespace {
 constexpr float FixedFrame = 1.0f / 60.0f; // seconds
 constexpr size_t KeptReplays = 5;
 constexpr const char* ReplaysFolder = "replays";
+constexpr size_t EndRoom = 4096; // bytes kept for the end line
 
 std::string StartName(const Options& o) {
   if (o.startScene == 1) return o.battle ? "battle" : "game";
@@ -70,6 +71,7 @@ json ComparableSummary(json summary) {
 // --- recording ---
 
 void ReplayRecorder::Begin(const Options& o) {
+  limit_ = o.record.empty() ? UnaskedBytes : replay::MaxFileBytes;
   replay::Header h;
   h.version = hoophop::Version;
   h.size = std::to_string(o.width) + "x" + std::to_string(o.height);
@@ -127,12 +129,17 @@ void ReplayRecorder::Begin(const Options& o) {
   });
 }
 
-void ReplayRecorder::Add(const std::string& line) {
+void ReplayRecorder::Add(const std::string& line, bool endLine) {
   if (full_) return;
-  // A recording that would outgrow what a replay may hold stops; what it has still replays.
-  if (text_.size() + line.size() + 1 > replay::MaxFileBytes - 4096) {
+  // A recording that would outgrow what a replay may hold stops; what it has still replays,
+  // with its end line in the room kept for it.
+  if (text_.size() + line.size() + 1 > limit_ - (endLine ? 0 : EndRoom)) {
     full_ = true;
-    Debug::LogWarning("Replay: the recording is full; the rest of this run is not recorded");
+    if (limit_ < replay::MaxFileBytes)
+      Debug::Log("Replay: the recording kept in case this run fails is full; the rest is not "
+                 "recorded (--record keeps a whole run)");
+    else
+      Debug::LogWarning("Replay: the recording is full; the rest of this run is not recorded");
     return;
   }
   text_ += line;
@@ -169,7 +176,7 @@ void ReplayRecorder::End(int status, bool closed, const std::string& reason, con
   end.reason = reason;
   end.summary = ComparableSummary(summary);
   full_ = false; // the end line always goes in: the room was kept for it
-  Add(replay::EndLine(end));
+  Add(replay::EndLine(end), true);
 }
 
 std::string ReplayRecorder::TextEndingNow(const json& summary) const {

@@ -18,7 +18,10 @@ class ReplayRecorder {
 public:
   /// Starts the recording once the data folder is claimed and before the boot reads it: the
   /// options as the run plays them, the starting save, the script. From here the input layer
-  /// and the network hand every event to the recording.
+  /// and the network hand every event to the recording. A run not asked to record (no
+  /// --record) keeps at most UnaskedBytes, in case it fails: a window's own clock adds a line
+  /// every frame, which would otherwise grow for as long as the game is played.
+  static constexpr size_t UnaskedBytes = size_t(2) << 20;
   void Begin(const Options& options);
   /// The frame about to run; its length is kept when it is not 1/60 s (a window's own clock).
   void BeforeFrame(float dt);
@@ -31,8 +34,9 @@ public:
   std::string TextEndingNow(const nlohmann::json& summary) const;
 
 private:
-  void Add(const std::string& line);
+  void Add(const std::string& line, bool endLine = false);
   std::string text_;
+  size_t limit_ = replay::MaxFileBytes;
   bool full_ = false;
 };
 

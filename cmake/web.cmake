@@ -16,7 +16,7 @@ if(HH_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     file(SIZE "${HH_EMCC_CLANG}" HH_EMCC_CLANG_SIZE)
     string(MD5 HH_EMCC_ID "${HH_EMCC_ID} ${HH_EMCC_CLANG_TIME} ${HH_EMCC_CLANG_SIZE}")
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_COMPILERCHECK=string:${HH_EMCC_ID}
-      ${HH_CCACHE})
+      ${CMAKE_SOURCE_DIR}/scripts/ccache_launch)
   endif()
 endif()
 
@@ -52,6 +52,7 @@ set(HH_WEB_EXCEPTIONS -fwasm-exceptions)
 set(HH_WEB_FLAGS ${HH_WARNINGS} ${HH_WEB_EXCEPTIONS}
   -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 target_compile_options(hh_web PRIVATE ${HH_WEB_FLAGS})
+hh_precompile(hh_web)
 
 add_executable(hoophop ${HH_WEB_ENTRY} $<TARGET_OBJECTS:hh_web>)
 set_target_properties(hoophop PROPERTIES OUTPUT_NAME index SUFFIX .html)

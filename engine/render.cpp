@@ -108,6 +108,7 @@ void SpriteRenderer::Draw(DrawList& list, const Affine2D& toPixels) {
 }
 
 void SceneRenderer::Render(RenderDevice& device) {
+  waits_ = device.WaitsForPictures();
   Camera* cam = Camera::main();
   device.Begin(cam ? cam->backgroundColor : Color32{0, 0, 0, 255});
   {

@@ -71,6 +71,13 @@ public:
   static void Render(RenderDevice& device);
   /// Canvases draw through this hook (set by the UI module).
   static inline void (*drawCanvases)(DrawList&, int width, int height) = nullptr;
+  /// Whether the frame being drawn, or else the last one, waits for every picture it shows
+  /// (true before any frame). Where it does not, a text changed is drawn on a worker and shown
+  /// once ready.
+  static bool WaitsForPictures() { return waits_; }
+
+private:
+  static inline bool waits_ = true;
 };
 
 } // namespace engine

@@ -44,6 +44,9 @@ public:
   /// where nothing reads pictures back); it then keeps that copy while the picture lives, or,
   /// for a picture that can be made again, until it has not been drawn for a while.
   virtual void SetReleasePixels(bool release) { (void)release; }
+  /// Whether a frame waits for every picture it shows (a screenshot, a headless frame) rather
+  /// than going without those not made yet (a window's frame).
+  virtual bool WaitsForPictures() const { return true; }
   /// Draw calls submitted since Begin (a cost figure for benchmarks).
   virtual int DrawCalls() const = 0;
   /// Pictures and meshes drawn from a ready-made copy since Begin (software drawing).

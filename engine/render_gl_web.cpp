@@ -214,6 +214,7 @@ public:
 
   int DrawCalls() const override { return drawCalls_; }
   void SetReleasePixels(bool release) override { releasePixels_ = release; }
+  bool WaitsForPictures() const override { return false; }
 
 private:
   struct Batch {

@@ -34,6 +34,11 @@ constexpr long long UnshownCheckFrames = 60;
 
 constexpr int OwnMappingBytes = 128 * 1024;
 
+// A window's frame copies at most about this much of a large picture into its texture (a
+// panel is 4 MB, several milliseconds to upload): the rest follows in the next frames, and the
+// picture shows once it is all there.
+constexpr size_t UploadSliceBytes = 1 << 20;
+
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -80,6 +85,8 @@ public:
       SDL_DestroyTexture(k.handle);
     for (Tint& t : tinted_)
       if (t.handle) SDL_DestroyTexture(t.handle);
+    for (auto& [id, s] : slicing_)
+      SDL_DestroyTexture(s.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -115,19 +122,23 @@ public:
   // The bars, if any, and the drawing's own area in the clear colour.
   void Clear(Color32 c) {
     if (barred_) {
-      // The bars, then the drawing's own area, which clips everything drawn after.
-      SDL_RenderSetViewport(r_, nullptr);
-      SDL_SetRenderDrawColor(r_, BarColor.r, BarColor.g, BarColor.b, 255);
-      SDL_RenderClear(r_);
-      SDL_RenderSetViewport(r_, &view_);
-      const SDL_Rect area{0, 0, view_.w, view_.h};
-      SDL_RenderSetClipRect(r_, &area);
+      DrawBars();
       SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRect(r_, nullptr);
       return;
     }
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(r_);
+  }
+
+  // The bars, then the drawing's own area, which clips everything drawn after.
+  void DrawBars() {
+    SDL_RenderSetViewport(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, BarColor.r, BarColor.g, BarColor.b, 255);
+    SDL_RenderClear(r_);
+    SDL_RenderSetViewport(r_, &view_);
+    const SDL_Rect area{0, 0, view_.w, view_.h};
+    SDL_RenderSetClipRect(r_, &area);
   }
 
   void Draw(const Texture* texture, const Vertex* v, int nv, const int* idx, int ni) override {
@@ -151,6 +162,7 @@ public:
 
   void End() override {
     if (changesOnly_) Redraw();
+    DropWholes();
     if (!surface_ && present_) Present();
     if (surface_) unshown_.clear(); // nothing to show them on
     if (releasePixels_ && frame_ % UnshownCheckFrames == 0)
@@ -167,6 +179,11 @@ public:
     std::erase_if(tinted_, [&](Tint& t) {
       if (frame_ - t.lastFrame < (t.handle ? 60 : 2)) return false;
       if (t.handle) SDL_DestroyTexture(t.handle);
+      return true;
+    });
+    std::erase_if(slicing_, [&](auto& s) {
+      if (frame_ - s.second.lastFrame < 60) return false;
+      SDL_DestroyTexture(s.second.handle);
       return true;
     });
     std::erase_if(kept_, [&](Kept& k) {
@@ -205,6 +222,7 @@ public:
   int PrescaledDraws() const override { return prescaledDraws_; }
   void SetPresentOnEnd(bool present) override { present_ = present; }
   void SetReleasePixels(bool release) override { releasePixels_ = release; }
+  bool WaitsForPictures() const override { return !releasePixels_ || !present_; }
   void SetRedrawChangesOnly(bool on) override {
     // Only software drawing keeps its pixels between frames; an accelerated renderer may hand
     // back any of its buffers.
@@ -700,29 +718,45 @@ private:
   // wait for it, but on a scene's first frame; a frame kept to be read (a screenshot) waits, so
   // it shows everything.
   Cached* Upload(const Texture& tex) {
-    const bool wait = !releasePixels_ || !present_;
     return FindOrUpload(
-        cache_, tex, frame_, releasePixels_, wait,
+        cache_, tex, frame_, releasePixels_, WaitsForPictures(),
         [&](const Image& img, Cached& c) {
           const Uint32 format = software_ ? softFormat_ : Uint32(SDL_PIXELFORMAT_RGBA32);
           const bool convert = format != SDL_PIXELFORMAT_RGBA32;
+          auto slicing = slicing_.find(tex.id());
+          SDL_Texture* t = slicing != slicing_.end() ? slicing->second.handle : nullptr;
           // Converted straight into the texture's own memory: no second copy of the picture.
-          SDL_Texture* t = SDL_CreateTexture(
-              r_, format, convert ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-              img.width, img.height);
+          if (!t)
+            t = SDL_CreateTexture(r_, format,
+                                  convert ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                  img.width, img.height);
           if (!t) {
             Debug::LogError(std::string("Cannot make a texture: ") + SDL_GetError());
             return false;
           }
+          // A frame that shows everything (a screenshot, a scene's first) copies it whole.
+          const int from = slicing != slicing_.end() ? slicing->second.rows : 0;
+          const int rowBytes = img.width * 4;
+          const bool whole = WaitsForPictures() || firstOfScene_;
+          const int to =
+              whole ? img.height
+                    : std::min(img.height, from + std::max(1, int(UploadSliceBytes) / rowBytes));
+          const SDL_Rect rows{0, from, img.width, to - from};
+          const uint8_t* source = img.rgba.data() + size_t(from) * size_t(rowBytes);
           void* pixels = nullptr;
           int pitch = 0;
           if (!convert) {
-            SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
-          } else if (SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-            SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
-                              img.width * 4, format, pixels, pitch);
+            SDL_UpdateTexture(t, &rows, source, rowBytes);
+          } else if (SDL_LockTexture(t, &rows, &pixels, &pitch) == 0) {
+            SDL_ConvertPixels(img.width, rows.h, SDL_PIXELFORMAT_RGBA32, source, rowBytes, format,
+                              pixels, pitch);
             SDL_UnlockTexture(t);
           }
+          if (to < img.height) {
+            slicing_[tex.id()] = {t, to, frame_}; // not drawn until all of it is there
+            return false;
+          }
+          if (slicing != slicing_.end()) slicing_.erase(slicing);
           SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
           SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
           bool opaque = true;
@@ -786,9 +820,9 @@ private:
     // from a copy, and so draws it again.
     bool provisional;
   };
-  static constexpr int DamageMargin = 2;      // pixels: rounding of edges to whole pixels
-  static constexpr size_t MaxDamageRects = 8; // each one is a pass over the frame's draws
-  static constexpr long long MaxMatchCells = 1 << 20;
+  static constexpr int DamageMargin = 2;              // pixels: rounding of edges to whole pixels
+  static constexpr size_t MaxDamageRects = 8;         // each one is a pass over the frame's draws
+  static constexpr long long MaxMatchCells = 1 << 16; // beyond, the changed middle is redrawn
 
   static uint64_t Mix(uint64_t h, uint64_t word) {
     h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -980,8 +1014,9 @@ private:
       all = area * 10 > whole * 6;
     }
     if (all) {
-      Clear(clear_);
       clip_ = {0, 0, view_.w, view_.h};
+      if (barred_) DrawBars();
+      ClearUnder(clip_, barred_);
       usedNow_.clear();
       for (Recorded& r : now_) {
         r.usedCount = 0;
@@ -999,11 +1034,8 @@ private:
     for (const SDL_Rect& d : damage_) {
       clip_ = d;
       SDL_RenderSetClipRect(r_, &d);
-      SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
       // As the full clear fills it: blended between bars, else set.
-      if (!barred_) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(r_, &d);
-      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+      ClearUnder(d, barred_);
       for (Recorded& r : now_)
         if (SDL_HasIntersection(&r.box, &d)) Replay(r);
       redrawnPixels_ += Area(d);
@@ -1065,29 +1097,96 @@ private:
     if (tw <= 0 || th <= 0 ||
         (long long)tw * th > MaxPrescaledScreens * (long long)view_.w * view_.h)
       return false;
-    Uint8 mr, mg, mb, ma;
-    SDL_BlendMode mode;
-    SDL_GetTextureColorMod(from, &mr, &mg, &mb);
-    SDL_GetTextureAlphaMod(from, &ma);
-    SDL_GetTextureBlendMode(from, &mode);
-    SDL_Texture* t = Drawn(tw, th, [&] {
-      SDL_SetTextureColorMod(from, 255, 255, 255);
-      SDL_SetTextureAlphaMod(from, 255);
-      SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-      const SDL_FRect whole{0, 0, dst.w, dst.h};
-      return SDL_RenderCopyExF(r_, from, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
-    });
-    SDL_SetTextureColorMod(from, mr, mg, mb);
-    SDL_SetTextureAlphaMod(from, ma);
-    SDL_SetTextureBlendMode(from, mode);
-    if (!t) return false;
+    // A stretch cut into several pieces is made once for all of them.
+    SDL_Texture* t = nullptr;
+    for (const Whole& w : wholes_)
+      if (w.from == from && SDL_RectEquals(&w.src, &src) && w.w == tw && w.h == th) t = w.handle;
+    if (!t) {
+      Uint8 mr, mg, mb, ma;
+      SDL_BlendMode mode;
+      SDL_GetTextureColorMod(from, &mr, &mg, &mb);
+      SDL_GetTextureAlphaMod(from, &ma);
+      SDL_GetTextureBlendMode(from, &mode);
+      t = Drawn(tw, th, [&] {
+        SDL_SetTextureColorMod(from, 255, 255, 255);
+        SDL_SetTextureAlphaMod(from, 255);
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+        const SDL_FRect whole{0, 0, dst.w, dst.h};
+        return SDL_RenderCopyExF(r_, from, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
+      });
+      SDL_SetTextureColorMod(from, mr, mg, mb);
+      SDL_SetTextureAlphaMod(from, ma);
+      SDL_SetTextureBlendMode(from, mode);
+      if (!t) return false;
+      wholes_.push_back({from, src, tw, th, t});
+    }
     const SDL_Rect at{int(dst.x), int(dst.y), tw, th};
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(t, col.a);
     SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const bool ok = SDL_RenderCopy(r_, t, nullptr, &at) == 0;
-    SDL_DestroyTexture(t);
-    return ok;
+    return SDL_RenderCopy(r_, t, nullptr, &at) == 0;
+  }
+  struct Whole {
+    SDL_Texture* from;
+    SDL_Rect src;
+    int w, h;
+    SDL_Texture* handle;
+  };
+  void DropWholes() {
+    for (const Whole& w : wholes_)
+      SDL_DestroyTexture(w.handle);
+    wholes_.clear();
+  }
+
+  // Whether a draw is an upright, untinted copy of an opaque picture, which sets every pixel
+  // under it whatever was there: what lies under it need not be cleared. `inner` is the part
+  // it surely covers.
+  bool Covers(const Recorded& r, SDL_Rect& inner) const {
+    if (!r.texture || !r.texture->opaque || r.vertexCount != 4 || r.indexCount != 6) return false;
+    const Vertex* q = vertices_.data() + r.vertex;
+    const int* idx = indices_.data() + r.index;
+    if (!IsQuadList(idx, 4, 6)) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!(q[i].color == Color32{255, 255, 255, 255}) || !std::isfinite(q[i].x) ||
+          !std::isfinite(q[i].y))
+        return false;
+    const bool upright =
+        q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+    const bool forward = q[0].u == q[3].u && q[1].u == q[2].u && q[0].v == q[1].v &&
+                         q[2].v == q[3].v && q[0].u < q[1].u && q[3].v < q[0].v;
+    if (!upright || !forward || !(q[0].x < q[1].x) || !(q[3].y < q[0].y)) return false;
+    // A pixel in from each edge: the copy's edges are rounded to whole pixels.
+    const float w = float(view_.w), h = float(view_.h);
+    const int x0 = int(std::ceil(std::clamp(q[0].x, -1.0f, w + 1))) + 1;
+    const int x1 = int(std::floor(std::clamp(q[1].x, -1.0f, w + 1))) - 1;
+    const int y0 = int(std::ceil(std::clamp(q[3].y, -1.0f, h + 1))) + 1;
+    const int y1 = int(std::floor(std::clamp(q[0].y, -1.0f, h + 1))) - 1;
+    if (x1 <= x0 || y1 <= y0) return false;
+    inner = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+  }
+
+  // Fills `area` with the clear colour, but for the part the frame's first draw covers anyway.
+  void ClearUnder(const SDL_Rect& area, bool blend) {
+    SDL_Rect inner{0, 0, 0, 0}, covered{0, 0, 0, 0};
+    SDL_Rect strips[4];
+    int n = 0;
+    if (!now_.empty() && Covers(now_.front(), inner) &&
+        SDL_IntersectRect(&inner, &area, &covered)) {
+      const int ax1 = area.x + area.w, ay1 = area.y + area.h;
+      const int cx1 = covered.x + covered.w, cy1 = covered.y + covered.h;
+      strips[n++] = {area.x, area.y, area.w, covered.y - area.y};       // above
+      strips[n++] = {area.x, cy1, area.w, ay1 - cy1};                   // below
+      strips[n++] = {area.x, covered.y, covered.x - area.x, covered.h}; // left
+      strips[n++] = {cx1, covered.y, ax1 - cx1, covered.h};             // right
+    } else {
+      strips[n++] = area;
+    }
+    SDL_SetRenderDrawColor(r_, clear_.r, clear_.g, clear_.b, clear_.a);
+    if (!blend) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    for (int i = 0; i < n; ++i)
+      if (strips[i].w > 0 && strips[i].h > 0) SDL_RenderFillRect(r_, &strips[i]);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   }
 
   SDL_Renderer* r_;
@@ -1116,6 +1215,13 @@ private:
   Uint32 softFormat_ = SDL_PIXELFORMAT_ARGB8888;
   std::vector<uint64_t> meshesBefore_, meshesNow_; // large meshes of the last frame and this one
   std::unordered_map<uint64_t, Cached> cache_;
+  // Large pictures being copied into their textures a slice a frame.
+  struct Slicing {
+    SDL_Texture* handle;
+    int rows; // copied so far, from the top
+    long long lastFrame;
+  };
+  std::unordered_map<uint64_t, Slicing> slicing_;
   // Redrawing only what changed:
   bool changesOnly_ = false;
   bool watching_ = false;
@@ -1130,6 +1236,7 @@ private:
   std::vector<SDL_Rect> damage_;  // drawn again this frame, in the drawing's pixels
   std::vector<SDL_Rect> unshown_; // drawn again, not yet shown
   SDL_Rect clip_{0, 0, 0, 0};     // where drawing reaches now, in the drawing's pixels
+  std::vector<Whole> wholes_;     // stretches made whole this frame
   bool provisional_ = false;      // the draw under way went the way of a first sight
   long long redrawnPixels_ = 0;
 };

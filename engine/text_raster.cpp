@@ -674,10 +674,12 @@ std::vector<TextRun> ParseColorMarkup(std::string_view text, Color32 baseColor) 
   return runs;
 }
 
-Image RasterizeText(std::string_view markup, const TextStyle& style) {
+namespace {
+
+Image Raster(FontState& st, std::string_view markup, const TextStyle& style) {
   std::optional<FontChain> fonts;
   Layout layout;
-  if (!BuildLayout(UiFonts(), markup, style, fonts, layout)) return Image();
+  if (!BuildLayout(st, markup, style, fonts, layout)) return Image();
   Image img(layout.Width(), layout.Height());
   const Params& p = layout.params;
   // All outlines first, so one segment's outline never covers its neighbour's fill.
@@ -692,6 +694,17 @@ Image RasterizeText(std::string_view markup, const TextStyle& style) {
                });
   if (p.shadow > 0) AddShadow(img, p.shadow, p.blur, style.outlineColor);
   return img;
+}
+
+} // namespace
+
+Image RasterizeText(std::string_view markup, const TextStyle& style) {
+  return Raster(UiFonts(), markup, style);
+}
+
+Image RasterizeTextAnyThread(std::string_view markup, const TextStyle& style) {
+  std::lock_guard turn(PictureTurn());
+  return Raster(PictureFonts(), markup, style);
 }
 
 void MeasureText(std::string_view markup, const TextStyle& style, int& width, int& height) {

@@ -1,8 +1,8 @@
 // Turns short marked-up texts (scores, labels, player names) into pictures, with an outline and
 // a soft shadow. Latin text uses DejaVu Sans; kana and Hangul in opponent names fall back, glyph
 // by glyph, to a CJK font. The font library underneath is font_backend.h's. RasterizeText and
-// MeasureText are for the main thread (fonts are cached between calls); the line coverage
-// functions, for words inside pictures, are safe on any thread.
+// MeasureText are for the main thread (fonts are cached between calls); RasterizeTextAnyThread
+// and the line coverage functions, for words inside pictures, are safe on any thread.
 #pragma once
 
 #include "engine/font_backend.h"
@@ -42,6 +42,9 @@ std::vector<TextRun> ParseColorMarkup(std::string_view text, Color32 baseColor);
 /// The picture is the lines' boxes plus room for the outline and the shadow; straight alpha.
 /// Invalid UTF-8 draws as U+FFFD. Without any usable font the result is empty (one log line).
 Image RasterizeText(std::string_view markup, const TextStyle& style);
+/// The same picture, drawn with the fonts the workers share (one at a time), so a text can be
+/// drawn ahead on a worker while the frame goes on.
+Image RasterizeTextAnyThread(std::string_view markup, const TextStyle& style);
 
 /// Size RasterizeText would produce, without drawing.
 void MeasureText(std::string_view markup, const TextStyle& style, int& width, int& height);

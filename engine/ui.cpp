@@ -3,7 +3,9 @@
 #include "engine/device.h"
 #include "engine/guard.h"
 #include "engine/input.h"
+#include "engine/render.h"
 #include "engine/text_raster.h"
+#include "engine/threads.h"
 #include "engine/time.h"
 #include "engine/utf8.h"
 
@@ -406,11 +408,28 @@ void Text::Rasterize(float sf) {
   styleKey = Mix(Mix(Mix(styleKey, bold), size_t(alignment)), richText);
   if (bestFit) styleKey = MixF(MixF(MixF(Mix(styleKey, 1), minFontSize), fitBox_.x), fitBox_.y);
   styleKey = Mix(styleKey, size_t(TextFontsGeneration())); // fonts that came since: draw again
-  if (texture_ && rasterText_ == text && rasterScale_ == sf && rasterStyle_ == styleKey) return;
+  if ((texture_ || pending_) && rasterText_ == text && rasterScale_ == sf &&
+      rasterStyle_ == styleKey)
+    return;
   std::string shown = text;
   if (bestFit) FitInBox(shown, style, sf);
   shownSize_ = sf > 0 ? style.sizePx / sf : fontSize;
-  texture_ = shown.empty() ? nullptr : std::make_shared<Texture>(RasterizeText(shown, style));
+  pending_ = nullptr;
+  int w = 0, h = 0;
+  if (!shown.empty() && !SceneRenderer::WaitsForPictures() && Threads::Available())
+    MeasureText(shown, style, w, h);
+  if (shown.empty()) {
+    texture_ = nullptr;
+  } else if (w > 0 && h > 0) {
+    // Drawn on a worker; the frame that first needs it goes without it (but a scene's first
+    // frame, which waits for its pictures), and a text that was showing stays until then.
+    auto later = std::make_shared<Texture>(
+        w, h, [shown, style] { return RasterizeTextAnyThread(shown, style); });
+    (texture_ ? pending_ : texture_) = std::move(later);
+    if (pending_) pending_->PixelsReady(); // started now: nothing draws it until it is ready
+  } else {
+    texture_ = std::make_shared<Texture>(RasterizeText(shown, style));
+  }
   rasterText_ = text;
   rasterScale_ = sf;
   rasterStyle_ = styleKey;
@@ -424,12 +443,17 @@ Vec2 Text::preferredSize() {
     fitBox_ = {r.width, r.height};
   }
   Rasterize(sf);
-  if (!texture_) return {0, 0};
-  return {texture_->width() / sf, texture_->height() / sf};
+  const Texture* latest = pending_ ? pending_.get() : texture_.get();
+  if (!latest) return {0, 0};
+  return {latest->width() / sf, latest->height() / sf};
 }
 
 size_t Text::MeshKey(const Rect& r, float sf) {
-  size_t h = Graphic::MeshKey(r, sf);
+  if (pending_) {
+    if (SceneRenderer::WaitsForPictures()) pending_->image(); // a screenshot shows the text now
+    if (pending_->PixelsReady()) texture_ = std::move(pending_);
+  }
+  size_t h = Mix(Graphic::MeshKey(r, sf), texture_ ? size_t(texture_->id()) : 0);
   h = Mix(Mix(h, std::hash<std::string>{}(text)), size_t(TextFontsGeneration()));
   h = MixF(MixF(MixF(MixF(MixF(h, fontSize), outline), shadow), lineSpacing), minFontSize);
   return MixC(Mix(Mix(Mix(Mix(h, size_t(alignment)), bold), richText), bestFit), outlineColor);

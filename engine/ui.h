@@ -214,6 +214,9 @@ private:
   /// The best fit of the text in the box: the style's size shrunk and the text cut, in place.
   void FitInBox(std::string& shown, TextStyle& style, float scaleFactor) const;
   std::shared_ptr<Texture> texture_;
+  // The text as it changed, being drawn on a worker: texture_ is shown until it is ready, so a
+  // changing score never blinks out and no frame waits for the font.
+  std::shared_ptr<Texture> pending_;
   std::string rasterText_;
   float rasterScale_ = 0;
   size_t rasterStyle_ = 0;

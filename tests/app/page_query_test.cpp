@@ -86,7 +86,7 @@ TEST(PageQueryTest, TheScriptIsTextAndTheWebOnlyKeysStayOutOfTheOptions) {
   EXPECT_EQ(page.replayText, "{\"replay\":1}\n");
   EXPECT_TRUE(page.record);
   EXPECT_EQ(page.steps, 12);
-  EXPECT_EQ(page.args, (Words{std::string("--replay=") + app::PageReplayPath}));
+  EXPECT_EQ(page.args, (Words{std::string("--replay=").append(app::PageReplayPath)}));
 }
 
 // The words go through the desktop's own reader: what it refuses, the page refuses too.

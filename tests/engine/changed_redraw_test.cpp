@@ -95,7 +95,10 @@ TEST(ChangedRedraw, FramesMatchAFullRedrawAndRedrawLess) {
   const Color32 white{255, 255, 255, 255};
   auto frame = [&](RenderDevice& d, int f) {
     d.Begin({30, 40, 90, 255});
-    Quad(d, court.get(), 0, 0, W, H, white); // the court, stretched over the whole screen
+    // The court, stretched over the whole screen; shaken for a few frames, showing the clear
+    // colour along two edges.
+    const float shake = f >= 3 && f < 6 ? 7.5f * float(f - 2) : 0;
+    Quad(d, court.get(), shake, shake / 2, W, H, white);
     Quad(d, star.get(), 600, 200, 300, 300, {255, 255, 255, 160}); // still, under the ball
     // Still, and stretched too far for a ready-stretched copy: drawn directly every frame.
     Quad(d, panel.get(), -2000, 100, 5000, 3000, {255, 255, 255, 90});

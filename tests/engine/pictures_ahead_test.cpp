@@ -1,10 +1,14 @@
 // Pictures of known size are handed out before they are made: a headless scene makes none, a
 // window makes those its scenes ask for on workers, and a window's first sight of a picture
 // waits for it while a picture made again is drawn without for a frame.
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/render.h"
 #include "engine/render_device.h"
 #include "engine/texture.h"
 #include "engine/texture_cache.h"
 #include "engine/threads.h"
+#include "engine/ui_build.h"
 #include "tests/support/error_lines.h"
 
 #include <atomic>
@@ -155,3 +159,93 @@ TEST(PicturesAhead, AWindowWaitsOnlyOnASceneFirstFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// One frame on a device: Begin, the draws, End, and what it drew.
+Image Shown(RenderDevice& device) {
+  SceneRenderer::Render(device);
+  Image shot;
+  EXPECT_TRUE(device.ReadPixels(shot));
+  return shot;
+}
+
+} // namespace
+
+// A text that changes in a window is drawn on a worker: the frame of the change still shows the
+// old words rather than wait for the font, the new ones follow once drawn, and a frame that
+// waits for its pictures (a screenshot) shows the new words at once.
+TEST(PicturesAhead, AWindowShowsAChangedTextOnceItIsDrawnAndAScreenshotAtOnce) {
+  Engine::Boot({});
+  GameObject* canvas = ui::MakeCanvas("Canvas", 0)->gameObject();
+  auto make = [&] {
+    Text* t = ui::MakeText(canvas, "Label", {{0.5f, 0.5f}, {0, 0}, {900, 300}}, "12", 160);
+    Engine::Frame(1.0f / 60.0f);
+    return t;
+  };
+  Text* label = make();
+  auto reference = [&](const std::string& words) {
+    label->text = words;
+    auto still = CreateOffscreenRenderDevice(Screen::width, Screen::height);
+    return Shown(*still); // waits for every picture
+  };
+  const Image twelve = reference("12"), ninety = reference("90"), seven = reference("7");
+  ASSERT_FALSE(twelve.rgba == ninety.rgba);
+
+  label->gameObject()->SetActive(false);
+  label = make(); // new in the scene, as a scene's texts are on its first frame
+  auto window = CreateOffscreenRenderDevice(Screen::width, Screen::height);
+  window->SetReleasePixels(true); // as a window's: frames go without pictures not ready
+  EXPECT_TRUE(Shown(*window).rgba == twelve.rgba) << "a scene's first frame shows its texts";
+  label->text = "90";
+  EXPECT_TRUE(Shown(*window).rgba == twelve.rgba) << "the frame waited for the new words";
+  Threads::WaitIdle();
+  Shown(*window); // takes the words drawn meanwhile
+  EXPECT_TRUE(Shown(*window).rgba == ninety.rgba);
+  label->text = "7";
+  window->SetPresentOnEnd(false); // a screenshot's frame
+  EXPECT_TRUE(Shown(*window).rgba == seven.rgba) << "a screenshot shows the text as it is";
+  Engine::Shutdown();
+}
+
+// A large picture first shown after a scene's first frame is copied into the device a slice a
+// frame, and drawn once it is all there; a frame that waits for its pictures copies the rest.
+TEST(PicturesAhead, ALargePictureIsUploadedInSlicesAndShownWhole) {
+  constexpr int Side = 1024; // 4 MB: a slice of 1 MB a frame
+  Image pattern(Side, Side);
+  for (size_t i = 0; i < pattern.rgba.size(); ++i)
+    pattern.rgba[i] = i % 4 == 3 ? 255 : uint8_t(i / 4 % 251 + i / 4 / Side % 3 * 40);
+  const Color32 white{255, 255, 255, 255};
+  const Vertex q[4] = {{0, Side, white, 0, 1},
+                       {Side, Side, white, 1, 1},
+                       {Side, 0, white, 1, 0},
+                       {0, 0, white, 0, 0}};
+  const int idx[] = {0, 1, 2, 0, 2, 3};
+  auto frame = [&](RenderDevice& device, const Texture* t) {
+    device.Begin({0, 0, 0, 255});
+    if (t) device.Draw(t, q, 4, idx, 6);
+    device.End();
+    Image shot;
+    EXPECT_TRUE(device.ReadPixels(shot));
+    return shot;
+  };
+  auto still = CreateOffscreenRenderDevice(Side, Side);
+  auto picture = std::make_shared<Texture>(pattern);
+  const Image whole = frame(*still, picture.get()), empty = frame(*still, nullptr);
+  ASSERT_FALSE(whole.rgba == empty.rgba);
+
+  for (bool screenshotMidway : {false, true}) {
+    auto shown = std::make_shared<Texture>(pattern);
+    auto window = CreateOffscreenRenderDevice(Side, Side);
+    window->SetReleasePixels(true);
+    frame(*window, nullptr); // the scene's first frame, before the picture comes
+    for (int slice = 1; slice < 4; ++slice) {
+      if (screenshotMidway && slice == 2) break;
+      EXPECT_TRUE(frame(*window, shown.get()).rgba == empty.rgba)
+          << "slice " << slice << ": drawn before all of it was there";
+    }
+    if (screenshotMidway) window->SetPresentOnEnd(false);
+    EXPECT_TRUE(frame(*window, shown.get()).rgba == whole.rgba) << screenshotMidway;
+    EXPECT_FALSE(shown->HasPixels()) << "its pixels are let go once uploaded";
+  }
+}

@@ -190,6 +190,7 @@ TEST(SoftwareDrawing, IdleCopiesGoOnlyWhenThePictureCanBeMadeAgain) {
       // Made again on a worker: the frame that asked goes without it rather than wait.
       EXPECT_FALSE(first.rgba == again.rgba) << name << ": waited for the picture";
       Threads::WaitIdle();
+      frame(true); // a large one is copied in over two frames, and shown once all there
       again = frame(true);
     }
     EXPECT_EQ(made, c.madeAgain ? 1 : 0) << name;

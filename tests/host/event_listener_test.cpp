@@ -89,9 +89,9 @@ TEST_F(Listener, TrialsSetTheBallCountAndSaveInTheirOrder) {
     void Refresh(const EventData&) {
       std::string text;
       Storage::ReadWholeFile(dir + "/GameData.txt", text);
-      order->push_back(text.find("\"totalTrialBall\":") == std::string::npos
-                           ? "refresh-before-save"
-                           : "refresh-after-save");
+      order->emplace_back(text.find("\"totalTrialBall\":") == std::string::npos
+                              ? "refresh-before-save"
+                              : "refresh-after-save");
     }
   } probe{&order, h.dataDir()};
   auto& bus = EventsManage::GetInstance();
