@@ -820,9 +820,9 @@ private:
     // from a copy, and so draws it again.
     bool provisional;
   };
-  static constexpr int DamageMargin = 2;      // pixels: rounding of edges to whole pixels
-  static constexpr size_t MaxDamageRects = 8; // each one is a pass over the frame's draws
-  static constexpr long long MaxMatchCells = 1 << 20;
+  static constexpr int DamageMargin = 2;              // pixels: rounding of edges to whole pixels
+  static constexpr size_t MaxDamageRects = 8;         // each one is a pass over the frame's draws
+  static constexpr long long MaxMatchCells = 1 << 16; // beyond, the changed middle is redrawn
 
   static uint64_t Mix(uint64_t h, uint64_t word) {
     h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
