@@ -208,9 +208,11 @@ class GameTab {
 // HOOPHOP_BROWSER_JOBS sets their number. Each group gets a chromium of its own: the pages of
 // one browser queue on its single GPU process.
 const Jobs = Number(process.env.HOOPHOP_BROWSER_JOBS) || Math.min(4, Math.max(2, Math.floor(availableParallelism() / 2) + 1));
-const groups = [];
-function group(name, cases) {
-  groups.push([name, cases]);
+// The long groups start first, so that none is left running alone at the end.
+const longGroups = [];
+const shortGroups = [];
+function group(name, cases, { long = false } = {}) {
+  (long ? longGroups : shortGroups).push([name, cases]);
 }
 // Browsers started for the groups, and those no group is using now.
 const browsers = [];
@@ -355,7 +357,7 @@ group('a new player at 540x960, with a mouse and a touch screen', (chromium) => 
     assert.equal(s.whistles, whistlesAtGameOver);
     assertNoPageErrors(tab);
   });
-});
+}, { long: true });
 
 group('the desktop\'s scripted game, played by the page', (chromium) => {
   let tab;
@@ -591,7 +593,7 @@ group('phones and a laptop', (chromium) => {
       await tab.close();
     }
   });
-});
+}, { long: true });
 
 group('a player\'s profile in kana and the settings, kept across a reload', (chromium) => {
   const server = ownServer();
@@ -646,7 +648,7 @@ group('a player\'s profile in kana and the settings, kept across a reload', (chr
       await Promise.all([boxes, kana].filter((p) => p.status === 'fulfilled').map((p) => p.value.tab.close()));
     }
   });
-});
+}, { long: true });
 
 group('two tabs of one player', (chromium) => {
   // Where the browser has no Web Locks the tabs settle it between them over a BroadcastChannel;
@@ -751,7 +753,7 @@ group('two tabs of one player', (chromium) => {
       await tab.close();
     }
   });
-});
+}, { long: true });
 
 // The desktop game itself, its exit status and what it printed.
 function runDesktopBin(argv) {
@@ -872,10 +874,10 @@ group('offline, and on a phone\'s network', (chromium) => {
     figures['first visit at 12 Mbit/s, 40 ms: bytes before the first frame'] = `${r.bytes} compressed, ${r.rawBytes} unpacked`;
     t.diagnostic(JSON.stringify(r));
   });
-});
+}, { long: true });
 
 describe(`the web build in chromium, ${Jobs} group${Jobs > 1 ? 's' : ''} at a time`, { concurrency: Jobs }, () => {
-  for (const [name, cases] of groups) {
+  for (const [name, cases] of [...longGroups, ...shortGroups]) {
     describe(name, { concurrency: false }, () => {
       const chromium = {};
       before(async () => {
