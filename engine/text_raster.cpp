@@ -30,8 +30,11 @@ constexpr int MaxOutlinePx = 32;
 constexpr int MaxShadowPx = 64;
 constexpr int MaxPictureSide = 4096; // px; also the largest texture most phones take
 constexpr float MaxLineSpacing = 10.0f;
-constexpr int MaxCodePoints = 4096;   // far beyond any label; bounds the shaping work at big sizes
-constexpr size_t MaxOpenFonts = 32;   // a size tween opens one font per size it passes through
+constexpr int MaxCodePoints = 4096; // far beyond any label; bounds the shaping work at big sizes
+constexpr size_t MaxOpenFonts = 32; // a size tween opens one font per size it passes through
+// The workers' faces (words in pictures, texts drawn ahead): opening one again costs a worker,
+// not a frame, so they keep fewer, each with its glyph caches.
+constexpr size_t MaxOpenWorkerFonts = 6;
 constexpr float ShadowOpacity = 0.6f; // of the outline colour's alpha
 
 // ---------------------------------------------------------------------------------------------
@@ -247,7 +250,8 @@ FontFace* GetFont(FontState& st, const FontFile& file, int size, int outline) {
 
 /// Closes the least recently used fonts; only between calls, never while a layout holds some.
 void TrimFonts(FontState& st) {
-  while (st.open.size() > MaxOpenFonts) {
+  const size_t most = &st == &PictureFonts() ? MaxOpenWorkerFonts : MaxOpenFonts;
+  while (st.open.size() > most) {
     auto oldest =
         std::min_element(st.open.begin(), st.open.end(), [](const auto& a, const auto& b) {
           return a.second.lastUse < b.second.lastUse;

@@ -104,8 +104,8 @@ template <class T>
 TweenPtr MakeValueTween(std::function<T()> get, std::function<void(T)> set, T to, float duration,
                         const char* what) {
   if (!get || !set) {
-    Debug::LogError(std::string(what) +
-                    ": a getter and a setter are both needed; nothing animated");
+    Debug::LogError(
+        std::string(what).append(": a getter and a setter are both needed; nothing animated"));
     return std::make_shared<DeadTween>();
   }
   TweenPtr tween = std::make_shared<ValueTween<T>>(std::move(get), std::move(set), to,

@@ -16,7 +16,10 @@ using namespace challenge_test;
 namespace {
 
 std::string Green(int have, int want) {
-  return std::to_string(have) + " / <color=#00FF00FF>" + std::to_string(want) + "</color>";
+  return std::to_string(have)
+      .append(" / <color=#00FF00FF>")
+      .append(std::to_string(want))
+      .append("</color>");
 }
 
 TEST(ChallengeShape, BackgroundWidthByScreenShape) {

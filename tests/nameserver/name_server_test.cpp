@@ -200,7 +200,7 @@ TEST(NameServerLoad, PipelinedRequestsAreAllAnsweredInOrder) {
 
   // A client that says it is done still gets every answer it asked for.
   Raw closing(PortOf(s.address()));
-  closing.Send(std::string(NameRequest) + NameRequest);
+  closing.Send(std::string(NameRequest).append(NameRequest));
   closing.Shutdown(SHUT_WR);
   EXPECT_EQ(Raw::Statuses(closing.Read(2.0, 2)), (std::vector<int>{200, 200}));
 }
