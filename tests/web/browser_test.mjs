@@ -722,19 +722,11 @@ group('two tabs of one player', (chromium) => {
       await Promise.all(tabs.map((tab) => tab.page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; })));
       await Promise.all(tabs.map((tab) => tab.page.goto(pageUrl(server.url, GameSize, {}), { waitUntil: 'domcontentloaded' })));
       // each tab settles: it takes the save, or it shows that the game is open in the other (a
-      // tab behind the other draws no frames, so the save's owner is read from the page). A tab
-      // that says so still has a second to take the save against its word, which would count
-      // as taking it; one that has done neither in 3 s is not waiting.
-      const waiting = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => new Promise((done) => {
-        const shown = () => /open in another tab/.test(document.getElementById('hh-title').textContent);
-        let owner = false;
-        Module.hoophopOwner.then(() => { owner = true; done(false); });
-        const settle = () => setTimeout(() => done(!owner), 1000);
-        if (shown()) return settle();
-        const watch = new MutationObserver(() => shown() && (watch.disconnect(), settle()));
-        watch.observe(document.getElementById('hh-title'), { childList: true, characterData: true, subtree: true });
-        setTimeout(() => done(shown() && !owner), 3000);
-      }))));
+      // tab behind the other draws no frames, so the save's owner is read from the page)
+      const waiting = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => Promise.race([
+        Module.hoophopOwner.then(() => false),
+        new Promise((done) => setTimeout(() => done(/open in another tab/.test(document.getElementById('hh-title').textContent)), 3000)),
+      ]))));
       assert.equal(waiting.filter(Boolean).length, 1, `tabs waiting: ${JSON.stringify(waiting)}; both would write the one save`);
     } finally {
       await context.close();
