@@ -87,6 +87,8 @@ public:
       if (t.handle) SDL_DestroyTexture(t.handle);
     for (auto& [id, s] : slicing_)
       SDL_DestroyTexture(s.handle);
+    for (Whole& w : wholes_)
+      SDL_DestroyTexture(w.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -162,7 +164,7 @@ public:
 
   void End() override {
     if (changesOnly_) Redraw();
-    DropWholes();
+    TrimWholes();
     if (!surface_ && present_) Present();
     if (surface_) unshown_.clear(); // nothing to show them on
     if (releasePixels_ && frame_ % UnshownCheckFrames == 0)
@@ -443,11 +445,12 @@ private:
       if (SDL_Texture* tinted = Tinted(c, col)) {
         ++prescaledDraws_;
         Used(tinted);
-        if (whole && StretchWhole(tinted, src, dst, {255, 255, 255, 255}, false)) return;
+        if (whole && StretchWhole(c.id, col, tinted, src, dst, {255, 255, 255, 255}, false)) return;
         SDL_RenderCopyExF(r_, tinted, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
         return;
       }
-    if (whole && StretchWhole(c.handle, src, dst, col, c.opaque)) return;
+    if (whole && StretchWhole(c.id, {255, 255, 255, 255}, c.handle, src, dst, col, c.opaque))
+      return;
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
     SDL_SetTextureBlendMode(c.handle,
@@ -1090,17 +1093,23 @@ private:
   }
 
   // A stretch drawn whole into a picture of its size, then copied 1:1 with the tint and the
-  // blending: the pixels SDL gives a stretch it does not cut, whatever the clip.
-  bool StretchWhole(SDL_Texture* from, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col,
-                    bool opaque) {
+  // blending: the pixels SDL gives a stretch it does not cut, whatever the clip. The whole
+  // stretch is kept across frames, as the ready-made copies are: a picture cut at the screen's
+  // edge while the view shakes is the same stretch moved, and making it again every frame cost
+  // a third of such a frame. It is known by the picture (`id`, tinted by `tint` when `from` is
+  // its tinted copy) and the size, never by the SDL handle, which may be reused once freed.
+  bool StretchWhole(uint64_t id, SDL_Color tint, SDL_Texture* from, const SDL_Rect& src,
+                    const SDL_FRect& dst, SDL_Color col, bool opaque) {
     const int tw = int(dst.w), th = int(dst.h);
-    if (tw <= 0 || th <= 0 ||
-        (long long)tw * th > MaxPrescaledScreens * (long long)view_.w * view_.h)
-      return false;
-    // A stretch cut into several pieces is made once for all of them.
+    const long long budget = MaxPrescaledScreens * (long long)view_.w * view_.h;
+    if (tw <= 0 || th <= 0 || (long long)tw * th > budget) return false;
     SDL_Texture* t = nullptr;
-    for (const Whole& w : wholes_)
-      if (w.from == from && SDL_RectEquals(&w.src, &src) && w.w == tw && w.h == th) t = w.handle;
+    for (Whole& w : wholes_)
+      if (w.id == id && SameColor(w.tint, tint) && SDL_RectEquals(&w.src, &src) && w.w == tw &&
+          w.h == th) {
+        w.lastFrame = frame_;
+        t = w.handle;
+      }
     if (!t) {
       Uint8 mr, mg, mb, ma;
       SDL_BlendMode mode;
@@ -1118,7 +1127,7 @@ private:
       SDL_SetTextureAlphaMod(from, ma);
       SDL_SetTextureBlendMode(from, mode);
       if (!t) return false;
-      wholes_.push_back({from, src, tw, th, t});
+      wholes_.push_back({id, tint, src, tw, th, t, frame_});
     }
     const SDL_Rect at{int(dst.x), int(dst.y), tw, th};
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);
@@ -1126,16 +1135,38 @@ private:
     SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return SDL_RenderCopy(r_, t, nullptr, &at) == 0;
   }
+  static bool SameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  }
   struct Whole {
-    SDL_Texture* from;
+    uint64_t id;
+    SDL_Color tint;
     SDL_Rect src;
     int w, h;
     SDL_Texture* handle;
+    long long lastFrame;
   };
-  void DropWholes() {
-    for (const Whole& w : wholes_)
+  // At a frame's end: whole stretches unused for a second go, and the rest are held to the
+  // copies' budget, the longest unused first.
+  void TrimWholes() {
+    std::erase_if(wholes_, [&](Whole& w) {
+      if (frame_ - w.lastFrame < 60) return false;
       SDL_DestroyTexture(w.handle);
-    wholes_.clear();
+      return true;
+    });
+    long long kept = 0;
+    for (const Whole& w : wholes_)
+      kept += (long long)w.w * w.h;
+    const long long budget = MaxPrescaledScreens * (long long)view_.w * view_.h;
+    while (kept > budget && !wholes_.empty()) {
+      auto oldest =
+          std::min_element(wholes_.begin(), wholes_.end(), [](const Whole& a, const Whole& b) {
+            return a.lastFrame < b.lastFrame;
+          });
+      kept -= (long long)oldest->w * oldest->h;
+      SDL_DestroyTexture(oldest->handle);
+      wholes_.erase(oldest);
+    }
   }
 
   // Whether a draw is an upright, untinted copy of an opaque picture, which sets every pixel
@@ -1236,7 +1267,7 @@ private:
   std::vector<SDL_Rect> damage_;  // drawn again this frame, in the drawing's pixels
   std::vector<SDL_Rect> unshown_; // drawn again, not yet shown
   SDL_Rect clip_{0, 0, 0, 0};     // where drawing reaches now, in the drawing's pixels
-  std::vector<Whole> wholes_;     // stretches made whole this frame
+  std::vector<Whole> wholes_;     // stretches made whole, kept while in use
   bool provisional_ = false;      // the draw under way went the way of a first sight
   long long redrawnPixels_ = 0;
 };
