@@ -208,12 +208,18 @@ class GameTab {
 // HOOPHOP_BROWSER_JOBS sets their number. Each group gets a chromium of its own: the pages of
 // one browser queue on its single GPU process.
 const Jobs = Number(process.env.HOOPHOP_BROWSER_JOBS) || Math.min(4, Math.max(2, Math.floor(availableParallelism() / 2) + 1));
-// The long groups start first, so that none is left running alone at the end.
+// The long groups start first, so that none is left running alone at the end; the group that
+// times the page's first frame starts before all, and the others wait for that figure, so that
+// it is not the time of several browsers starting at once.
 const longGroups = [];
 const shortGroups = [];
-function group(name, cases, { long = false } = {}) {
-  (long ? longGroups : shortGroups).push([name, cases]);
+let timesFirstFrame = null;
+function group(name, cases, { long = false, firstFrame = false } = {}) {
+  if (firstFrame) timesFirstFrame = [name, cases];
+  else (long ? longGroups : shortGroups).push([name, cases]);
 }
+let firstFrameTimed;
+const firstFrameQuiet = new Promise((done) => { firstFrameTimed = done; });
 // Browsers started for the groups, and those no group is using now.
 const browsers = [];
 const idleBrowsers = [];
@@ -294,12 +300,15 @@ group('a new player at 540x960, with a mouse and a touch screen', (chromium) => 
   before(async () => {
     tab = await GameTab.open(chromium.browser, size, { touch: true });
   });
-  after(async () => tab?.close());
+  after(async () => {
+    firstFrameTimed();
+    await tab?.close();
+  });
 
   test('the page draws its first frame', async (t) => {
     server.resetBytes();
     // fixed=1: every frame is 1/60 s of game time, as on the headless desktop
-    const ms = await tab.load(pageUrl(server.url, size, { fixed: '1' }));
+    const ms = await tab.load(pageUrl(server.url, size, { fixed: '1' })).finally(firstFrameTimed);
     figures['page load to first frame'] = `${ms.toFixed(0)} ms`;
     figures['download (bytes served up to the first frame)'] = `${server.bytesSent()} bytes (${(server.bytesSent() / 1048576).toFixed(2)} MiB)`;
     t.diagnostic(`first frame after ${ms.toFixed(0)} ms, ${server.bytesSent()} bytes served`);
@@ -357,7 +366,7 @@ group('a new player at 540x960, with a mouse and a touch screen', (chromium) => 
     assert.equal(s.whistles, whistlesAtGameOver);
     assertNoPageErrors(tab);
   });
-}, { long: true });
+}, { firstFrame: true });
 
 group('the desktop\'s scripted game, played by the page', (chromium) => {
   let tab;
@@ -877,10 +886,11 @@ group('offline, and on a phone\'s network', (chromium) => {
 }, { long: true });
 
 describe(`the web build in chromium, ${Jobs} group${Jobs > 1 ? 's' : ''} at a time`, { concurrency: Jobs }, () => {
-  for (const [name, cases] of [...longGroups, ...shortGroups]) {
+  for (const [name, cases] of [timesFirstFrame, ...longGroups, ...shortGroups].filter(Boolean)) {
     describe(name, { concurrency: false }, () => {
       const chromium = {};
       before(async () => {
+        if (name !== timesFirstFrame?.[0]) await firstFrameQuiet;
         chromium.browser = idleBrowsers.pop();
         if (chromium.browser) return;
         const started = await launchChromium();
