@@ -984,6 +984,8 @@ private:
         if (k.handle == t) k.lastFrame = frame_;
       for (Tint& k : tinted_)
         if (k.handle == t) k.lastFrame = frame_;
+      for (Whole& w : wholes_)
+        if (w.handle == t) w.lastFrame = frame_;
     }
   }
 
@@ -1107,6 +1109,7 @@ private:
     for (Whole& w : wholes_)
       if (w.id == id && SameColor(w.tint, tint) && SDL_RectEquals(&w.src, &src) && w.w == tw &&
           w.h == th) {
+        if (w.lastFrame != frame_) ++w.frames;
         w.lastFrame = frame_;
         t = w.handle;
       }
@@ -1127,8 +1130,9 @@ private:
       SDL_SetTextureAlphaMod(from, ma);
       SDL_SetTextureBlendMode(from, mode);
       if (!t) return false;
-      wholes_.push_back({id, tint, src, tw, th, t, frame_});
+      wholes_.push_back({id, tint, src, tw, th, t, frame_, 1});
     }
+    Used(t);
     const SDL_Rect at{int(dst.x), int(dst.y), tw, th};
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(t, col.a);
@@ -1145,12 +1149,18 @@ private:
     int w, h;
     SDL_Texture* handle;
     long long lastFrame;
+    int frames; // how many frames drew it
   };
-  // At a frame's end: whole stretches unused for a second go, and the rest are held to the
-  // copies' budget, the longest unused first.
+  // A shaken picture cut at the edge comes in a few sizes, a pixel apart, as its moved edges
+  // round; each comes back with the next shake, so one drawn in more than one frame is kept a
+  // while. One drawn in a single frame (a growing ring, a new size each frame) goes at once.
+  static constexpr long long KeptWholeFrames = 900, OnceWholeFrames = 2;
+  // At a frame's end: whole stretches unused for their time go (one an unchanged draw still
+  // shows counts as used), and the rest are held to the copies' budget, the longest unused
+  // first.
   void TrimWholes() {
     std::erase_if(wholes_, [&](Whole& w) {
-      if (frame_ - w.lastFrame < 60) return false;
+      if (frame_ - w.lastFrame < (w.frames > 1 ? KeptWholeFrames : OnceWholeFrames)) return false;
       SDL_DestroyTexture(w.handle);
       return true;
     });
