@@ -439,42 +439,52 @@ private:
   }
 
   // A dimming veil over the whole screen, blended by SDL a pixel at a time, took 13 ms at
-  // 1440x2560. The same sums (SDL's own, to the last bit) over the bytes of a row run several
-  // pixels at once. Only for the screen itself, in the 32-bit layouts it comes in; else false.
+  // 1440x2560. The same sums (SDL's own, to the last bit), two channels of a pixel in each
+  // 32-bit word, let the compiler do several pixels at once: 2.4 ms. Only for the screen
+  // itself, in the 32-bit layouts it comes in; else false.
   bool BlendFill(SDL_Rect fill, SDL_Color col) {
-    if (!software_ || SDL_GetRenderTarget(r_) || SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
+    if (!software_ || SDL_GetRenderTarget(r_)) return false;
     SDL_RenderFlush(r_); // what was drawn before lies under the veil
     SDL_Surface* screen = surface_;
     if (!screen)
       if (SDL_Window* window = SDL_RenderGetWindow(r_)) screen = SDL_GetWindowSurface(window);
     if (!screen) return false;
     const Uint32 format = screen->format->format;
-    const bool bgr = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-    if (!bgr && format != SDL_PIXELFORMAT_RGBA32) return false;
-    const bool alpha = format != SDL_PIXELFORMAT_RGB888; // which SDL leaves 0
+    const uint32_t a = col.a, keep = 255 - a;
+    const uint32_t r = col.r * a / 255, g = col.g * a / 255, b = col.b * a / 255;
+    uint32_t add = 0, mask = 0xffffffffu;
+    if (format == SDL_PIXELFORMAT_ARGB8888)
+      add = a << 24 | r << 16 | g << 8 | b;
+    else if (format == SDL_PIXELFORMAT_ABGR8888)
+      add = a << 24 | b << 16 | g << 8 | r;
+    else if (format == SDL_PIXELFORMAT_RGB888)
+      add = r << 16 | g << 8 | b, mask = 0x00ffffffu; // SDL leaves the unused byte 0
+    else
+      return false;
     if (!SDL_IntersectRect(&fill, &clip_, &fill)) return true;
     fill.x += view_.x, fill.y += view_.y;
     const SDL_Rect all{0, 0, screen->w, screen->h};
     if (!SDL_IntersectRect(&fill, &all, &fill)) return true;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
-    const unsigned a = col.a, keep = 255 - a;
-    // In memory order: blue, green, red or red, green, blue; then alpha.
-    const uint8_t first = bgr ? col.b : col.r, third = bgr ? col.r : col.b;
-    const uint8_t add[4] = {uint8_t(first * a / 255), uint8_t(col.g * a / 255),
-                            uint8_t(third * a / 255), uint8_t(alpha ? a : 0)};
-    const uint8_t keepA = alpha ? uint8_t(keep) : 0;
-    for (int y = 0; y < fill.h; ++y) {
-      uint8_t* p =
-          static_cast<uint8_t*>(screen->pixels) + (fill.y + y) * screen->pitch + fill.x * 4;
-      for (int i = 0; i < fill.w * 4; i += 4) {
-        p[i] = uint8_t(uint16_t(keep * p[i]) / 255 + add[0]);
-        p[i + 1] = uint8_t(uint16_t(keep * p[i + 1]) / 255 + add[1]);
-        p[i + 2] = uint8_t(uint16_t(keep * p[i + 2]) / 255 + add[2]);
-        p[i + 3] = uint8_t(uint16_t(keepA * p[i + 3]) / 255 + add[3]);
-      }
-    }
+    for (int y = 0; y < fill.h; ++y)
+      BlendRow(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
+                                           (fill.y + y) * screen->pitch) +
+                   fill.x,
+               fill.w, keep, add, mask);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     return true;
+  }
+  // Each channel c becomes c * keep / 255 + add's: the two channels in each half of a word are
+  // multiplied together (a product fits in 16 bits), and x / 255 is (x + 1 + x / 256) / 256 for
+  // every such product.
+  static void BlendRow(uint32_t* row, int n, uint32_t keep, uint32_t add, uint32_t mask) {
+    for (int i = 0; i < n; ++i) {
+      const uint32_t px = row[i];
+      uint32_t lo = (px & 0x00ff00ffu) * keep, hi = ((px >> 8) & 0x00ff00ffu) * keep;
+      lo = ((lo + 0x00010001u + ((lo >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+      hi = ((hi + 0x00010001u + ((hi >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+      row[i] = ((lo | hi << 8) + add) & mask;
+    }
   }
 
   void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {

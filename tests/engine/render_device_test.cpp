@@ -3,6 +3,7 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/render_device.h"
+#include "engine/render_sdl.h"
 #include "engine/texture.h"
 #include "engine/threads.h"
 #include "tests/support/harness.h"
@@ -397,9 +398,12 @@ TEST(SoftwareDrawing, PicturesLetGoUnshownAreMadeAgainTheSame) {
 }
 
 // A one-pixel picture stretched with a tint (a dimming veil) is blended in place: every pixel
-// as SDL's own blended fill gives it, over a busy screen, at any strength, cut at the edges.
+// as SDL's own blended fill gives it, over a busy screen, at any strength, cut at the edges, on
+// a picture in memory and in a window (each has its own pixel layout).
 TEST(SoftwareDrawing, AVeilBlendsAsSdlsOwnFill) {
   testing_support::Harness game;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   constexpr int SW = 300, SH = 400;
   Image busy(SW, SH);
   for (int y = 0; y < SH; ++y)
@@ -418,37 +422,48 @@ TEST(SoftwareDrawing, AVeilBlendsAsSdlsOwnFill) {
     const int idx[] = {0, 1, 2, 0, 2, 3};
     d.Draw(t, q, 4, idx, 6);
   };
-  for (uint8_t a : {1, 90, 128, 254}) {
-    SCOPED_TRACE("alpha " + std::to_string(a));
-    const Color32 tint{200, 40, 90, a};
-    auto device = CreateOffscreenRenderDevice(SW, SH, SW, SH, true);
-    ASSERT_TRUE(device);
-    device->Begin({0, 0, 0, 255});
-    quad(*device, screen.get(), 0, 0, SW, SH, {255, 255, 255, 255});
-    device->End();
-    Image under;
-    ASSERT_TRUE(device->ReadPixels(under));
-    device->Begin({0, 0, 0, 255});
-    quad(*device, screen.get(), 0, 0, SW, SH, {255, 255, 255, 255});
-    quad(*device, veil.get(), -50, 30, 250, 500, tint);
-    device->End();
-    Image veiled;
-    ASSERT_TRUE(device->ReadPixels(veiled));
-    // SDL's own fill over the same pixels.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(under.rgba.data(), SW, SH, 32, SW * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    ASSERT_TRUE(s);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    ASSERT_TRUE(r);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, tint.r, tint.g, tint.b, tint.a);
-    const SDL_Rect fill{0, 30, 250, SH - 30};
-    SDL_RenderFillRect(r, &fill);
-    SDL_RenderFlush(r);
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(s);
-    EXPECT_TRUE(veiled.rgba == under.rgba);
-  }
+  SDL_Window* window = SDL_CreateWindow("veil", 0, 0, SW, SH, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  for (bool inWindow : {false, true})
+    for (uint8_t a : {1, 90, 128, 254}) {
+      SCOPED_TRACE(std::string(inWindow ? "window" : "memory") + ", alpha " + std::to_string(a));
+      const Color32 tint{200, 40, 90, a};
+      auto device = inWindow ? CreateWindowRenderDevice(window, SW, SH)
+                             : CreateOffscreenRenderDevice(SW, SH, SW, SH, true);
+      ASSERT_TRUE(device);
+      device->Begin({0, 0, 0, 255});
+      quad(*device, screen.get(), 0, 0, SW, SH, {255, 255, 255, 255});
+      device->End();
+      Image under;
+      ASSERT_TRUE(device->ReadPixels(under));
+      device->Begin({0, 0, 0, 255});
+      quad(*device, screen.get(), 0, 0, SW, SH, {255, 255, 255, 255});
+      quad(*device, veil.get(), -50, 30, 250, 500, tint);
+      device->End();
+      Image veiled;
+      ASSERT_TRUE(device->ReadPixels(veiled));
+      // SDL's own fill over the same pixels, in the screen's layout.
+      const Uint32 format =
+          inWindow ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_RGBA32);
+      SDL_Surface* read = SDL_CreateRGBSurfaceWithFormatFrom(under.rgba.data(), SW, SH, 32, SW * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
+      SDL_Surface* s = read ? SDL_ConvertSurfaceFormat(read, format, 0) : nullptr;
+      ASSERT_TRUE(s) << SDL_GetError();
+      SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+      ASSERT_TRUE(r);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(r, tint.r, tint.g, tint.b, tint.a);
+      const SDL_Rect fill{0, 30, 250, SH - 30};
+      SDL_RenderFillRect(r, &fill);
+      SDL_RenderFlush(r);
+      SDL_ConvertPixels(SW, SH, format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                        under.rgba.data(), SW * 4);
+      SDL_DestroyRenderer(r);
+      SDL_FreeSurface(s);
+      SDL_FreeSurface(read);
+      EXPECT_TRUE(veiled.rgba == under.rgba);
+    }
+  SDL_DestroyWindow(window);
 }
 
 } // namespace
