@@ -427,13 +427,54 @@ private:
     fill.h = int(std::round(std::clamp(y1, 0.0f, h))) - area.y;
     if (fill.w <= 0 || fill.h <= 0) return true;
     const Color32 t = c.texel;
-    SDL_SetRenderDrawColor(r_, Uint8(t.r * col.r / 255), Uint8(t.g * col.g / 255),
-                           Uint8(t.b * col.b / 255), Uint8(t.a * col.a / 255));
+    const SDL_Color fillCol{Uint8(t.r * col.r / 255), Uint8(t.g * col.g / 255),
+                            Uint8(t.b * col.b / 255), Uint8(t.a * col.a / 255)};
     const bool opaque = t.a == 255 && col.a == 255;
+    if (!opaque && BlendFill(fill, fillCol)) return true;
+    SDL_SetRenderDrawColor(r_, fillCol.r, fillCol.g, fillCol.b, fillCol.a);
     SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const bool ok = SDL_RenderFillRect(r_, &fill) == 0;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     return ok;
+  }
+
+  // A dimming veil over the whole screen, blended by SDL a pixel at a time, took 13 ms at
+  // 1440x2560. The same sums (SDL's own, to the last bit) over the bytes of a row run several
+  // pixels at once. Only for the screen itself, in the 32-bit layouts it comes in; else false.
+  bool BlendFill(SDL_Rect fill, SDL_Color col) {
+    if (!software_ || SDL_GetRenderTarget(r_) || SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
+    SDL_RenderFlush(r_); // what was drawn before lies under the veil
+    SDL_Surface* screen = surface_;
+    if (!screen)
+      if (SDL_Window* window = SDL_RenderGetWindow(r_)) screen = SDL_GetWindowSurface(window);
+    if (!screen) return false;
+    const Uint32 format = screen->format->format;
+    const bool bgr = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    if (!bgr && format != SDL_PIXELFORMAT_RGBA32) return false;
+    const bool alpha = format != SDL_PIXELFORMAT_RGB888; // which SDL leaves 0
+    if (!SDL_IntersectRect(&fill, &clip_, &fill)) return true;
+    fill.x += view_.x, fill.y += view_.y;
+    const SDL_Rect all{0, 0, screen->w, screen->h};
+    if (!SDL_IntersectRect(&fill, &all, &fill)) return true;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+    const unsigned a = col.a, keep = 255 - a;
+    // In memory order: blue, green, red or red, green, blue; then alpha.
+    const uint8_t first = bgr ? col.b : col.r, third = bgr ? col.r : col.b;
+    const uint8_t add[4] = {uint8_t(first * a / 255), uint8_t(col.g * a / 255),
+                            uint8_t(third * a / 255), uint8_t(alpha ? a : 0)};
+    const uint8_t keepA = alpha ? uint8_t(keep) : 0;
+    for (int y = 0; y < fill.h; ++y) {
+      uint8_t* p =
+          static_cast<uint8_t*>(screen->pixels) + (fill.y + y) * screen->pitch + fill.x * 4;
+      for (int i = 0; i < fill.w * 4; i += 4) {
+        p[i] = uint8_t(uint16_t(keep * p[i]) / 255 + add[0]);
+        p[i + 1] = uint8_t(uint16_t(keep * p[i + 1]) / 255 + add[1]);
+        p[i + 2] = uint8_t(uint16_t(keep * p[i + 2]) / 255 + add[2]);
+        p[i + 3] = uint8_t(uint16_t(keepA * p[i + 3]) / 255 + add[3]);
+      }
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    return true;
   }
 
   void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
