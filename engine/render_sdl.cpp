@@ -87,6 +87,8 @@ public:
       if (t.handle) SDL_DestroyTexture(t.handle);
     for (auto& [id, s] : slicing_)
       SDL_DestroyTexture(s.handle);
+    for (Whole& w : wholes_)
+      SDL_DestroyTexture(w.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -162,7 +164,7 @@ public:
 
   void End() override {
     if (changesOnly_) Redraw();
-    DropWholes();
+    TrimWholes();
     if (!surface_ && present_) Present();
     if (surface_) unshown_.clear(); // nothing to show them on
     if (releasePixels_ && frame_ % UnshownCheckFrames == 0)
@@ -425,13 +427,64 @@ private:
     fill.h = int(std::round(std::clamp(y1, 0.0f, h))) - area.y;
     if (fill.w <= 0 || fill.h <= 0) return true;
     const Color32 t = c.texel;
-    SDL_SetRenderDrawColor(r_, Uint8(t.r * col.r / 255), Uint8(t.g * col.g / 255),
-                           Uint8(t.b * col.b / 255), Uint8(t.a * col.a / 255));
+    const SDL_Color fillCol{Uint8(t.r * col.r / 255), Uint8(t.g * col.g / 255),
+                            Uint8(t.b * col.b / 255), Uint8(t.a * col.a / 255)};
     const bool opaque = t.a == 255 && col.a == 255;
+    if (!opaque && BlendFill(fill, fillCol)) return true;
+    SDL_SetRenderDrawColor(r_, fillCol.r, fillCol.g, fillCol.b, fillCol.a);
     SDL_SetRenderDrawBlendMode(r_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const bool ok = SDL_RenderFillRect(r_, &fill) == 0;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     return ok;
+  }
+
+  // A dimming veil over the whole screen, blended by SDL a pixel at a time, took 13 ms at
+  // 1440x2560. The same sums (SDL's own, to the last bit), two channels of a pixel in each
+  // 32-bit word, let the compiler do several pixels at once: 2.4 ms. Only for the screen
+  // itself, in the 32-bit layouts it comes in; else false.
+  bool BlendFill(SDL_Rect fill, SDL_Color col) {
+    if (!software_ || SDL_GetRenderTarget(r_)) return false;
+    SDL_RenderFlush(r_); // what was drawn before lies under the veil
+    SDL_Surface* screen = surface_;
+    if (!screen)
+      if (SDL_Window* window = SDL_RenderGetWindow(r_)) screen = SDL_GetWindowSurface(window);
+    if (!screen) return false;
+    const Uint32 format = screen->format->format;
+    const uint32_t a = col.a, keep = 255 - a;
+    const uint32_t r = col.r * a / 255, g = col.g * a / 255, b = col.b * a / 255;
+    uint32_t add = 0, mask = 0xffffffffu;
+    if (format == SDL_PIXELFORMAT_ARGB8888)
+      add = a << 24 | r << 16 | g << 8 | b;
+    else if (format == SDL_PIXELFORMAT_ABGR8888)
+      add = a << 24 | b << 16 | g << 8 | r;
+    else if (format == SDL_PIXELFORMAT_RGB888)
+      add = r << 16 | g << 8 | b, mask = 0x00ffffffu; // SDL leaves the unused byte 0
+    else
+      return false;
+    if (!SDL_IntersectRect(&fill, &clip_, &fill)) return true;
+    fill.x += view_.x, fill.y += view_.y;
+    const SDL_Rect all{0, 0, screen->w, screen->h};
+    if (!SDL_IntersectRect(&fill, &all, &fill)) return true;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+    for (int y = 0; y < fill.h; ++y)
+      BlendRow(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
+                                           (fill.y + y) * screen->pitch) +
+                   fill.x,
+               fill.w, keep, add, mask);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    return true;
+  }
+  // Each channel c becomes c * keep / 255 + add's: the two channels in each half of a word are
+  // multiplied together (a product fits in 16 bits), and x / 255 is (x + 1 + x / 256) / 256 for
+  // every such product.
+  static void BlendRow(uint32_t* row, int n, uint32_t keep, uint32_t add, uint32_t mask) {
+    for (int i = 0; i < n; ++i) {
+      const uint32_t px = row[i];
+      uint32_t lo = (px & 0x00ff00ffu) * keep, hi = ((px >> 8) & 0x00ff00ffu) * keep;
+      lo = ((lo + 0x00010001u + ((lo >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+      hi = ((hi + 0x00010001u + ((hi >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+      row[i] = ((lo | hi << 8) + add) & mask;
+    }
   }
 
   void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
@@ -443,11 +496,12 @@ private:
       if (SDL_Texture* tinted = Tinted(c, col)) {
         ++prescaledDraws_;
         Used(tinted);
-        if (whole && StretchWhole(tinted, src, dst, {255, 255, 255, 255}, false)) return;
+        if (whole && StretchWhole(c.id, col, tinted, src, dst, {255, 255, 255, 255}, false)) return;
         SDL_RenderCopyExF(r_, tinted, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
         return;
       }
-    if (whole && StretchWhole(c.handle, src, dst, col, c.opaque)) return;
+    if (whole && StretchWhole(c.id, {255, 255, 255, 255}, c.handle, src, dst, col, c.opaque))
+      return;
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
     SDL_SetTextureBlendMode(c.handle,
@@ -981,6 +1035,8 @@ private:
         if (k.handle == t) k.lastFrame = frame_;
       for (Tint& k : tinted_)
         if (k.handle == t) k.lastFrame = frame_;
+      for (Whole& w : wholes_)
+        if (w.handle == t) w.lastFrame = frame_;
     }
   }
 
@@ -1090,17 +1146,24 @@ private:
   }
 
   // A stretch drawn whole into a picture of its size, then copied 1:1 with the tint and the
-  // blending: the pixels SDL gives a stretch it does not cut, whatever the clip.
-  bool StretchWhole(SDL_Texture* from, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col,
-                    bool opaque) {
+  // blending: the pixels SDL gives a stretch it does not cut, whatever the clip. The whole
+  // stretch is kept across frames, as the ready-made copies are: a picture cut at the screen's
+  // edge while the view shakes is the same stretch moved, and making it again every frame cost
+  // a third of such a frame. It is known by the picture (`id`, tinted by `tint` when `from` is
+  // its tinted copy) and the size, never by the SDL handle, which may be reused once freed.
+  bool StretchWhole(uint64_t id, SDL_Color tint, SDL_Texture* from, const SDL_Rect& src,
+                    const SDL_FRect& dst, SDL_Color col, bool opaque) {
     const int tw = int(dst.w), th = int(dst.h);
-    if (tw <= 0 || th <= 0 ||
-        (long long)tw * th > MaxPrescaledScreens * (long long)view_.w * view_.h)
-      return false;
-    // A stretch cut into several pieces is made once for all of them.
+    const long long budget = MaxPrescaledScreens * (long long)view_.w * view_.h;
+    if (tw <= 0 || th <= 0 || (long long)tw * th > budget) return false;
     SDL_Texture* t = nullptr;
-    for (const Whole& w : wholes_)
-      if (w.from == from && SDL_RectEquals(&w.src, &src) && w.w == tw && w.h == th) t = w.handle;
+    for (Whole& w : wholes_)
+      if (w.id == id && SameColor(w.tint, tint) && SDL_RectEquals(&w.src, &src) && w.w == tw &&
+          w.h == th) {
+        if (w.lastFrame != frame_) ++w.frames;
+        w.lastFrame = frame_;
+        t = w.handle;
+      }
     if (!t) {
       Uint8 mr, mg, mb, ma;
       SDL_BlendMode mode;
@@ -1118,24 +1181,53 @@ private:
       SDL_SetTextureAlphaMod(from, ma);
       SDL_SetTextureBlendMode(from, mode);
       if (!t) return false;
-      wholes_.push_back({from, src, tw, th, t});
+      wholes_.push_back({id, tint, src, tw, th, t, frame_, 1});
     }
+    Used(t);
     const SDL_Rect at{int(dst.x), int(dst.y), tw, th};
     SDL_SetTextureColorMod(t, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(t, col.a);
     SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return SDL_RenderCopy(r_, t, nullptr, &at) == 0;
   }
+  static bool SameColor(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+  }
   struct Whole {
-    SDL_Texture* from;
+    uint64_t id;
+    SDL_Color tint;
     SDL_Rect src;
     int w, h;
     SDL_Texture* handle;
+    long long lastFrame;
+    int frames; // how many frames drew it
   };
-  void DropWholes() {
-    for (const Whole& w : wholes_)
+  // A shaken picture cut at the edge comes in a few sizes, a pixel apart, as its moved edges
+  // round; each comes back with the next shake, so one drawn in more than one frame is kept a
+  // while. One drawn in a single frame (a growing ring, a new size each frame) goes at once.
+  static constexpr long long KeptWholeFrames = 900, OnceWholeFrames = 2;
+  // At a frame's end: whole stretches unused for their time go (one an unchanged draw still
+  // shows counts as used), and the rest are held to the copies' budget, the longest unused
+  // first.
+  void TrimWholes() {
+    std::erase_if(wholes_, [&](Whole& w) {
+      if (frame_ - w.lastFrame < (w.frames > 1 ? KeptWholeFrames : OnceWholeFrames)) return false;
       SDL_DestroyTexture(w.handle);
-    wholes_.clear();
+      return true;
+    });
+    long long kept = 0;
+    for (const Whole& w : wholes_)
+      kept += (long long)w.w * w.h;
+    const long long budget = MaxPrescaledScreens * (long long)view_.w * view_.h;
+    while (kept > budget && !wholes_.empty()) {
+      auto oldest =
+          std::min_element(wholes_.begin(), wholes_.end(), [](const Whole& a, const Whole& b) {
+            return a.lastFrame < b.lastFrame;
+          });
+      kept -= (long long)oldest->w * oldest->h;
+      SDL_DestroyTexture(oldest->handle);
+      wholes_.erase(oldest);
+    }
   }
 
   // Whether a draw is an upright, untinted copy of an opaque picture, which sets every pixel
@@ -1236,7 +1328,7 @@ private:
   std::vector<SDL_Rect> damage_;  // drawn again this frame, in the drawing's pixels
   std::vector<SDL_Rect> unshown_; // drawn again, not yet shown
   SDL_Rect clip_{0, 0, 0, 0};     // where drawing reaches now, in the drawing's pixels
-  std::vector<Whole> wholes_;     // stretches made whole this frame
+  std::vector<Whole> wholes_;     // stretches made whole, kept while in use
   bool provisional_ = false;      // the draw under way went the way of a first sight
   long long redrawnPixels_ = 0;
 };

@@ -10,6 +10,16 @@ trap 'kill $holder 2>/dev/null; chmod -R u+rwx "$dir"; rm -rf "$dir"' EXIT
 holder=
 fail() { echo "FAIL: $*"; exit 1; }
 game() { "$bin" --headless --seed 5 --ads off --start game --autoplay "$@"; }
+# Waits until the game `pid` holds its data folder's lock: a loaded machine can take many seconds
+# to start a game, so up to a minute. Fails when the game ended first or never took it.
+wait_held() {
+  for _ in $(seq 1200); do
+    [ -e "$1/hoophop.lock" ] && ! flock -n "$1/hoophop.lock" true && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
 item() { printf '%s _|_ %s _|_ %s\n_|_\n' "$@"; }
 
 # A save file too large to be a save: read by nobody, written over by nobody.
@@ -55,15 +65,7 @@ mkdir -p "$dir/shared"
 "$bin" --headless --seed 5 --ads off --start game --autoplay --data-dir "$dir/shared" --seconds 1000000 \
   >/dev/null 2>&1 &
 holder=$!
-# A loaded machine can take many seconds to start a game, so wait up to a minute for the lock
-# and fail plainly if the first copy never took it.
-held=0
-for _ in $(seq 1200); do
-  [ -e "$dir/shared/hoophop.lock" ] && ! flock -n "$dir/shared/hoophop.lock" true && { held=1; break; }
-  kill -0 $holder 2>/dev/null || break
-  sleep 0.05
-done
-[ $held -eq 1 ] || fail "the first copy never held the lock"
+wait_held "$dir/shared" $holder || fail "the first copy never held the lock"
 game --data-dir "$dir/shared" --seconds 5 >/dev/null 2>"$dir/shared.err"
 status=$?
 kill $holder; wait $holder 2>/dev/null
@@ -109,7 +111,8 @@ item Player Player '{"playerName":"Cy","playerIcon":0,"playerWhistle":50,"player
 "$bin" --headless --seed 5 --ads off --start game --autoplay --data-dir "$dir/term" --seconds 1000000 \
   --summary >"$dir/term.out" 2>/dev/null &
 pid=$!
-sleep 3
+wait_held "$dir/term" $pid || fail "SIGTERM: the game never started"
+sleep 2
 kill -TERM $pid
 wait $pid
 status=$?
@@ -144,7 +147,8 @@ item Player Player '{"playerName":"Bo","playerIcon":0,"playerWhistle":100,"playe
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --data-dir "$dir/close" --seed 5 --start game --autoplay \
   --size 360x640 --summary >"$dir/close.out" 2>/dev/null &
 pid=$!
-sleep 3
+wait_held "$dir/close" $pid || fail "closed window: the game never started"
+sleep 2
 kill -TERM $pid
 wait $pid || fail "closed window: exit $?"
 python3 - "$dir/close/GameData.txt" "$(tail -n 1 "$dir/close.out")" <<'PY' || fail "closing the window lost the round"

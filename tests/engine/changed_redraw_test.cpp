@@ -139,6 +139,41 @@ TEST(ChangedRedraw, FramesMatchAFullRedrawAndRedrawLess) {
   }
 }
 
+// A stretch cut at the screen's edge is made whole once and kept: the same picture cut in
+// another size, or another part of it, must be stretched anew, not taken from the first.
+TEST(ChangedRedraw, AKeptEdgeStretchIsOnlyReusedForTheSameStretch) {
+  testing_support::Harness game;
+  const auto star = Picture(96, 96, false, false);
+  struct Cut {
+    float w;
+    float u1; // how much of the picture, across
+  };
+  auto frame = [&](RenderDevice& d, Cut c) {
+    d.Begin({30, 40, 90, 255});
+    const Vertex q[4] = {{-40, 400, {255, 255, 255, 255}, 0, 1},
+                         {-40 + c.w, 400, {255, 255, 255, 255}, c.u1, 1},
+                         {-40 + c.w, 200, {255, 255, 255, 255}, c.u1, 0},
+                         {-40, 200, {255, 255, 255, 255}, 0, 0}};
+    const int idx[] = {0, 1, 2, 0, 2, 3};
+    d.Draw(star.get(), q, 4, idx, 6);
+    d.End();
+  };
+  const std::pair<Cut, Cut> cases[] = {{{300, 1}, {340, 1}}, {{300, 1}, {300, 0.5f}}};
+  for (auto [before, after] : cases) {
+    SCOPED_TRACE(std::to_string(after.w) + " wide, " + std::to_string(after.u1) + " of it");
+    auto used = CreateOffscreenRenderDevice(W, H, 540, 960, true);
+    auto fresh = CreateOffscreenRenderDevice(W, H, 540, 960, true);
+    ASSERT_TRUE(used && fresh);
+    for (int f = 0; f < 3; ++f) {
+      frame(*used, before);
+      frame(*fresh, after);
+    }
+    frame(*used, after);
+    frame(*fresh, after);
+    EXPECT_EQ(Differences(Shot(*used), Shot(*fresh)), "");
+  }
+}
+
 // The game itself, played: the court, balls thrown and scored, the clock and the score.
 TEST(ChangedRedraw, APlayedGameMatchesAFullRedraw) {
   testing_support::Harness game(app::Scenario{.seed = 5});

@@ -3,10 +3,12 @@
 #include "engine/object.h"
 #include "engine/render.h"
 #include "engine/render_device.h"
+#include "engine/render_sdl.h"
 #include "engine/texture.h"
 #include "engine/threads.h"
 #include "tests/support/harness.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -393,6 +395,75 @@ TEST(SoftwareDrawing, PicturesLetGoUnshownAreMadeAgainTheSame) {
   const Image after = Draw(*CreateOffscreenRenderDevice(W, H));
   EXPECT_TRUE(before.rgba == after.rgba);
   EXPECT_TRUE(panel->texture->image().rgba == panelBefore.rgba);
+}
+
+// A one-pixel picture stretched with a tint (a dimming veil) is blended in place: every pixel
+// as SDL's own blended fill gives it, over a busy screen, at any strength, cut at the edges, on
+// a picture in memory and in a window (each has its own pixel layout).
+TEST(SoftwareDrawing, AVeilBlendsAsSdlsOwnFill) {
+  testing_support::Harness game;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  constexpr int SW = 300, SH = 400;
+  Image busy(SW, SH);
+  for (int y = 0; y < SH; ++y)
+    for (int x = 0; x < SW; ++x) {
+      uint8_t* p = busy.At(x, y);
+      p[0] = uint8_t(x * 7 + y), p[1] = uint8_t(x ^ y), p[2] = uint8_t(y * 3), p[3] = 255;
+    }
+  const auto screen = std::make_shared<Texture>(std::move(busy));
+  Image dot(1, 1);
+  std::memset(dot.At(0, 0), 255, 4);
+  const auto veil = std::make_shared<Texture>(std::move(dot));
+  auto quad = [](RenderDevice& d, const Texture* t, float x0, float y0, float x1, float y1,
+                 Color32 c) {
+    const Vertex q[4] = {
+        {x0, y1, c, 0, 1}, {x1, y1, c, 1, 1}, {x1, y0, c, 1, 0}, {x0, y0, c, 0, 0}};
+    const int idx[] = {0, 1, 2, 0, 2, 3};
+    d.Draw(t, q, 4, idx, 6);
+  };
+  SDL_Window* window = SDL_CreateWindow("veil", 0, 0, SW, SH, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  for (bool inWindow : {false, true})
+    for (uint8_t a : {1, 90, 128, 254}) {
+      SCOPED_TRACE(std::string(inWindow ? "window" : "memory") + ", alpha " + std::to_string(a));
+      const Color32 tint{200, 40, 90, a};
+      auto device = inWindow ? CreateWindowRenderDevice(window, SW, SH)
+                             : CreateOffscreenRenderDevice(SW, SH, SW, SH, true);
+      ASSERT_TRUE(device);
+      device->Begin({0, 0, 0, 255});
+      quad(*device, screen.get(), 0, 0, SW, SH, {255, 255, 255, 255});
+      device->End();
+      Image under;
+      ASSERT_TRUE(device->ReadPixels(under));
+      device->Begin({0, 0, 0, 255});
+      quad(*device, screen.get(), 0, 0, SW, SH, {255, 255, 255, 255});
+      quad(*device, veil.get(), -50, 30, 250, 500, tint);
+      device->End();
+      Image veiled;
+      ASSERT_TRUE(device->ReadPixels(veiled));
+      // SDL's own fill over the same pixels, in the screen's layout.
+      const Uint32 format =
+          inWindow ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_RGBA32);
+      SDL_Surface* read = SDL_CreateRGBSurfaceWithFormatFrom(under.rgba.data(), SW, SH, 32, SW * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
+      SDL_Surface* s = read ? SDL_ConvertSurfaceFormat(read, format, 0) : nullptr;
+      ASSERT_TRUE(s) << SDL_GetError();
+      SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+      ASSERT_TRUE(r);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(r, tint.r, tint.g, tint.b, tint.a);
+      const SDL_Rect fill{0, 30, 250, SH - 30};
+      SDL_RenderFillRect(r, &fill);
+      SDL_RenderFlush(r);
+      SDL_ConvertPixels(SW, SH, format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                        under.rgba.data(), SW * 4);
+      SDL_DestroyRenderer(r);
+      SDL_FreeSurface(s);
+      SDL_FreeSurface(read);
+      EXPECT_TRUE(veiled.rgba == under.rgba);
+    }
+  SDL_DestroyWindow(window);
 }
 
 } // namespace
