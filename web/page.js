@@ -185,6 +185,13 @@ var Module = (function () {
   }
   var owned, release = null;
   M.hoophopOwner = new Promise(function (ok) { owned = ok; });
+  // Without Web Locks each tab has a claim, stamped when this script runs; the earlier one (ties:
+  // a random draw) wins, so a tab that has been playing always wins against a newcomer.
+  var claim = [Date.now(), Math.random()];
+  var tookUnasked = false; // took the save when no other tab answered in time
+  function before(other) {
+    return Array.isArray(other) && (other[0] < claim[0] || (other[0] == claim[0] && other[1] < claim[1]));
+  }
   var TakeKey = 'hoophop-take-save';
 
   function own(releaseFn) {
@@ -251,8 +258,12 @@ var Module = (function () {
           if (release) release();
           channel.postMessage({ released: true });
         });
-      } else if (e.data && e.data.who && !M.hoophopSaveGiven) {
-        channel.postMessage({ mine: true });
+      } else if (e.data && !M.hoophopSaveGiven) {
+        // Messages slower than the wait let two tabs opened together both take the save; the
+        // later one hands it over as soon as it hears the other, before either has played much.
+        var other = e.data.who || e.data.mine || e.data.claim;
+        if (tookUnasked && before(other)) return giveUp(function () {});
+        if (e.data.who) channel.postMessage({ mine: claim });
       }
     };
   }
@@ -278,13 +289,9 @@ var Module = (function () {
     }
   } else if (channel && !taking) {
     // Without locks: an owner answers "mine" at once. Tabs opened together are all still asking
-    // when the others ask, so each answers with its own claim and the earlier-opened tab (ties:
-    // a random draw) keeps the save; otherwise both would take it and write over each other.
+    // when the others ask, so each answers with its own claim and the earlier-opened tab keeps
+    // the save; otherwise both would take it and write over each other.
     var answered = false;
-    var claim = [performance.timeOrigin, Math.random()];
-    var before = function (other) {
-      return Array.isArray(other) && (other[0] < claim[0] || (other[0] == claim[0] && other[1] < claim[1]));
-    };
     var yieldTo = function () {
       if (answered) return;
       answered = true;
@@ -297,7 +304,11 @@ var Module = (function () {
       if (before(e.data.who) || before(e.data.claim)) yieldTo();
     };
     channel.postMessage({ who: claim });
-    setTimeout(function () { if (!answered) own(null); }, 250);
+    setTimeout(function () {
+      if (answered) return;
+      tookUnasked = true;
+      own(null);
+    }, 250);
   } else if (channel) {
     byId('hh-here').hidden = true;
     takeOver();

@@ -721,13 +721,20 @@ group('two tabs of one player', (chromium) => {
       const tabs = await Promise.all([0, 1].map(() => GameTab.open(chromium.browser, GameSize, { context })));
       await Promise.all(tabs.map((tab) => tab.page.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; })));
       await Promise.all(tabs.map((tab) => tab.page.goto(pageUrl(server.url, GameSize, {}), { waitUntil: 'domcontentloaded' })));
-      // each tab settles: it takes the save, or it shows that the game is open in the other (a
-      // tab behind the other draws no frames, so the save's owner is read from the page)
-      const waiting = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => Promise.race([
-        Module.hoophopOwner.then(() => false),
-        new Promise((done) => setTimeout(() => done(/open in another tab/.test(document.getElementById('hh-title').textContent)), 3000)),
-      ]))));
-      assert.equal(waiting.filter(Boolean).length, 1, `tabs waiting: ${JSON.stringify(waiting)}; both would write the one save`);
+      // each tab settles: it keeps the save, or it shows that the game is open in the other (a
+      // tab behind the other draws no frames, so the save's owner is read from the page); a tab
+      // that took the save and handed it over counts as waiting
+      const states = await Promise.all(tabs.map((tab) => tab.page.evaluate(() => new Promise((done) => {
+        let owns = false;
+        Module.hoophopOwner.then(() => { owns = true; });
+        setTimeout(() => done({
+          owns: owns && !Module.hoophopSaveGiven,
+          waits: /open in another tab/.test(document.getElementById('hh-title').textContent),
+        }), 3000);
+      }))));
+      const said = JSON.stringify(states);
+      assert.equal(states.filter((s) => s.owns).length, 1, `tabs keeping the save: ${said}; both would write the one save`);
+      assert.ok(states.every((s) => s.owns !== s.waits), `a tab neither keeps the save nor waits, or does both: ${said}`);
     } finally {
       await context.close();
     }
