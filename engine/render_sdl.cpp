@@ -697,16 +697,25 @@ private:
   static constexpr long long MinKeptPixels = 128 * 128; // smaller meshes fill quickly anyway
   static constexpr size_t MaxKept = 8;
 
-  static uint64_t MeshHash(uint64_t id, const Vertex* v, int nv, const int* idx, int ni) {
-    uint64_t h = 1469598103934665603ull ^ id;
-    auto add = [&h](const void* p, size_t n) {
-      const auto* b = static_cast<const unsigned char*>(p);
-      for (size_t i = 0; i < n; ++i)
-        h = (h ^ b[i]) * 1099511628211ull;
-    };
-    add(v, sizeof(Vertex) * size_t(nv));
-    add(idx, sizeof(int) * size_t(ni));
+  // What a draw draws, as one number: the picture, the vertices and the indices. It is taken for
+  // every draw of a frame redrawn in pieces, so it mixes whole words rather than bytes.
+  static uint64_t DrawHash(uint64_t id, const Vertex* v, int nv, const int* idx, int ni) {
+    uint64_t h = Mix(0x84222325cbf29ce4ull, id);
+    h = Mix(h, uint64_t(nv) << 32 | uint32_t(ni));
+    for (int i = 0; i < nv; ++i) {
+      uint32_t w[sizeof(Vertex) / 4];
+      std::memcpy(w, &v[i], sizeof w);
+      h = Mix(h, uint64_t(w[0]) << 32 | w[1]);
+      h = Mix(h, uint64_t(w[2]) << 32 | w[3]);
+      h = Mix(h, w[4]);
+    }
+    for (int i = 0; i < ni; ++i)
+      h = Mix(h, uint32_t(idx[i]));
     return h;
+  }
+  static uint64_t Mix(uint64_t h, uint64_t word) {
+    h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
   }
 
   bool DrawKept(const Cached* c, const Vertex* v, int nv, const int* idx, int ni) {
@@ -734,7 +743,7 @@ private:
     const int by1 = std::min(view_.h, int(std::ceil(y1)));
     const SDL_Rect box{bx0, by0, bx1 - bx0, by1 - by0};
     if ((long long)box.w * box.h < MinKeptPixels || kept_.size() >= MaxKept) return false;
-    const uint64_t hash = MeshHash(id, v, nv, idx, ni);
+    const uint64_t hash = DrawHash(id, v, nv, idx, ni);
     meshesNow_.push_back(hash);
     long long keptPixels = 0;
     for (const Kept& k : kept_)
@@ -878,29 +887,16 @@ private:
   static constexpr size_t MaxDamageRects = 8;         // each one is a pass over the frame's draws
   static constexpr long long MaxMatchCells = 1 << 16; // beyond, the changed middle is redrawn
 
-  static uint64_t Mix(uint64_t h, uint64_t word) {
-    h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h * 0xff51afd7ed558ccdull;
-  }
-
   void Record(Cached* c, const Vertex* v, int nv, const int* idx, int ni) {
-    uint64_t h = Mix(0x84222325cbf29ce4ull, c ? c->id : 0);
-    h = Mix(h, uint64_t(nv) << 32 | uint32_t(ni));
+    const uint64_t h = DrawHash(c ? c->id : 0, v, nv, idx, ni);
     float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     bool any = false;
     for (int i = 0; i < nv; ++i) {
-      uint32_t w[5];
-      std::memcpy(w, &v[i], sizeof w);
-      h = Mix(h, uint64_t(w[0]) << 32 | w[1]);
-      h = Mix(h, uint64_t(w[2]) << 32 | w[3]);
-      h = Mix(h, w[4]);
       if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) continue; // draws nothing
       if (!any) x0 = x1 = v[i].x, y0 = y1 = v[i].y, any = true;
       x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
       y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
     }
-    for (int i = 0; i < ni; ++i)
-      h = Mix(h, uint32_t(idx[i]));
     SDL_Rect box{0, 0, 0, 0};
     if (any) {
       // Clamped before they become ints: a body far off the court has huge coordinates.
