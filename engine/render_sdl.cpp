@@ -588,7 +588,7 @@ private:
     if (!ScreenPixels(screen)) return false;
     SoftStretch s;
     s.from = {src.x, src.y, src.w, src.h};
-    s.to = {int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
+    s.to = WholePixels(dst.x, dst.y, dst.w, dst.h);
     s.mirrorX = (flip & SDL_FLIP_HORIZONTAL) != 0;
     s.mirrorY = (flip & SDL_FLIP_VERTICAL) != 0;
     s.r = col.r, s.g = col.g, s.b = col.b, s.a = col.a;

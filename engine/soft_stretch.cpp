@@ -124,10 +124,10 @@ void Finish(uint32_t* out, const uint32_t* above, const uint32_t* below, int n, 
   const __m128i wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w));
   // The colour tint where colour is tinted, and alpha's wherever alpha is: the lanes in the
   // pixel's own order.
-  const __m128i tint = _mm_set_epi16(short(t.a), short(Colour ? t.c16 : 255),
-                                     short(Colour ? t.c8 : 255), short(Colour ? t.c0 : 255),
-                                     short(t.a), short(Colour ? t.c16 : 255),
-                                     short(Colour ? t.c8 : 255), short(Colour ? t.c0 : 255));
+  const __m128i tint =
+      _mm_set_epi16(short(t.a), short(Colour ? t.c16 : 255), short(Colour ? t.c8 : 255),
+                    short(Colour ? t.c0 : 255), short(t.a), short(Colour ? t.c16 : 255),
+                    short(Colour ? t.c8 : 255), short(Colour ? t.c0 : 255));
   const __m128i mask = _mm_set1_epi32(KeepAlpha ? -1 : 0x00ffffff);
   for (; i + 4 <= n; i += 4) {
     const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));

@@ -20,6 +20,12 @@ struct SoftStretch {
   bool blend = true;
 };
 
+/// A rectangle with edges between pixels, cut to whole pixels as SDL cuts one it draws: each of
+/// its place and size loses its fraction, on its own.
+inline PixelRect WholePixels(float x, float y, float w, float h) {
+  return {int(x), int(y), int(w), int(h)};
+}
+
 /// Draws `s` from `picture` into `target` within `clip` (in the target's pixels). The picture
 /// and the target must share one layout of red, green and blue; the target's `alpha` says
 /// whether it keeps alpha. Blending is colour = src*a + dst*(1-a), alpha = a + dstA*(1-a).
