@@ -69,6 +69,7 @@ public:
                               ? SDL_GetWindowPixelFormat(SDL_RenderGetWindow(r))
                               : Uint32(SDL_PIXELFORMAT_UNKNOWN);
     if (SDL_ISPIXELFORMAT_ALPHA(screen) && SDL_BITSPERPIXEL(screen) == 32) softFormat_ = screen;
+    opaqueFormat_ = screen == SDL_PIXELFORMAT_RGB888 ? screen : softFormat_;
     // A window drawn in software keeps its last frame in its own pixels: a frame need only
     // redraw what changed. What the system shows of it is sent again whenever it was uncovered.
     if (software_ && !surface_ && SDL_RenderGetWindow(r)) {
@@ -606,7 +607,14 @@ private:
   // A clear picture of the given size in the software format with `draw` drawn into it,
   // blended when drawn; null when either fails. The screen stays the target afterwards.
   template <class DrawFn> SDL_Texture* Drawn(int w, int h, DrawFn draw) {
-    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+    return Drawn(w, h, false, draw);
+  }
+  // One that will be `opaque` takes the screen's own layout where that has no alpha: SDL copies
+  // it to the screen as whole rows, where a copy between layouts goes a pixel at a time (the
+  // court over a 1440x2560 screen: 0.7 ms against 1.8).
+  template <class DrawFn> SDL_Texture* Drawn(int w, int h, bool opaque, DrawFn draw) {
+    SDL_Texture* t =
+        SDL_CreateTexture(r_, opaque ? opaqueFormat_ : softFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return nullptr;
     Uint8 dr, dg, db, da;
     SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
@@ -761,7 +769,7 @@ private:
     // blends, and stretches one reaching past the screen's edge whole too, so the copy holds
     // exactly those pixels at any place.
     if (!CopiesAllowed()) return false;
-    SDL_Texture* t = OwnStretches() ? StretchedCopy(c, src, tw, th) : Drawn(tw, th, [&] {
+    SDL_Texture* t = OwnStretches() ? StretchedCopy(c, src, tw, th) : Drawn(tw, th, c.opaque, [&] {
       SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
       const SDL_FRect whole{0, 0, dst.w, dst.h};
       const bool ok = SDL_RenderCopyExF(r_, c.handle, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
@@ -776,12 +784,14 @@ private:
   // The picture's part `src` stretched to w x h by the same stretch that draws it on the
   // screen, so that its copy shows the pixels a first sight did; null when it cannot be made.
   SDL_Texture* StretchedCopy(const Cached& c, const SDL_Rect& src, int w, int h) {
-    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // An opaque one in the screen's own layout, as `Drawn` makes it.
+    const Uint32 format = c.opaque ? opaqueFormat_ : softFormat_;
+    SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!t) return nullptr;
     Pixels copy;
     void* pixels = nullptr;
     int pitch = 0;
-    bool ok = LayoutOf(softFormat_, copy) && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+    bool ok = LayoutOf(format, copy) && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
     if (ok) {
       copy.data = static_cast<uint32_t*>(pixels);
       copy.w = w, copy.h = h, copy.stride = pitch / 4;
@@ -790,6 +800,7 @@ private:
       s.to = {0, 0, w, h};
       s.blend = false; // alpha and all, as the picture has it
       ok = WithPicture(c, [&](const Pixels& picture) {
+        if (!SameLayout(picture, copy)) return false;
         engine::Stretch(picture, copy, s, {0, 0, w, h});
         return true;
       });
@@ -1332,6 +1343,7 @@ private:
   std::vector<Kept> kept_;
   std::vector<Tint> tinted_;
   Uint32 softFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888; // copies with no clear pixel
   std::vector<uint64_t> meshesBefore_, meshesNow_; // large meshes of the last frame and this one
   std::unordered_map<uint64_t, Cached> cache_;
   // Large pictures being copied into their textures a slice a frame.
