@@ -100,15 +100,15 @@ void SdlStretch(const Layout& l, const Buffer& picture, Buffer& screen, const Ca
   ASSERT_TRUE(surface);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
   ASSERT_TRUE(r);
-  SDL_Texture* t = SDL_CreateTexture(r, l.pictureFormat, SDL_TEXTUREACCESS_STREAMING, picture.w,
-                                     picture.h);
+  SDL_Texture* t =
+      SDL_CreateTexture(r, l.pictureFormat, SDL_TEXTUREACCESS_STREAMING, picture.w, picture.h);
   ASSERT_TRUE(t);
   SDL_UpdateTexture(t, nullptr, picture.px.data(), picture.w * 4);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   SDL_SetTextureColorMod(t, c.tint.r, c.tint.g, c.tint.b);
   SDL_SetTextureAlphaMod(t, c.tint.a);
-  SDL_SetTextureBlendMode(t, c.opaque && c.tint.a == 255 ? SDL_BLENDMODE_NONE
-                                                         : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t,
+                          c.opaque && c.tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyExF(r, t, &c.from, &c.to, 0, nullptr, SDL_RendererFlip(c.flip));
   SDL_RenderFlush(r);
   SDL_DestroyTexture(t);
@@ -139,7 +139,11 @@ const Case Cases[] = {
     {"set tinted", true, {7, 0, 40, 44}, {0, 0, 61, 99.9f}, {200, 150, 100, 255}, 0},
     {"mirrored across", false, {0, 0, 60, 44}, {10, 12, 131, 97}, White, SDL_FLIP_HORIZONTAL},
     {"mirrored up", true, {0, 0, 60, 44}, {10, 12, 131, 97}, White, SDL_FLIP_VERTICAL},
-    {"turned", false, {0, 0, 60, 44}, {10, 12, 50, 30}, {255, 255, 255, 200},
+    {"turned",
+     false,
+     {0, 0, 60, 44},
+     {10, 12, 50, 30},
+     {255, 255, 255, 200},
      SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL},
 };
 
@@ -183,8 +187,8 @@ TEST(SoftStretch, DrawnInPiecesIsDrawnWhole) {
 // Tint and blending, against sums done in real numbers: the picture drawn at its own size, so
 // that nothing but the tint and the blend is at work. Alpha kept where the screen keeps it.
 TEST(SoftStretch, TintsAndBlendsAsTheSumsSay) {
-  const SDL_Color tints[] = {{255, 255, 255, 255}, {255, 255, 255, 90}, {40, 160, 250, 255},
-                             {200, 30, 120, 170}};
+  const SDL_Color tints[] = {
+      {255, 255, 255, 255}, {255, 255, 255, 90}, {40, 160, 250, 255}, {200, 30, 120, 170}};
   for (const Layout& l : Layouts)
     for (SDL_Color tint : tints)
       for (bool opaque : {false, true}) {
@@ -199,7 +203,8 @@ TEST(SoftStretch, TintsAndBlendsAsTheSumsSay) {
         int worst = 0;
         for (int y = 0; y < got.h; ++y)
           for (int x = 0; x < got.w; ++x) {
-            const uint32_t d = before.px[size_t(y * got.w + x)], out = got.px[size_t(y * got.w + x)];
+            const uint32_t d = before.px[size_t(y * got.w + x)],
+                           out = got.px[size_t(y * got.w + x)];
             const bool inside = x >= 5 && x < 26 && y >= 4 && y < 17;
             if (!inside) {
               ASSERT_EQ(out, d) << x << "," << y;
@@ -211,9 +216,8 @@ TEST(SoftStretch, TintsAndBlendsAsTheSumsSay) {
             const double mods[3] = {tint.r / 255.0, tint.g / 255.0, tint.b / 255.0};
             for (int k = 0; k < 3; ++k) {
               const double src = Channel(p, shifts[k]) * mods[k];
-              const double want = c.opaque && tint.a == 255
-                                      ? src
-                                      : src * a + Channel(d, shifts[k]) * (1 - a);
+              const double want =
+                  c.opaque && tint.a == 255 ? src : src * a + Channel(d, shifts[k]) * (1 - a);
               worst = std::max(worst, int(std::abs(want - Channel(out, shifts[k])) + 0.5));
             }
             const double wantA = !l.alpha ? 0 : a * 255 + Channel(d, 24) * (1 - a);
