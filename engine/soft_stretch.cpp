@@ -348,16 +348,21 @@ void Stretch(const Pixels& picture, const Pixels& target, const SoftStretch& s, 
   if (from.w <= 0 || from.h <= 0 || s.to.w <= 0 || s.to.h <= 0 || (s.blend && s.a == 0)) return;
   const PixelRect area = Intersect(Intersect(clip, {0, 0, target.w, target.h}), s.to);
   if (area.w <= 0 || area.h <= 0) return;
-  Helper* helper = (long long)area.w * area.h >= SplitPixels ? Helper::Get() : nullptr;
+  // Each row's pixels come from the whole rectangle alone, so halves drawn apart meet exactly.
+  InHalves((long long)area.w * area.h, area.h, [&](int y0, int y1) {
+    StretchRows(picture, target, s, from, {area.x, area.y + y0, area.w, y1 - y0});
+  });
+}
+
+void InHalves(long long pixels, int rows, const std::function<void(int, int)>& band) {
+  Helper* helper = pixels >= SplitPixels && rows > 1 ? Helper::Get() : nullptr;
   if (!helper || !helper->Take()) {
-    StretchRows(picture, target, s, from, area);
+    band(0, rows);
     return;
   }
-  // Each row's pixels come from the whole rectangle alone, so the halves meet exactly.
-  const PixelRect top{area.x, area.y, area.w, area.h / 2};
-  const PixelRect bottom{area.x, area.y + top.h, area.w, area.h - top.h};
-  helper->Start([&] { StretchRows(picture, target, s, from, bottom); });
-  StretchRows(picture, target, s, from, top);
+  const int half = rows / 2;
+  helper->Start([&] { band(half, rows); });
+  band(0, half);
   helper->Wait();
 }
 
