@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/render_device.h"
 #include "engine/screen_fit.h"
+#include "engine/soft_pixels.h"
 #include "engine/texture.h"
 #include "engine/texture_cache.h"
 
@@ -67,6 +68,7 @@ public:
                               ? SDL_GetWindowPixelFormat(SDL_RenderGetWindow(r))
                               : Uint32(SDL_PIXELFORMAT_UNKNOWN);
     if (SDL_ISPIXELFORMAT_ALPHA(screen) && SDL_BITSPERPIXEL(screen) == 32) softFormat_ = screen;
+    opaqueFormat_ = screen == SDL_PIXELFORMAT_RGB888 ? screen : softFormat_;
     // A window drawn in software keeps its last frame in its own pixels: a frame need only
     // redraw what changed. What the system shows of it is sent again whenever it was uncovered.
     if (software_ && !surface_ && SDL_RenderGetWindow(r)) {
@@ -443,37 +445,77 @@ private:
   // 32-bit word, let the compiler do several pixels at once: 2.4 ms. Only for the screen
   // itself, in the 32-bit layouts it comes in; else false.
   bool BlendFill(SDL_Rect fill, SDL_Color col) {
+    Pixels screen;
+    if (!ScreenPixels(screen)) return false;
+    const uint32_t a = col.a, keep = 255 - a;
+    const uint32_t r = col.r * a / 255, g = col.g * a / 255, b = col.b * a / 255;
+    const uint32_t add =
+        (screen.alpha ? a << 24 : 0) | r << screen.rShift | g << screen.gShift | b << screen.bShift;
+    // SDL leaves the unused byte 0.
+    const uint32_t mask = screen.alpha ? 0xffffffffu : 0x00ffffffu;
+    if (!SDL_IntersectRect(&fill, &clip_, &fill)) return true;
+    const SDL_Rect all{0, 0, screen.w, screen.h};
+    if (!SDL_IntersectRect(&fill, &all, &fill)) return true;
+    for (int y = 0; y < fill.h; ++y)
+      BlendRow(screen.Row(fill.y + y) + fill.x, fill.w, keep, add, mask);
+    return true;
+  }
+
+  // The screen's own pixels, from the drawing's top-left corner, with everything asked of SDL
+  // so far drawn into them; false where they cannot be reached (an accelerated renderer, a
+  // picture being drawn into, a layout other than the 32-bit ones SDL gives a window or a
+  // picture in memory).
+  bool ScreenPixels(Pixels& out) {
     if (!software_ || SDL_GetRenderTarget(r_)) return false;
-    SDL_RenderFlush(r_); // what was drawn before lies under the veil
     SDL_Surface* screen = surface_;
     if (!screen)
       if (SDL_Window* window = SDL_RenderGetWindow(r_)) screen = SDL_GetWindowSurface(window);
-    if (!screen) return false;
-    const Uint32 format = screen->format->format;
-    const uint32_t a = col.a, keep = 255 - a;
-    const uint32_t r = col.r * a / 255, g = col.g * a / 255, b = col.b * a / 255;
-    uint32_t add = 0, mask = 0xffffffffu;
-    if (format == SDL_PIXELFORMAT_ARGB8888)
-      add = a << 24 | r << 16 | g << 8 | b;
-    else if (format == SDL_PIXELFORMAT_ABGR8888)
-      add = a << 24 | b << 16 | g << 8 | r;
-    else if (format == SDL_PIXELFORMAT_RGB888)
-      add = r << 16 | g << 8 | b, mask = 0x00ffffffu; // SDL leaves the unused byte 0
-    else
-      return false;
-    if (!SDL_IntersectRect(&fill, &clip_, &fill)) return true;
-    fill.x += view_.x, fill.y += view_.y;
+    if (!screen || SDL_MUSTLOCK(screen) || !LayoutOf(screen->format->format, out)) return false;
+    SDL_RenderFlush(r_); // what was drawn before lies under what comes now
     const SDL_Rect all{0, 0, screen->w, screen->h};
-    if (!SDL_IntersectRect(&fill, &all, &fill)) return true;
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
-    for (int y = 0; y < fill.h; ++y)
-      BlendRow(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
-                                           (fill.y + y) * screen->pitch) +
-                   fill.x,
-               fill.w, keep, add, mask);
-    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&view_, &all, &area)) return false;
+    out.data = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(screen->pixels) +
+                                           area.y * screen->pitch) +
+               area.x;
+    out.w = area.w, out.h = area.h;
+    out.stride = screen->pitch / 4;
     return true;
   }
+
+  // A picture's own pixels, in the software renderer's memory (it holds them as they are, so
+  // locking a picture hands them over without a copy), for `use` to read.
+  template <class UseFn> bool WithPicture(const Cached& c, UseFn use) {
+    Pixels in;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!software_ || !LayoutOf(softFormat_, in) ||
+        SDL_LockTexture(c.handle, nullptr, &pixels, &pitch) != 0)
+      return false;
+    in.data = static_cast<uint32_t*>(pixels);
+    in.w = c.w, in.h = c.h;
+    in.stride = pitch / 4;
+    const bool ok = use(static_cast<const Pixels&>(in));
+    SDL_UnlockTexture(c.handle);
+    return ok;
+  }
+
+  static bool LayoutOf(Uint32 format, Pixels& out) {
+    switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+      out.rShift = 16, out.gShift = 8, out.bShift = 0, out.alpha = true;
+      return true;
+    case SDL_PIXELFORMAT_RGB888:
+      out.rShift = 16, out.gShift = 8, out.bShift = 0, out.alpha = false;
+      return true;
+    case SDL_PIXELFORMAT_ABGR8888:
+      out.rShift = 0, out.gShift = 8, out.bShift = 16, out.alpha = true;
+      return true;
+    default:
+      return false;
+    }
+  }
+
   // Each channel c becomes c * keep / 255 + add's: the two channels in each half of a word are
   // multiplied together (a product fits in 16 bits), and x / 255 is (x + 1 + x / 256) / 256 for
   // every such product.
@@ -515,7 +557,14 @@ private:
   // A clear picture of the given size in the software format with `draw` drawn into it,
   // blended when drawn; null when either fails. The screen stays the target afterwards.
   template <class DrawFn> SDL_Texture* Drawn(int w, int h, DrawFn draw) {
-    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+    return Drawn(w, h, false, draw);
+  }
+  // One that will be `opaque` takes the screen's own layout where that has no alpha: SDL copies
+  // it to the screen as whole rows, where a copy between layouts goes a pixel at a time (the
+  // court over a 1440x2560 screen: 0.7 ms against 1.8).
+  template <class DrawFn> SDL_Texture* Drawn(int w, int h, bool opaque, DrawFn draw) {
+    SDL_Texture* t =
+        SDL_CreateTexture(r_, opaque ? opaqueFormat_ : softFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return nullptr;
     Uint8 dr, dg, db, da;
     SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
@@ -670,7 +719,7 @@ private:
     // blends, and stretches one reaching past the screen's edge whole too, so the copy holds
     // exactly those pixels at any place.
     if (!CopiesAllowed()) return false;
-    SDL_Texture* t = Drawn(tw, th, [&] {
+    SDL_Texture* t = Drawn(tw, th, c.opaque, [&] {
       SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
       const SDL_FRect whole{0, 0, dst.w, dst.h};
       const bool ok = SDL_RenderCopyExF(r_, c.handle, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
@@ -789,9 +838,11 @@ private:
           auto slicing = slicing_.find(tex.id());
           SDL_Texture* t = slicing != slicing_.end() ? slicing->second.handle : nullptr;
           // Converted straight into the texture's own memory: no second copy of the picture.
+          // Software pictures stream, so their pixels can be drawn from straight.
           if (!t)
             t = SDL_CreateTexture(r_, format,
-                                  convert ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                  convert || software_ ? SDL_TEXTUREACCESS_STREAMING
+                                                       : SDL_TEXTUREACCESS_STATIC,
                                   img.width, img.height);
           if (!t) {
             Debug::LogError(std::string("Cannot make a texture: ") + SDL_GetError());
@@ -1166,7 +1217,7 @@ private:
       SDL_GetTextureColorMod(from, &mr, &mg, &mb);
       SDL_GetTextureAlphaMod(from, &ma);
       SDL_GetTextureBlendMode(from, &mode);
-      t = Drawn(tw, th, [&] {
+      t = Drawn(tw, th, opaque, [&] {
         SDL_SetTextureColorMod(from, 255, 255, 255);
         SDL_SetTextureAlphaMod(from, 255);
         SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
@@ -1301,6 +1352,7 @@ private:
   std::vector<Kept> kept_;
   std::vector<Tint> tinted_;
   Uint32 softFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888; // copies with no clear pixel
   std::vector<uint64_t> meshesBefore_, meshesNow_; // large meshes of the last frame and this one
   std::unordered_map<uint64_t, Cached> cache_;
   // Large pictures being copied into their textures a slice a frame.
