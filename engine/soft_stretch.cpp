@@ -272,6 +272,29 @@ void StretchRows(const Pixels& picture, const Pixels& target, const SoftStretch&
   const Factors tint{c0, s.g, c16, s.a};
   const FinishFn mixed = PickFinish(s.blend, !white, true, target.alpha);
   const FinishFn plain = PickFinish(s.blend, !white, false, target.alpha);
+  if (!sameWidth && from.h > s.to.h) {
+    // Shrunk from top to bottom, nearly every source row would be stretched across for fewer
+    // output rows: each output row's two source rows are mixed first, over the columns it
+    // reads, and that one row is stretched across.
+    thread_local std::vector<uint32_t> down, wide;
+    down.resize(size_t(picture.w));
+    wide.resize(size_t(area.w));
+    int lo = picture.w, hi = 0;
+    for (const Step& c : columns.steps)
+      lo = std::min(lo, c.first), hi = std::max(hi, c.second + 1);
+    const FinishFn mix = PickFinish(false, false, true, true);
+    for (int y = 0; y < area.h; ++y) {
+      const Step& r = rows[size_t(y)];
+      const uint32_t* src = picture.Row(r.first);
+      if (r.weight != 0) {
+        mix(down.data() + lo, src + lo, picture.Row(r.second) + lo, hi - lo, r.weight, tint);
+        src = down.data();
+      }
+      StretchAcross(src, columns, wide.data());
+      plain(target.Row(area.y + y) + area.x, wide.data(), wide.data(), area.w, 0, tint);
+    }
+    return;
+  }
   for (int y = 0; y < area.h; ++y) {
     const Step& r = rows[size_t(y)];
     const uint32_t* above = across(r.first, r.second);
