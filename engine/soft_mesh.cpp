@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -22,9 +23,21 @@ int64_t FloorDiv(int64_t n, int64_t d) { // d > 0
 }
 int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
+// The same for where a row meets an edge, three times a row, in doubles, which divide several
+// times faster. Exact where it matters: n and d are exact in a double, and a true quotient on
+// the screen's scale that is not whole lies further from a whole number than a double rounds.
+// Quotients far past any screen are only cut to it.
+constexpr double Far = 1 << 20;
+int64_t Floor(int64_t n, int64_t d) {
+  return int64_t(std::floor(std::clamp(double(n) / double(d), -Far, Far)));
+}
+int64_t Ceil(int64_t n, int64_t d) {
+  return int64_t(std::ceil(std::clamp(double(n) / double(d), -Far, Far)));
+}
+
 int64_t Fixed(double f) {
   constexpr double Most = 4503599627370496.0; // 2^52
-  if (!(f > -Most)) return -int64_t(Most); // not a number too
+  if (!(f > -Most)) return -int64_t(Most);    // not a number too
   if (!(f < Most)) return int64_t(Most);
   return std::llround(f);
 }
@@ -47,6 +60,34 @@ inline uint32_t Over(uint32_t dst, uint32_t src, uint32_t a, uint32_t mask) {
   lo = ((lo + ((lo >> 8) & M)) >> 8) & M;
   hi = ((hi + ((hi >> 8) & M)) >> 8) & M;
   return (lo | hi << 8) & mask;
+}
+
+// Two pixels' channels, one to a 16-bit lane; the compiler keeps them in one vector register
+// where the machine has them.
+typedef uint8_t u8x8 __attribute__((vector_size(8)));
+typedef uint16_t u16x8 __attribute__((vector_size(16)));
+
+u16x8 Lanes(uint64_t two) {
+  u8x8 b;
+  std::memcpy(&b, &two, sizeof b);
+  return __builtin_convertvector(b, u16x8);
+}
+uint64_t Bytes(u16x8 lanes) {
+  const u8x8 b = __builtin_convertvector(lanes, u8x8);
+  uint64_t two;
+  std::memcpy(&two, &b, sizeof two);
+  return two;
+}
+// x / 255, rounded, as Mul255 does it.
+u16x8 Div255(u16x8 x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+// Over, for two pixels.
+u16x8 OverLanes(u16x8 dst, u16x8 src) {
+  const u16x8 a = __builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7);
+  const u16x8 opaque = {0, 0, 0, 255, 0, 0, 0, 255};
+  return Div255((src | opaque) * a + dst * (255 - a));
 }
 
 // A value over a triangle: at pixel (x, y), base + x * dx + y * dy, in 16.16 fixed point.
@@ -84,26 +125,39 @@ struct Triangle {
   const Pixels* screen;
   const Pixels* picture;
   uint32_t mask;
-  bool varying; // the corners' colours differ
+  bool varying;  // the corners' colours differ
   uint32_t tint; // the colour, in the screen's layout, where they do not
   Plane u, v;    // texel place
   Plane ch[4];   // colour channels as the screen holds them: bits 0, 8, 16, then alpha
 };
 
+// A run of pixels of one colour.
+void Run(uint32_t* out, int x0, int x1, uint32_t colour, uint32_t mask) {
+  const uint32_t a = colour >> 24;
+  if (a == 255) {
+    std::fill(out + x0, out + x1 + 1, colour & mask);
+    return;
+  }
+  if (a == 0) return;
+  // Over with the colour's share worked out once: two pixels at a time, in 16-bit lanes.
+  const u16x8 src = Lanes((uint64_t(colour) << 32 | colour) | 0xff000000ff000000u) * uint16_t(a);
+  const uint16_t keep = uint16_t(255 - a);
+  const uint64_t kept = uint64_t(mask) << 32 | mask;
+  int x = x0;
+  for (; x < x1; x += 2) {
+    uint64_t d;
+    std::memcpy(&d, out + x, sizeof d);
+    d = Bytes(Div255(src + Lanes(d) * keep)) & kept;
+    std::memcpy(out + x, &d, sizeof d);
+  }
+  if (x == x1) out[x] = Over(out[x], colour, a, mask);
+}
+
 // One row's run of covered pixels, [x0, x1].
 void Span(const Triangle& t, int y, int x0, int x1) {
   uint32_t* out = t.screen->Row(y);
   const uint32_t mask = t.mask;
-  if (!t.picture && !t.varying) {
-    const uint32_t a = t.tint >> 24;
-    if (a == 255) {
-      std::fill(out + x0, out + x1 + 1, t.tint & mask);
-    } else if (a != 0) {
-      for (int x = x0; x <= x1; ++x)
-        out[x] = Over(out[x], t.tint, a, mask);
-    }
-    return;
-  }
+  if (!t.picture && !t.varying) return Run(out, x0, x1, t.tint, mask);
   int32_t c[4] = {}, dc[4] = {};
   if (t.varying)
     for (int k = 0; k < 4; ++k)
@@ -114,6 +168,8 @@ void Span(const Triangle& t, int y, int x0, int x1) {
       p |= uint32_t(std::clamp(c[k] >> FracBits, 0, 255)) << (8 * k);
     return p;
   };
+  // A shaded bar changes colour only from row to row: each row is one colour.
+  if (!t.picture && (dc[0] | dc[1] | dc[2] | dc[3]) == 0) return Run(out, x0, x1, colour(), mask);
   if (!t.picture) {
     for (int x = x0; x <= x1; ++x) {
       const uint32_t s = colour();
@@ -128,20 +184,52 @@ void Span(const Triangle& t, int y, int x0, int x1) {
   const int w = pic.w - 1, h = pic.h - 1, stride = pic.stride;
   int32_t u = t.u.At(x0, y), v = t.v.At(x0, y);
   const int32_t du = Narrow(t.u.dx), dv = Narrow(t.v.dx);
-  const bool white = !t.varying && t.tint == 0xffffffffu;
-  for (int x = x0; x <= x1; ++x, u += du, v += dv) {
-    const int tx = std::clamp(u >> FracBits, 0, w), ty = std::clamp(v >> FracBits, 0, h);
-    uint32_t s = texels[ty * stride + tx];
-    if (!white) {
-      const uint32_t tint = t.varying ? colour() : t.tint;
-      s = Mul255(s & 0xff, tint & 0xff) | Mul255((s >> 8) & 0xff, (tint >> 8) & 0xff) << 8 |
-          Mul255((s >> 16) & 0xff, (tint >> 16) & 0xff) << 16 | Mul255(s >> 24, tint >> 24) << 24;
-      if (t.varying)
-        for (int k = 0; k < 4; ++k)
-          c[k] += dc[k];
+  auto texel = [&](int32_t tu, int32_t tv) {
+    return texels[std::clamp(tv >> FracBits, 0, h) * stride + std::clamp(tu >> FracBits, 0, w)];
+  };
+  if (!t.varying) {
+    // Two pixels at a time, their channels in 16-bit lanes: the sums above, the same to the bit.
+    const u16x8 tint = Lanes(uint64_t(t.tint) << 32 | t.tint);
+    const bool white = t.tint == 0xffffffffu;
+    const uint64_t keep = uint64_t(mask) << 32 | mask;
+    // Where the run's ends sample inside the picture, so does all of it (the place moves in a
+    // straight line): no need to hold each sample to the picture's edges.
+    const int64_t n = x1 - x0;
+    const int64_t ue = u + n * du, ve = v + n * dv;
+    const bool inside = std::min<int64_t>(u, ue) >= 0 && std::min<int64_t>(v, ve) >= 0 &&
+                        (std::max<int64_t>(u, ue) >> FracBits) <= w &&
+                        (std::max<int64_t>(v, ve) >> FracBits) <= h;
+    auto sample = [&](int32_t tu, int32_t tv) {
+      return inside ? texels[(tv >> FracBits) * stride + (tu >> FracBits)] : texel(tu, tv);
+    };
+    for (int x = x0; x <= x1; x += 2, u += 2 * du, v += 2 * dv) {
+      const bool two = x < x1;
+      const uint32_t s0 = sample(u, v), s1 = two ? sample(u + du, v + dv) : 0;
+      // Most of a spark's or a glow's pixels are clear: nothing to tint or blend.
+      if ((s0 | s1) < 0x01000000u) continue;
+      u16x8 src = Lanes(uint64_t(s1) << 32 | s0);
+      if (!white) src = Div255(src * tint);
+      uint64_t d = out[x];
+      if (two) d |= uint64_t(out[x + 1]) << 32;
+      const uint64_t o = Bytes(OverLanes(Lanes(d), src)) & keep;
+      out[x] = uint32_t(o);
+      if (two) out[x + 1] = uint32_t(o >> 32);
     }
+    return;
+  }
+  for (int x = x0; x <= x1; ++x, u += du, v += dv) {
+    uint32_t s = texel(u, v);
+    const uint32_t tint = colour();
+    for (int k = 0; k < 4; ++k)
+      c[k] += dc[k];
+    if (s < 0x01000000u) continue;
+    s = Mul255(s & 0xff, tint & 0xff) | Mul255((s >> 8) & 0xff, (tint >> 8) & 0xff) << 8 |
+        Mul255((s >> 16) & 0xff, (tint >> 16) & 0xff) << 16 | Mul255(s >> 24, tint >> 24) << 24;
     const uint32_t a = s >> 24;
-    if (a != 0) out[x] = Over(out[x], s, a, mask);
+    if (a == 255)
+      out[x] = s & mask;
+    else if (a != 0)
+      out[x] = Over(out[x], s, a, mask);
   }
 }
 
@@ -215,9 +303,9 @@ void Fill(const Pixels& screen, const PixelRect& clip, const MeshPaint& paint, c
       if (g.A == 0) {
         if (rest < g.least) lo = hi + 1;
       } else if (g.A > 0) {
-        lo = std::max(lo, CeilDiv(g.least - rest, g.A * Sub));
+        lo = std::max(lo, Ceil(g.least - rest, g.A * Sub));
       } else {
-        hi = std::min(hi, FloorDiv(rest - g.least, -g.A * Sub));
+        hi = std::min(hi, Floor(rest - g.least, -g.A * Sub));
       }
     }
     if (lo <= hi) Span(t, y, int(lo), int(hi));
@@ -235,12 +323,12 @@ bool Placed(const Pixels& p) {
 
 } // namespace
 
-bool DrawMesh(const Pixels& screen, PixelRect clip, const MeshPaint& paint, const Vertex* v,
-              int nv, const int* idx, int ni) {
+bool DrawMesh(const Pixels& screen, PixelRect clip, const MeshPaint& paint, const Vertex* v, int nv,
+              const int* idx, int ni) {
   if (!screen.data || !Placed(screen)) return false;
   if (const Pixels* p = paint.picture;
-      p && (!p->data || p->w <= 0 || p->h <= 0 || p->w > MaxPictureSide ||
-            p->h > MaxPictureSide || !SameLayout(*p, screen)))
+      p && (!p->data || p->w <= 0 || p->h <= 0 || p->w > MaxPictureSide || p->h > MaxPictureSide ||
+            !SameLayout(*p, screen)))
     return false;
   for (int i = 0; i < ni; ++i)
     if (idx[i] < 0 || idx[i] >= nv) return false;

@@ -65,9 +65,8 @@ Mesh Quad(float cx, float cy, float half, float turn, Color32 c) {
 // SDL's software renderer drawing the same triangles onto a copy of `screen`.
 std::vector<uint32_t> SdlDrawn(const Canvas& screen, const Canvas* picture, const Mesh& m) {
   std::vector<uint32_t> out = screen.px;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), screen.view.w, screen.view.h,
-                                                      32, screen.view.w * 4,
-                                                      SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), screen.view.w, screen.view.h, 32,
+                                                      screen.view.w * 4, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
   EXPECT_TRUE(r) << SDL_GetError();
   if (!r) return out;
@@ -108,8 +107,8 @@ float EdgeDistance(const Mesh& m, float px, float py) {
       const Vertex& a = m.v[size_t(m.idx[i + size_t(k)])];
       const Vertex& b = m.v[size_t(m.idx[i + size_t((k + 1) % 3)])];
       const float dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-      const float t = len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.f, 1.f)
-                               : 0.f;
+      const float t =
+          len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.f, 1.f) : 0.f;
       best = std::min(best, std::hypot(px - a.x - t * dx, py - a.y - t * dy));
     }
   return best;
@@ -232,9 +231,9 @@ TEST(SoftMesh, DrawnInPiecesEqualsDrawnWhole) {
     Canvas whole = Busy(SW, SH);
     ASSERT_TRUE(Drawn(whole, pic, m));
     Canvas pieces = Busy(SW, SH);
-    const PixelRect cuts[] = {{-20, -20, 57, 93},  {37, -20, 200, 33}, {37, 13, 11, 11},
-                              {48, 13, 200, 60},   {37, 24, 11, 49},   {-20, 73, 61, 100},
-                              {41, 73, 150, 1},    {41, 74, 90, 100},  {131, 74, 100, 100}};
+    const PixelRect cuts[] = {{-20, -20, 57, 93}, {37, -20, 200, 33}, {37, 13, 11, 11},
+                              {48, 13, 200, 60},  {37, 24, 11, 49},   {-20, 73, 61, 100},
+                              {41, 73, 150, 1},   {41, 74, 90, 100},  {131, 74, 100, 100}};
     for (const PixelRect& r : cuts)
       ASSERT_TRUE(Drawn(pieces, pic, m, r));
     int differ = 0;
