@@ -14,6 +14,7 @@ set(HH_STAGE ${CMAKE_BINARY_DIR}/packaging)
 
 install(TARGETS hoophop hoophop_nameserver hoophop_nameload
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS hoophop_http LIBRARY DESTINATION ${HH_HTTP_MODULE_INSTALL_DIR})
 
 # The icons are painted by the game's own picture code at each size, when the game is built.
 add_executable(hoophop_icon tools/app_icon.cpp)

@@ -1,11 +1,16 @@
-// The desktop's HTTP: each request is a cpp-httplib client on a worker thread of its own.
+// The desktop's HTTP: each request is a transfer of the HTTP module (http_transfer.h) on a worker
+// thread of its own. The module is loaded by the first request, on its worker.
 #include "engine/http.h"
 #include "engine/http_backend.h"
+#include "engine/http_transfer.h"
 
-#include <algorithm>
-#include <httplib.h>
+#include <SDL.h>
 #include <optional>
 #include <vector>
+
+#ifndef HOOPHOP_HTTP_MODULE_DIR
+#define HOOPHOP_HTTP_MODULE_DIR "../lib/hoophop"
+#endif
 
 namespace engine {
 namespace {
@@ -42,77 +47,102 @@ void ReapLocked() {
   }
 }
 
-void StopClient(const std::shared_ptr<void>& client) {
-  if (client) static_cast<httplib::Client*>(client.get())->stop();
+struct Module {
+  MakeHttpTransfer make = nullptr;
+  std::string error; // why it could not be loaded
+};
+
+// The module sits beside the program in a build folder, and where the install puts it
+// (HOOPHOP_HTTP_MODULE_DIR, from the program's folder) once installed. Loaded once, never let go.
+const Module& LoadModule() {
+  static const Module module = [] {
+    Module m;
+    char* base = SDL_GetBasePath();
+    const std::string dir = base ? base : "";
+    SDL_free(base);
+    for (const std::string& path :
+         {dir + HttpModuleName, dir + HOOPHOP_HTTP_MODULE_DIR "/" + HttpModuleName}) {
+      void* handle = SDL_LoadObject(path.c_str());
+      if (!handle) continue;
+      m.make = reinterpret_cast<MakeHttpTransfer>(SDL_LoadFunction(handle, HttpTransferEntry));
+      if (m.make) return m;
+      SDL_UnloadObject(handle);
+    }
+    m.error = std::string("no HTTP module (") + HttpModuleName + " beside the program or in " +
+              HOOPHOP_HTTP_MODULE_DIR + ")";
+    return m;
+  }();
+  return module;
 }
 
-std::shared_ptr<httplib::Client> MakeClient(const HttpBackend::Target& target,
-                                            std::chrono::microseconds timeout) {
-  auto client = std::make_shared<httplib::Client>(target.host, target.port);
-  const auto micros = timeout.count();
-  client->set_connection_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_read_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_write_timeout(time_t(micros / 1000000), time_t(micros % 1000000));
-  client->set_tcp_nodelay(true);
-  return client;
-}
+// A request's transfer. It is made on the worker; a stop that comes before it exists is kept,
+// and ends it as soon as it does.
+struct Transfer {
+  std::mutex mutex;
+  std::unique_ptr<HttpTransfer> transfer;
+  bool stopped = false;
 
-// One GET: the status and at most bodyCap bytes of the body. `request`, when given, tells a
-// time-out by the library from the overall one.
-HttpResult FetchWith(httplib::Client& client, const std::string& path, size_t bodyCap,
-                     const HttpRequest* request) {
-  HttpResult r;
-  bool capped = false;
-  auto res = client.Get(
-      path,
-      [&r](const httplib::Response& response) {
-        r.status = response.status;
-        return true;
-      },
-      [&](const char* data, size_t length) {
-        const size_t room = bodyCap - r.body.size();
-        r.body.append(data, std::min(room, length));
-        if (length > room) {
-          capped = r.bodyTruncated = true;
-          return false; // stop reading: the rest is not wanted
-        }
-        return true;
-      });
-  if (!res && !capped) {
-    r.networkError = true;
-    // The client's own read limit equals the overall one: on a loaded machine it can fire
-    // just before the main thread sees the deadline, and it is the same time-out.
-    r.error = request && HttpBackend::PastDeadline(*request) ? "timed out"
-                                                             : httplib::to_string(res.error());
+  void Stop() {
+    std::lock_guard<std::mutex> lock(mutex);
+    stopped = true;
+    if (transfer) transfer->Stop();
   }
+  /// False when the request was stopped before its transfer could start.
+  bool Start(std::unique_ptr<HttpTransfer> made) {
+    std::lock_guard<std::mutex> lock(mutex);
+    transfer = std::move(made);
+    return !stopped;
+  }
+};
+
+long long Micros(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+}
+
+// One GET on a new transfer. `request`, when given, tells a time-out by the library from the
+// overall one.
+HttpResult FetchWith(Transfer& holder, const std::string& host, int port, long long timeoutUs,
+                     const std::string& path, size_t bodyCap, const HttpRequest* request) {
+  const Module& module = LoadModule();
+  if (!module.make) return HttpBackend::Failure(module.error);
+  std::unique_ptr<HttpTransfer> made(module.make(host.c_str(), port, timeoutUs));
+  HttpTransfer* transfer = made.get();
+  if (!holder.Start(std::move(made))) return HttpBackend::Failure("stopped");
+  HttpResult r = transfer->Get(path, bodyCap);
+  // The client's own read limit equals the overall one: on a loaded machine it can fire
+  // just before the main thread sees the deadline, and it is the same time-out.
+  if (r.networkError && request && HttpBackend::PastDeadline(*request)) r.error = "timed out";
   return r;
 }
 
 } // namespace
 
 HttpResult HttpBackend::Fetch(const Target& target, const std::string& path, size_t bodyCap) {
-  auto client =
-      MakeClient(target, std::chrono::duration_cast<std::chrono::microseconds>(target.timeout));
-  return FetchWith(*client, path, bodyCap, nullptr);
+  Transfer holder;
+  return FetchWith(holder, target.host, target.port, Micros(target.timeout), path, bodyCap,
+                   nullptr);
 }
 
-void HttpRequest::Cancel() { StopClient(client_); }
+void HttpRequest::Cancel() {
+  if (client_) static_cast<Transfer*>(client_.get())->Stop();
+}
 
 HttpRequestPtr Http::Get(const std::string& hostPort, const std::string& path, float timeoutSeconds,
                          size_t bodyCap) {
   std::optional<HttpBackend::Target> target;
   HttpRequestPtr request = HttpBackend::Begin(hostPort, timeoutSeconds, target);
   if (!target) return request;
+  auto holder = std::make_shared<Transfer>();
+  HttpBackend::Client(*request) = holder;
+
   // The overall deadline is ours (checked by IsDone); the library's own time-outs only back it
   // up, a second later, so that a worker nobody polls still ends.
-  auto client =
-      MakeClient(*target, std::chrono::duration_cast<std::chrono::microseconds>(target->timeout) +
-                              std::chrono::seconds(1));
-  HttpBackend::Client(*request) = client;
-
+  const long long timeoutUs = Micros(target->timeout + std::chrono::seconds(1));
   auto exited = std::make_shared<std::atomic<bool>>(false);
-  std::thread worker([request, client, path, bodyCap, exited] {
-    HttpBackend::Finish(*request, FetchWith(*client, path, bodyCap, request.get()));
+  std::thread worker([request, holder, host = target->host, port = target->port, timeoutUs, path,
+                      bodyCap, exited] {
+    HttpBackend::Finish(*request,
+                        FetchWith(*holder, host, port, timeoutUs, path, bodyCap, request.get()));
     exited->store(true);
   });
 

@@ -6,6 +6,7 @@
 #include "engine/screen_fit.h"
 #include "engine/soft_mesh.h"
 #include "engine/soft_pixels.h"
+#include "engine/soft_stretch.h"
 #include "engine/texture.h"
 #include "engine/texture_cache.h"
 
@@ -69,6 +70,7 @@ public:
                               ? SDL_GetWindowPixelFormat(SDL_RenderGetWindow(r))
                               : Uint32(SDL_PIXELFORMAT_UNKNOWN);
     if (SDL_ISPIXELFORMAT_ALPHA(screen) && SDL_BITSPERPIXEL(screen) == 32) softFormat_ = screen;
+    opaqueFormat_ = screen == SDL_PIXELFORMAT_RGB888 ? screen : softFormat_;
     // A window drawn in software keeps its last frame in its own pixels: a frame need only
     // redraw what changed. What the system shows of it is sent again whenever it was uncovered.
     if (software_ && !surface_ && SDL_RenderGetWindow(r)) {
@@ -89,8 +91,6 @@ public:
       if (t.handle) SDL_DestroyTexture(t.handle);
     for (auto& [id, s] : slicing_)
       SDL_DestroyTexture(s.handle);
-    for (Whole& w : wholes_)
-      SDL_DestroyTexture(w.handle);
     if (r_) SDL_DestroyRenderer(r_);
     if (surface_) SDL_FreeSurface(surface_);
   }
@@ -166,7 +166,6 @@ public:
 
   void End() override {
     if (changesOnly_) Redraw();
-    TrimWholes();
     if (!surface_ && present_) Present();
     if (surface_) unshown_.clear(); // nothing to show them on
     if (releasePixels_ && frame_ % UnshownCheckFrames == 0)
@@ -347,6 +346,24 @@ private:
     }
     if (c.solid && software_ && placement_ == Placement::Scaled)
       return FillSolid(c, x0, y0, x1, y1, col);
+    if (OwnStretches() && InReach(x0, y0, x1, y1)) {
+      // The whole stretch, mirrored as it comes, before clipping: each pixel of it is the same
+      // whatever part is drawn, and a shaking view moves it unchanged.
+      if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
+      if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
+      const SDL_Rect whole{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
+                           std::max(1, int((u1 - u0) * c.w + 0.5f)),
+                           std::max(1, int((v1 - v0) * c.h + 0.5f))};
+      const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
+      const bool scaled = to.w != float(whole.w) || to.h != float(whole.h);
+      // Only a picture that sets its pixels is drawn from a ready-stretched copy: SDL copies
+      // it 1:1 in half the time of a stretch, where blending a copy costs more than stretching.
+      if (scaled && flip == SDL_FLIP_NONE && c.opaque && SameColor(col, {255, 255, 255, 255}) &&
+          DrawPrescaled(c, whole, to, col))
+        return true;
+      Blit(c, whole, to, col, flip);
+      return true;
+    }
     if (software_ && u0 < u1 && v0 < v1) {
       // The whole stretch, before clipping: a shaking view moves it, and it stays the same.
       const SDL_Rect whole{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
@@ -547,19 +564,18 @@ private:
 
   void Blit(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col, int flip) {
     const bool stretched = dst.w != float(src.w) || dst.h != float(src.h);
-    // A window's frame may be redrawn in clipped pieces; each piece must match the whole.
-    const bool whole = software_ && placement_ == Placement::Scaled && stretched &&
-                       flip == SDL_FLIP_NONE && ClipCuts(dst);
+    // A window's frame may be redrawn in clipped pieces, each of which must match the whole: SDL
+    // samples a stretch it cuts differently, so such stretches are drawn here.
+    if (OwnStretches() && (stretched || flip != SDL_FLIP_NONE) &&
+        StretchOnScreen(c, src, dst, col, flip))
+      return;
     if (software_ && stretched)
       if (SDL_Texture* tinted = Tinted(c, col)) {
         ++prescaledDraws_;
         Used(tinted);
-        if (whole && StretchWhole(c.id, col, tinted, src, dst, {255, 255, 255, 255}, false)) return;
         SDL_RenderCopyExF(r_, tinted, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
         return;
       }
-    if (whole && StretchWhole(c.id, {255, 255, 255, 255}, c.handle, src, dst, col, c.opaque))
-      return;
     SDL_SetTextureColorMod(c.handle, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(c.handle, col.a);
     SDL_SetTextureBlendMode(c.handle,
@@ -570,10 +586,52 @@ private:
     SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
   }
 
+  // A software window (or a scaled picture in memory) draws stretches itself, straight into the
+  // screen's pixels: SDL's stretch costs tens of nanoseconds a pixel, and depends on the clip.
+  bool OwnStretches() const { return software_ && placement_ == Placement::Scaled; }
+
+  // Whether a rectangle's edges can be whole pixels in an int, with room to spare.
+  static bool InReach(float x0, float y0, float x1, float y1) {
+    constexpr float Reach = 1 << 24;
+    return std::abs(x0) < Reach && std::abs(x1) < Reach && std::abs(y0) < Reach &&
+           std::abs(y1) < Reach;
+  }
+
+  // The picture's part `src` stretched over `dst` on the screen, within the clip; false where
+  // the pixels cannot be reached. `dst` is cut to whole pixels as SDL cuts it.
+  bool StretchOnScreen(const Cached& c, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col,
+                       int flip) {
+    if (!InReach(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return false;
+    Pixels screen;
+    if (!ScreenPixels(screen)) return false;
+    SoftStretch s;
+    s.from = {src.x, src.y, src.w, src.h};
+    s.to = WholePixels(dst.x, dst.y, dst.w, dst.h);
+    s.mirrorX = (flip & SDL_FLIP_HORIZONTAL) != 0;
+    s.mirrorY = (flip & SDL_FLIP_VERTICAL) != 0;
+    s.r = col.r, s.g = col.g, s.b = col.b, s.a = col.a;
+    s.blend = !(c.opaque && col.a == 255);
+    return WithPicture(c, [&](const Pixels& picture) {
+      if (!SameLayout(picture, screen)) return false;
+      engine::Stretch(picture, screen, s, {clip_.x, clip_.y, clip_.w, clip_.h});
+      return true;
+    });
+  }
+  static bool SameLayout(const Pixels& a, const Pixels& b) {
+    return a.rShift == b.rShift && a.gShift == b.gShift && a.bShift == b.bShift;
+  }
+
   // A clear picture of the given size in the software format with `draw` drawn into it,
   // blended when drawn; null when either fails. The screen stays the target afterwards.
   template <class DrawFn> SDL_Texture* Drawn(int w, int h, DrawFn draw) {
-    SDL_Texture* t = SDL_CreateTexture(r_, softFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+    return Drawn(w, h, false, draw);
+  }
+  // One that will be `opaque` takes the screen's own layout where that has no alpha: SDL copies
+  // it to the screen as whole rows, where a copy between layouts goes a pixel at a time (the
+  // court over a 1440x2560 screen: 0.7 ms against 1.8).
+  template <class DrawFn> SDL_Texture* Drawn(int w, int h, bool opaque, DrawFn draw) {
+    SDL_Texture* t =
+        SDL_CreateTexture(r_, opaque ? opaqueFormat_ : softFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return nullptr;
     Uint8 dr, dg, db, da;
     SDL_GetRenderDrawColor(r_, &dr, &dg, &db, &da);
@@ -728,7 +786,7 @@ private:
     // blends, and stretches one reaching past the screen's edge whole too, so the copy holds
     // exactly those pixels at any place.
     if (!CopiesAllowed()) return false;
-    SDL_Texture* t = Drawn(tw, th, [&] {
+    SDL_Texture* t = OwnStretches() ? StretchedCopy(c, src, tw, th) : Drawn(tw, th, c.opaque, [&] {
       SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
       const SDL_FRect whole{0, 0, dst.w, dst.h};
       const bool ok = SDL_RenderCopyExF(r_, c.handle, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
@@ -738,6 +796,39 @@ private:
     if (!t) return false;
     prescaled_.push_back({c.id, src, dst, t, frame_});
     return CopyPrescaled(c, prescaled_.back(), dst, col);
+  }
+
+  // The picture's part `src` stretched to w x h by the same stretch that draws it on the
+  // screen, so that its copy shows the pixels a first sight did; null when it cannot be made.
+  SDL_Texture* StretchedCopy(const Cached& c, const SDL_Rect& src, int w, int h) {
+    // An opaque one in the screen's own layout, as `Drawn` makes it.
+    const Uint32 format = c.opaque ? opaqueFormat_ : softFormat_;
+    SDL_Texture* t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!t) return nullptr;
+    Pixels copy;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = LayoutOf(format, copy) && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+      copy.data = static_cast<uint32_t*>(pixels);
+      copy.w = w, copy.h = h, copy.stride = pitch / 4;
+      SoftStretch s;
+      s.from = {src.x, src.y, src.w, src.h};
+      s.to = {0, 0, w, h};
+      s.blend = false; // alpha and all, as the picture has it
+      ok = WithPicture(c, [&](const Pixels& picture) {
+        if (!SameLayout(picture, copy)) return false;
+        engine::Stretch(picture, copy, s, {0, 0, w, h});
+        return true;
+      });
+      SDL_UnlockTexture(t);
+    }
+    if (!ok) {
+      SDL_DestroyTexture(t);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
   }
 
   // SDL's software renderer fills shaded triangles at tens of nanoseconds a pixel: the advert
@@ -1091,8 +1182,6 @@ private:
         if (k.handle == t) k.lastFrame = frame_;
       for (Tint& k : tinted_)
         if (k.handle == t) k.lastFrame = frame_;
-      for (Whole& w : wholes_)
-        if (w.handle == t) w.lastFrame = frame_;
     }
   }
 
@@ -1192,98 +1281,8 @@ private:
     if (changesOnly_) usedNow_.push_back(t);
   }
 
-  // Whether the renderer would cut this stretch to the clip: it then rounds the clipped part of
-  // the picture to whole pixels and samples it a little differently, so a frame redrawn in
-  // pieces would not match one drawn whole.
-  bool ClipCuts(const SDL_FRect& dst) const {
-    const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
-    return at.x < clip_.x || at.y < clip_.y || at.x + at.w > clip_.x + clip_.w ||
-           at.y + at.h > clip_.y + clip_.h;
-  }
-
-  // A stretch drawn whole into a picture of its size, then copied 1:1 with the tint and the
-  // blending: the pixels SDL gives a stretch it does not cut, whatever the clip. The whole
-  // stretch is kept across frames, as the ready-made copies are: a picture cut at the screen's
-  // edge while the view shakes is the same stretch moved, and making it again every frame cost
-  // a third of such a frame. It is known by the picture (`id`, tinted by `tint` when `from` is
-  // its tinted copy) and the size, never by the SDL handle, which may be reused once freed.
-  bool StretchWhole(uint64_t id, SDL_Color tint, SDL_Texture* from, const SDL_Rect& src,
-                    const SDL_FRect& dst, SDL_Color col, bool opaque) {
-    const int tw = int(dst.w), th = int(dst.h);
-    const long long budget = MaxPrescaledScreens * (long long)view_.w * view_.h;
-    if (tw <= 0 || th <= 0 || (long long)tw * th > budget) return false;
-    SDL_Texture* t = nullptr;
-    for (Whole& w : wholes_)
-      if (w.id == id && SameColor(w.tint, tint) && SDL_RectEquals(&w.src, &src) && w.w == tw &&
-          w.h == th) {
-        if (w.lastFrame != frame_) ++w.frames;
-        w.lastFrame = frame_;
-        t = w.handle;
-      }
-    if (!t) {
-      Uint8 mr, mg, mb, ma;
-      SDL_BlendMode mode;
-      SDL_GetTextureColorMod(from, &mr, &mg, &mb);
-      SDL_GetTextureAlphaMod(from, &ma);
-      SDL_GetTextureBlendMode(from, &mode);
-      t = Drawn(tw, th, [&] {
-        SDL_SetTextureColorMod(from, 255, 255, 255);
-        SDL_SetTextureAlphaMod(from, 255);
-        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-        const SDL_FRect whole{0, 0, dst.w, dst.h};
-        return SDL_RenderCopyExF(r_, from, &src, &whole, 0, nullptr, SDL_FLIP_NONE) == 0;
-      });
-      SDL_SetTextureColorMod(from, mr, mg, mb);
-      SDL_SetTextureAlphaMod(from, ma);
-      SDL_SetTextureBlendMode(from, mode);
-      if (!t) return false;
-      wholes_.push_back({id, tint, src, tw, th, t, frame_, 1});
-    }
-    Used(t);
-    const SDL_Rect at{int(dst.x), int(dst.y), tw, th};
-    SDL_SetTextureColorMod(t, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(t, col.a);
-    SDL_SetTextureBlendMode(t, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return SDL_RenderCopy(r_, t, nullptr, &at) == 0;
-  }
   static bool SameColor(SDL_Color a, SDL_Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-  }
-  struct Whole {
-    uint64_t id;
-    SDL_Color tint;
-    SDL_Rect src;
-    int w, h;
-    SDL_Texture* handle;
-    long long lastFrame;
-    int frames; // how many frames drew it
-  };
-  // A shaken picture cut at the edge comes in a few sizes, a pixel apart, as its moved edges
-  // round; each comes back with the next shake, so one drawn in more than one frame is kept a
-  // while. One drawn in a single frame (a growing ring, a new size each frame) goes at once.
-  static constexpr long long KeptWholeFrames = 900, OnceWholeFrames = 2;
-  // At a frame's end: whole stretches unused for their time go (one an unchanged draw still
-  // shows counts as used), and the rest are held to the copies' budget, the longest unused
-  // first.
-  void TrimWholes() {
-    std::erase_if(wholes_, [&](Whole& w) {
-      if (frame_ - w.lastFrame < (w.frames > 1 ? KeptWholeFrames : OnceWholeFrames)) return false;
-      SDL_DestroyTexture(w.handle);
-      return true;
-    });
-    long long kept = 0;
-    for (const Whole& w : wholes_)
-      kept += (long long)w.w * w.h;
-    const long long budget = MaxPrescaledScreens * (long long)view_.w * view_.h;
-    while (kept > budget && !wholes_.empty()) {
-      auto oldest =
-          std::min_element(wholes_.begin(), wholes_.end(), [](const Whole& a, const Whole& b) {
-            return a.lastFrame < b.lastFrame;
-          });
-      kept -= (long long)oldest->w * oldest->h;
-      SDL_DestroyTexture(oldest->handle);
-      wholes_.erase(oldest);
-    }
   }
 
   // Whether a draw is an upright, untinted copy of an opaque picture, which sets every pixel
@@ -1361,6 +1360,7 @@ private:
   std::vector<Kept> kept_;
   std::vector<Tint> tinted_;
   Uint32 softFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  Uint32 opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888; // copies with no clear pixel
   std::vector<uint64_t> meshesBefore_, meshesNow_; // large meshes of the last frame and this one
   std::unordered_map<uint64_t, Cached> cache_;
   // Large pictures being copied into their textures a slice a frame.
@@ -1384,7 +1384,6 @@ private:
   std::vector<SDL_Rect> damage_;  // drawn again this frame, in the drawing's pixels
   std::vector<SDL_Rect> unshown_; // drawn again, not yet shown
   SDL_Rect clip_{0, 0, 0, 0};     // where drawing reaches now, in the drawing's pixels
-  std::vector<Whole> wholes_;     // stretches made whole, kept while in use
   bool provisional_ = false;      // the draw under way went the way of a first sight
   long long redrawnPixels_ = 0;
 };

@@ -85,6 +85,10 @@ assert s2 != s and "さくら" in s2, s
 open(p, "w", encoding="utf-8").write(s2)
 PY
 
+# The HTTP library (Debian builds it with TLS, and loading it starts OpenSSL) comes in with the
+# first request only: the game does not link it, and the search below reaches the server.
+ldd "$bin" | grep -E 'libcpp-httplib|libssl|libcrypto' >"$dir/linked" && fail "linked at start: $(cat "$dir/linked")"
+
 # Without adverts no free trial offer comes before the search.
 cat >"$dir/battle.txt" <<'S'
 wait 0.5

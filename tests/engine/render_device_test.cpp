@@ -77,7 +77,7 @@ Image Resampled(const Image& from, int w, int h) {
 
 // A window of another size draws the logical screen straight at its own size: it looks as the
 // logical frame scaled, and its first frame (pictures stretched as they come) as the later ones
-// (from the stretched copies kept for that size).
+// (the opaque court from the stretched copy kept for that size).
 TEST(SoftwareDrawing, AScaledScreenLooksAsTheLogicalOneScaled) {
   testing_support::Harness game;
   game.Load(1);
@@ -93,7 +93,7 @@ TEST(SoftwareDrawing, AScaledScreenLooksAsTheLogicalOneScaled) {
     ASSERT_EQ(first.height, h);
     Draw(*device);
     const Image later = Draw(*device);
-    EXPECT_GT(device->PrescaledDraws(), 10) << "pictures should come from their scaled copies";
+    EXPECT_GT(device->PrescaledDraws(), 0) << "the court should come from its scaled copy";
     EXPECT_LE(WorstDifference(first, later), Rounding);
     const Image want = Resampled(logical, w, h);
     long long total = 0, far = 0;

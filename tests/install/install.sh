@@ -20,6 +20,10 @@ for size in 48 64 128 256 512; do icons+=("share/icons/hicolor/${size}x${size}/a
 files=(bin/hoophop bin/hoophop_nameserver bin/hoophop_nameload "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml" "${icons[@]}" lib/systemd/system/hoophop-nameserver.service
   etc/default/hoophop-nameserver share/doc/hoophop/README.md)
+# The HTTP module the game loads with its first request, under the folder the game looks in.
+module=$(cd "$prefix" && find lib* -name libhoophop_http.so 2>/dev/null | head -1)
+[ -n "$module" ] || fail "not installed: libhoophop_http.so"
+files+=("$module")
 for f in "${files[@]}"; do [ -s "$prefix/$f" ] || fail "not installed: $f"; done
 
 # Each icon is a PNG of its stated size, with an alpha channel for its rounded corners.
@@ -110,7 +114,7 @@ deb=$(find "$tmp/pkg" -maxdepth 1 -name "hoophop_*.deb" | head -1)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-ttf libsdl2-mixer libsdl2-image libbox2d fonts-dejavu-core; do
+for lib in libsdl2-2.0-0 libsdl2-ttf libsdl2-mixer libsdl2-image libbox2d libcpp-httplib fonts-dejavu-core; do
   echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/contents"
