@@ -489,8 +489,10 @@ private:
     if (!SDL_IntersectRect(&fill, &clip_, &fill)) return true;
     const SDL_Rect all{0, 0, screen.w, screen.h};
     if (!SDL_IntersectRect(&fill, &all, &fill)) return true;
-    for (int y = 0; y < fill.h; ++y)
-      BlendRow(screen.Row(fill.y + y) + fill.x, fill.w, keep, add, mask);
+    InHalves((long long)fill.w * fill.h, fill.h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        BlendRow(screen.Row(fill.y + y) + fill.x, fill.w, keep, add, mask);
+    });
     return true;
   }
 
