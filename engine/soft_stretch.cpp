@@ -4,8 +4,16 @@
 // pass runs over contiguous rows, and the compiler widens it to several pixels at a time.
 #include "engine/soft_stretch.h"
 
+#include "engine/threads.h"
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -230,15 +238,9 @@ PixelRect Intersect(PixelRect a, PixelRect b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-} // namespace
-
-void Stretch(const Pixels& picture, const Pixels& target, const SoftStretch& s, PixelRect clip) {
-  // A part reaching past the picture (a rounded edge) is the part within it.
-  const PixelRect from = Intersect(s.from, {0, 0, picture.w, picture.h});
-  if (from.w <= 0 || from.h <= 0 || s.to.w <= 0 || s.to.h <= 0 || (s.blend && s.a == 0)) return;
-  const PixelRect area = Intersect(Intersect(clip, {0, 0, target.w, target.h}), s.to);
-  if (area.w <= 0 || area.h <= 0) return;
-
+// The output rows of `area` (within the stretch's whole rectangle and the target).
+void StretchRows(const Pixels& picture, const Pixels& target, const SoftStretch& s, PixelRect from,
+                 PixelRect area) {
   thread_local Columns columns;
   thread_local std::vector<Step> rows;
   thread_local Across kept[2];
@@ -283,5 +285,94 @@ void Stretch(const Pixels& picture, const Pixels& target, const SoftStretch& s, 
     }
   }
 }
+
+// A second thread for the lower half of a large stretch (a panel growing over the screen, a
+// new size each frame): it waits for work, does it, and says so.
+class Helper {
+public:
+  static Helper* Get() {
+    static Helper* helper = Threads::Available() ? new Helper : nullptr; // lives to the end
+    return helper;
+  }
+  // One stretch at a time has it; another, meanwhile, does without.
+  bool Take() { return !taken_.test_and_set(std::memory_order_acquire); }
+  void Start(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      job_ = std::move(job);
+      busy_ = true;
+    }
+    wake_.notify_one();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m_);
+    done_.wait(lock, [&] { return !busy_; });
+    taken_.clear(std::memory_order_release);
+  }
+
+private:
+  Helper() {
+    std::thread([this] { Run(); }).detach();
+  }
+  void Run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        wake_.wait(lock, [&] { return busy_ && job_; });
+        job = std::move(job_);
+        job_ = nullptr;
+      }
+      job();
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        busy_ = false;
+      }
+      done_.notify_one();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  std::function<void()> job_;
+  bool busy_ = false;
+  std::atomic_flag taken_ = ATOMIC_FLAG_INIT;
+};
+
+// Below this many pixels, waking the second thread costs more than it saves.
+constexpr long long SplitPixels = 128 * 1024;
+
+// How long this thread has waited for the second one, in all.
+thread_local double waited = 0;
+
+} // namespace
+
+void Stretch(const Pixels& picture, const Pixels& target, const SoftStretch& s, PixelRect clip) {
+  // A part reaching past the picture (a rounded edge) is the part within it.
+  const PixelRect from = Intersect(s.from, {0, 0, picture.w, picture.h});
+  if (from.w <= 0 || from.h <= 0 || s.to.w <= 0 || s.to.h <= 0 || (s.blend && s.a == 0)) return;
+  const PixelRect area = Intersect(Intersect(clip, {0, 0, target.w, target.h}), s.to);
+  if (area.w <= 0 || area.h <= 0) return;
+  // Each row's pixels come from the whole rectangle alone, so halves drawn apart meet exactly.
+  InHalves((long long)area.w * area.h, area.h, [&](int y0, int y1) {
+    StretchRows(picture, target, s, from, {area.x, area.y + y0, area.w, y1 - y0});
+  });
+}
+
+void InHalves(long long pixels, int rows, const std::function<void(int, int)>& band) {
+  Helper* helper = pixels >= SplitPixels && rows > 1 ? Helper::Get() : nullptr;
+  if (!helper || !helper->Take()) {
+    band(0, rows);
+    return;
+  }
+  const int half = rows / 2;
+  helper->Start([&] { band(half, rows); });
+  band(0, half);
+  const auto waitStart = std::chrono::steady_clock::now();
+  helper->Wait();
+  waited += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - waitStart)
+                .count();
+}
+
+double WaitedMicros() { return waited; }
 
 } // namespace engine

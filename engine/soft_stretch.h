@@ -5,6 +5,7 @@
 #include "engine/soft_pixels.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -30,5 +31,14 @@ inline PixelRect WholePixels(float x, float y, float w, float h) {
 /// and the target must share one layout of red, green and blue; the target's `alpha` says
 /// whether it keeps alpha. Blending is colour = src*a + dst*(1-a), alpha = a + dstA*(1-a).
 void Stretch(const Pixels& picture, const Pixels& target, const SoftStretch& s, PixelRect clip);
+
+/// Runs `band(y0, y1)` over rows [0, rows): where the work is large (`pixels` many), in two
+/// halves, the lower on a second thread, both done on return. Each row must be drawn alike
+/// whichever thread draws it.
+void InHalves(long long pixels, int rows, const std::function<void(int, int)>& band);
+
+/// How long, in microseconds, the calling thread has waited in all for InHalves' second thread
+/// to finish its half: a frame's time that its own CPU time does not show.
+double WaitedMicros();
 
 } // namespace engine

@@ -182,6 +182,15 @@ TEST(SoftStretch, DrawnInPiecesIsDrawnWhole) {
                 {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]});
     EXPECT_TRUE(whole.px == pieces.px);
   }
+  // One large enough to be shared out between two threads, against small pieces of it.
+  const Buffer picture = Picture(l, 60, 44, false);
+  const Case c{"large", false, {0, 0, 60, 44}, {-5, -3, 810, 613}, {255, 200, 90, 170}, 0};
+  Buffer whole = Screen(l, 800, 600), pieces = whole;
+  Stretch(picture.View(l, true), whole.View(l, true), Own(c), {0, 0, whole.w, whole.h});
+  for (int y = 0; y < 600; y += 150)
+    for (int x = 0; x < 800; x += 200)
+      Stretch(picture.View(l, true), pieces.View(l, true), Own(c), {x, y, 200, 150});
+  EXPECT_TRUE(whole.px == pieces.px);
 }
 
 // Tint and blending, against sums done in real numbers: the picture drawn at its own size, so
