@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -22,18 +25,6 @@ int64_t FloorDiv(int64_t n, int64_t d) { // d > 0
   return n >= 0 ? n / d : -((-n + d - 1) / d);
 }
 int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
-
-// The same for where a row meets an edge, three times a row, in doubles, which divide several
-// times faster. Exact where it matters: n and d are exact in a double, and a true quotient on
-// the screen's scale that is not whole lies further from a whole number than a double rounds.
-// Quotients far past any screen are only cut to it.
-constexpr double Far = 1 << 20;
-int64_t Floor(int64_t n, int64_t d) {
-  return int64_t(std::floor(std::clamp(double(n) / double(d), -Far, Far)));
-}
-int64_t Ceil(int64_t n, int64_t d) {
-  return int64_t(std::ceil(std::clamp(double(n) / double(d), -Far, Far)));
-}
 
 int64_t Fixed(double f) {
   constexpr double Most = 4503599627370496.0; // 2^52
@@ -62,21 +53,52 @@ inline uint32_t Over(uint32_t dst, uint32_t src, uint32_t a, uint32_t mask) {
   return (lo | hi << 8) & mask;
 }
 
-// Two pixels' channels, one to a 16-bit lane; the compiler keeps them in one vector register
-// where the machine has them.
-typedef uint8_t u8x8 __attribute__((vector_size(8)));
+// Four pixels at a time, their channels in 16-bit lanes, two pixels to a vector: the sums above,
+// the same to the bit, so a pixel comes out alike wherever a run starts.
+typedef uint8_t u8x16 __attribute__((vector_size(16)));
 typedef uint16_t u16x8 __attribute__((vector_size(16)));
 
-u16x8 Lanes(uint64_t two) {
-  u8x8 b;
-  std::memcpy(&b, &two, sizeof b);
-  return __builtin_convertvector(b, u16x8);
+struct Four {
+  u16x8 lo, hi; // pixels 0 and 1, 2 and 3
+};
+Four Widen(const uint32_t* px) {
+#if defined(__SSE2__)
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px)), z = _mm_setzero_si128();
+  return {u16x8(_mm_unpacklo_epi8(b, z)), u16x8(_mm_unpackhi_epi8(b, z))};
+#else
+  u8x16 b;
+  std::memcpy(&b, px, sizeof b);
+  const u8x16 z{};
+  return {
+      u16x8(__builtin_shufflevector(b, z, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16)),
+      u16x8(__builtin_shufflevector(b, z, 8, 16, 9, 16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15,
+                                    16))};
+#endif
 }
-uint64_t Bytes(u16x8 lanes) {
-  const u8x8 b = __builtin_convertvector(lanes, u8x8);
-  uint64_t two;
-  std::memcpy(&two, &b, sizeof two);
-  return two;
+// The same from four words in registers, not through memory, which would stall a load.
+Four WidenWords(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
+#if defined(__SSE2__)
+  const __m128i b = _mm_set_epi32(int(p3), int(p2), int(p1), int(p0)), z = _mm_setzero_si128();
+  return {u16x8(_mm_unpacklo_epi8(b, z)), u16x8(_mm_unpackhi_epi8(b, z))};
+#else
+  const uint32_t px[4] = {p0, p1, p2, p3};
+  return Widen(px);
+#endif
+}
+// Back to bytes (every lane holds 0 to 255), the top byte cleared where `mask` says.
+void Store(uint32_t* px, Four f, uint32_t mask) {
+#if defined(__SSE2__)
+  const __m128i b =
+      _mm_and_si128(_mm_packus_epi16(__m128i(f.lo), __m128i(f.hi)), _mm_set1_epi32(int(mask)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(px), b);
+#else
+  const u8x16 b = __builtin_shufflevector(u8x16(f.lo), u8x16(f.hi), 0, 2, 4, 6, 8, 10, 12, 14, 16,
+                                          18, 20, 22, 24, 26, 28, 30);
+  uint32_t out[4];
+  std::memcpy(out, &b, sizeof out);
+  for (int i = 0; i < 4; ++i)
+    px[i] = out[i] & mask;
+#endif
 }
 // x / 255, rounded, as Mul255 does it.
 u16x8 Div255(u16x8 x) {
@@ -88,6 +110,20 @@ u16x8 OverLanes(u16x8 dst, u16x8 src) {
   const u16x8 a = __builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7);
   const u16x8 opaque = {0, 0, 0, 255, 0, 0, 0, 255};
   return Div255((src | opaque) * a + dst * (255 - a));
+}
+
+// Runs `block` over [x0, x1] four pixels at a time; the last few go through a copy of four.
+template <class BlockFn> void InFours(uint32_t* out, int x0, int x1, BlockFn block) {
+  int x = x0;
+  for (; x + 3 <= x1; x += 4)
+    block(out + x, x, 4);
+  if (x <= x1) {
+    uint32_t part[4] = {};
+    const int n = x1 - x + 1;
+    std::copy(out + x, out + x1 + 1, part);
+    block(part, x, n);
+    std::copy(part, part + n, out + x);
+  }
 }
 
 // A value over a triangle: at pixel (x, y), base + x * dx + y * dy, in 16.16 fixed point.
@@ -139,18 +175,14 @@ void Run(uint32_t* out, int x0, int x1, uint32_t colour, uint32_t mask) {
     return;
   }
   if (a == 0) return;
-  // Over with the colour's share worked out once: two pixels at a time, in 16-bit lanes.
-  const u16x8 src = Lanes((uint64_t(colour) << 32 | colour) | 0xff000000ff000000u) * uint16_t(a);
+  // Over with the colour's share worked out once.
+  const uint32_t twice[4] = {colour | 0xff000000u, colour | 0xff000000u, 0, 0};
+  const u16x8 src = Widen(twice).lo * uint16_t(a);
   const uint16_t keep = uint16_t(255 - a);
-  const uint64_t kept = uint64_t(mask) << 32 | mask;
-  int x = x0;
-  for (; x < x1; x += 2) {
-    uint64_t d;
-    std::memcpy(&d, out + x, sizeof d);
-    d = Bytes(Div255(src + Lanes(d) * keep)) & kept;
-    std::memcpy(out + x, &d, sizeof d);
-  }
-  if (x == x1) out[x] = Over(out[x], colour, a, mask);
+  InFours(out, x0, x1, [&](uint32_t* px, int, int) {
+    const Four d = Widen(px);
+    Store(px, {Div255(src + d.lo * keep), Div255(src + d.hi * keep)}, mask);
+  });
 }
 
 // One row's run of covered pixels, [x0, x1].
@@ -188,10 +220,9 @@ void Span(const Triangle& t, int y, int x0, int x1) {
     return texels[std::clamp(tv >> FracBits, 0, h) * stride + std::clamp(tu >> FracBits, 0, w)];
   };
   if (!t.varying) {
-    // Two pixels at a time, their channels in 16-bit lanes: the sums above, the same to the bit.
-    const u16x8 tint = Lanes(uint64_t(t.tint) << 32 | t.tint);
+    const uint32_t tints[4] = {t.tint, t.tint, 0, 0};
+    const u16x8 tint = Widen(tints).lo;
     const bool white = t.tint == 0xffffffffu;
-    const uint64_t keep = uint64_t(mask) << 32 | mask;
     // Where the run's ends sample inside the picture, so does all of it (the place moves in a
     // straight line): no need to hold each sample to the picture's edges.
     const int64_t n = x1 - x0;
@@ -202,18 +233,25 @@ void Span(const Triangle& t, int y, int x0, int x1) {
     auto sample = [&](int32_t tu, int32_t tv) {
       return inside ? texels[(tv >> FracBits) * stride + (tu >> FracBits)] : texel(tu, tv);
     };
-    for (int x = x0; x <= x1; x += 2, u += 2 * du, v += 2 * dv) {
-      const bool two = x < x1;
-      const uint32_t s0 = sample(u, v), s1 = two ? sample(u + du, v + dv) : 0;
+    auto block = [&](uint32_t* px, uint32_t s0, uint32_t s1, uint32_t s2, uint32_t s3) {
       // Most of a spark's or a glow's pixels are clear: nothing to tint or blend.
-      if ((s0 | s1) < 0x01000000u) continue;
-      u16x8 src = Lanes(uint64_t(s1) << 32 | s0);
-      if (!white) src = Div255(src * tint);
-      uint64_t d = out[x];
-      if (two) d |= uint64_t(out[x + 1]) << 32;
-      const uint64_t o = Bytes(OverLanes(Lanes(d), src)) & keep;
-      out[x] = uint32_t(o);
-      if (two) out[x + 1] = uint32_t(o >> 32);
+      if ((s0 | s1 | s2 | s3) < 0x01000000u) return;
+      Four src = WidenWords(s0, s1, s2, s3);
+      if (!white) src = {Div255(src.lo * tint), Div255(src.hi * tint)};
+      const Four d = Widen(px);
+      Store(px, {OverLanes(d.lo, src.lo), OverLanes(d.hi, src.hi)}, mask);
+    };
+    int x = x0;
+    for (; x + 3 <= x1; x += 4, u += 4 * du, v += 4 * dv)
+      block(out + x, sample(u, v), sample(u + du, v + dv), sample(u + 2 * du, v + 2 * dv),
+            sample(u + 3 * du, v + 3 * dv));
+    if (x <= x1) {
+      uint32_t s[4] = {}, part[4] = {};
+      const int left = x1 - x + 1;
+      for (int i = 0; i < left; ++i, u += du, v += dv)
+        s[i] = sample(u, v), part[i] = out[x + i];
+      block(part, s[0], s[1], s[2], s[3]);
+      std::copy(part, part + left, out + x);
     }
     return;
   }
@@ -293,20 +331,48 @@ void Fill(const Pixels& screen, const PixelRect& clip, const MeshPaint& paint, c
     t.v = PlaneOf(k, fv, false);
   }
 
+  // Where each edge crosses a row, walked down the rows in whole numbers: at pixel x's centre
+  // the edge's e is A Sub x + rest, with rest growing by B Sub a row, and e must reach `least`.
+  // So a left edge (A > 0) lets in x >= -floor((rest - least) / (A Sub)), a right one (A < 0)
+  // x <= floor((rest - least) / (-A Sub)); the quotient and its remainder step exactly.
+  struct Walk {
+    int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
+    int sign = 0; // that of A: 0 for a flat edge, whose rest is tested as it is
+    int64_t rest = 0, step = 0;
+    void Next() {
+      if (sign == 0) {
+        rest += step;
+        return;
+      }
+      q += dq, r += dr;
+      if (r >= d) ++q, r -= d;
+    }
+  } walk[3];
+  const int64_t py0 = int64_t(y0) * Sub + Sub / 2;
+  for (int i = 0; i < 3; ++i) {
+    const Edge& g = e[i];
+    Walk& w = walk[i];
+    const int64_t m = g.B * py0 + g.C + g.A * (Sub / 2) - g.least, dm = g.B * Sub;
+    w.sign = g.A > 0 ? 1 : g.A < 0 ? -1 : 0;
+    if (w.sign == 0) {
+      w.rest = m, w.step = dm;
+      continue;
+    }
+    w.d = (g.A > 0 ? g.A : -g.A) * Sub;
+    w.q = FloorDiv(m, w.d), w.r = m - w.q * w.d;
+    w.dq = FloorDiv(dm, w.d), w.dr = dm - w.dq * w.d;
+  }
   const int left = clip.x, right = clip.x + clip.w - 1;
   for (int y = y0; y <= y1; ++y) {
-    const int64_t py = int64_t(y) * Sub + Sub / 2;
     int64_t lo = left, hi = right;
-    for (const Edge& g : e) {
-      // e at pixel x's centre is A Sub x + rest; it must be at least `least`.
-      const int64_t rest = g.B * py + g.C + g.A * (Sub / 2);
-      if (g.A == 0) {
-        if (rest < g.least) lo = hi + 1;
-      } else if (g.A > 0) {
-        lo = std::max(lo, Ceil(g.least - rest, g.A * Sub));
-      } else {
-        hi = std::min(hi, Floor(rest - g.least, -g.A * Sub));
-      }
+    for (Walk& w : walk) {
+      if (w.sign > 0)
+        lo = std::max(lo, -w.q);
+      else if (w.sign < 0)
+        hi = std::min(hi, w.q);
+      else if (w.rest < 0)
+        lo = hi + 1;
+      w.Next();
     }
     if (lo <= hi) Span(t, y, int(lo), int(hi));
   }
