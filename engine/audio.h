@@ -27,9 +27,9 @@ public:
   using Factory = std::function<AudioClip()>;
   /// Always: made ahead and kept. WhenNamed (effects only some scenes play, such as a battle's
   /// ends): made on a worker when a scene names it (MakeAhead), or when first played if none
-  /// did, and kept. WhilePlayed (long music loops, of which one plays at a time): made on a
-  /// worker when a scene names it or a source starts it, and let go once no source plays it and
-  /// another WhilePlayed clip starts.
+  /// did, and kept; where there are no threads, made ahead as Always is. WhilePlayed (long music
+  /// loops, of which one plays at a time): made on a worker when a scene names it or a source
+  /// starts it, and let go once no source plays it and another WhilePlayed clip starts.
   enum class Keep { Always, WhenNamed, WhilePlayed };
   static void Register(const std::string& name, Factory factory, Keep keep = Keep::Always);
   /// The clip of that name (its samples may not be made yet); nullptr (logged once) when unknown.
