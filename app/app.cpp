@@ -21,6 +21,7 @@
 #include "engine/reachability.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/soft_stretch.h"
 #include "engine/texture.h"
 #include "engine/time.h"
 #include "persistence/game_data.h"
@@ -286,10 +287,11 @@ bool Frame(bool show) {
     std::this_thread::sleep_until(r.last + std::chrono::microseconds(16667));
   r.last = std::chrono::steady_clock::now();
   r.autoplay->BeforeFrame(dt);
-  const double t0 = ThreadCpuMicros();
+  // A frame that waits for a second thread to draw half of a large picture takes that long too.
+  const double t0 = ThreadCpuMicros() + WaitedMicros();
   Engine::Frame(dt);
   if (r.window && show) r.window->Present();
-  r.cpu.Add(ThreadCpuMicros() - t0);
+  r.cpu.Add(ThreadCpuMicros() + WaitedMicros() - t0);
   if (r.recorder) r.recorder->AfterFrame();
   if (r.player) {
     std::string message;

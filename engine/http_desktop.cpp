@@ -68,8 +68,10 @@ const Module& LoadModule() {
       if (m.make) return m;
       SDL_UnloadObject(handle);
     }
-    m.error = std::string("no HTTP module (") + HttpModuleName + " beside the program or in " +
-              HOOPHOP_HTTP_MODULE_DIR + ")";
+    // Appended, not joined: GCC 12 at -O2 warns falsely on a join of short strings.
+    m.error = "no HTTP module (";
+    m.error.append(HttpModuleName).append(" beside the program or in ");
+    m.error.append(HOOPHOP_HTTP_MODULE_DIR).append(")");
     return m;
   }();
   return module;

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/render_device.h"
 #include "engine/screen_fit.h"
+#include "engine/soft_mesh.h"
 #include "engine/soft_pixels.h"
 #include "engine/soft_stretch.h"
 #include "engine/texture.h"
@@ -254,11 +255,27 @@ private:
     // renderer blits far faster than it fills triangles; anything else is drawn as triangles.
     if (t && IsQuadList(idx, nv, ni)) {
       for (int q = 0; q < nv; q += 4)
-        if (!Outside(v + q, 4) && !CopyQuad(*c, v + q))
+        if (!Outside(v + q, 4) && !CopyQuad(*c, v + q) && !OwnMesh(c, v + q, 4, QuadIndices, 6))
           SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v + q), 4, QuadIndices, 6);
-    } else if (!Outside(v, nv) && !(software_ && DrawKept(c, v, nv, idx, ni))) {
+    } else if (!Outside(v, nv) && !OwnMesh(c, v, nv, idx, ni) &&
+               !(software_ && DrawKept(c, v, nv, idx, ni))) {
       SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     }
+  }
+
+  // Triangles drawn by our own loop straight into the screen's pixels, where SDL's software
+  // renderer would fill each through a scratch picture at tens of nanoseconds a pixel. Only for
+  // a scaled screen (a window, and the devices standing in for one): a centred picture (a
+  // headless screenshot) keeps SDL's own pixels.
+  bool OwnMesh(const Cached* c, const Vertex* v, int nv, const int* idx, int ni) {
+    Pixels screen;
+    if (placement_ != Placement::Scaled || !ScreenPixels(screen)) return false;
+    const PixelRect clip{clip_.x, clip_.y, clip_.w, clip_.h};
+    if (!c) return DrawMesh(screen, clip, {}, v, nv, idx, ni);
+    if (c->solid) return DrawMesh(screen, clip, {nullptr, c->texel}, v, nv, idx, ni);
+    return WithPicture(*c, [&](const Pixels& picture) {
+      return DrawMesh(screen, clip, {&picture, {}}, v, nv, idx, ni);
+    });
   }
 
   static constexpr Color32 BarColor{10, 10, 22, 255};

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -363,6 +364,9 @@ private:
 // Below this many pixels, waking the second thread costs more than it saves.
 constexpr long long SplitPixels = 128 * 1024;
 
+// How long this thread has waited for the second one, in all.
+thread_local double waited = 0;
+
 } // namespace
 
 void Stretch(const Pixels& picture, const Pixels& target, const SoftStretch& s, PixelRect clip) {
@@ -386,7 +390,12 @@ void InHalves(long long pixels, int rows, const std::function<void(int, int)>& b
   const int half = rows / 2;
   helper->Start([&] { band(half, rows); });
   band(0, half);
+  const auto waitStart = std::chrono::steady_clock::now();
   helper->Wait();
+  waited += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - waitStart)
+                .count();
 }
+
+double WaitedMicros() { return waited; }
 
 } // namespace engine

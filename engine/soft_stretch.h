@@ -37,4 +37,8 @@ void Stretch(const Pixels& picture, const Pixels& target, const SoftStretch& s, 
 /// whichever thread draws it.
 void InHalves(long long pixels, int rows, const std::function<void(int, int)>& band);
 
+/// How long, in microseconds, the calling thread has waited in all for InHalves' second thread
+/// to finish its half: a frame's time that its own CPU time does not show.
+double WaitedMicros();
+
 } // namespace engine

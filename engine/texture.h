@@ -104,7 +104,9 @@ public:
   /// by a draw (the next picture waits for room, WarmStep starts it), so a window never holds a
   /// whole scene's pictures at once. Off again after Clear or WaitForWarm.
   static void MakeAhead(bool on);
-  static constexpr long long AheadBytes = 4 << 20;
+  /// About one badge-sized picture and a few small ones: what is made ahead and not shown yet
+  /// is held for the whole scene, while one made when first drawn shows a frame or so late.
+  static constexpr long long AheadBytes = 1 << 20;
   /// Where no thread can be started, WarmAsync and MakeAhead only line the pictures up: this
   /// makes some of them on the calling thread, for about this long (at least one). Does nothing
   /// otherwise.

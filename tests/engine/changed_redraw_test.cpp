@@ -100,6 +100,10 @@ TEST(ChangedRedraw, FramesMatchAFullRedrawAndRedrawLess) {
     const float shake = f >= 3 && f < 6 ? 7.5f * float(f - 2) : 0;
     Quad(d, court.get(), shake, shake / 2, W, H, white);
     Quad(d, star.get(), 600, 200, 300, 300, {255, 255, 255, 160}); // still, under the ball
+    // Still triangles the ball rolls over: a turned picture and a shaded mesh, cut by the
+    // pieces redrawn around the ball.
+    Quad(d, star.get(), 250, 250, 260, 260, {255, 230, 200, 200}, 33);
+    Sparks(d, 400, 500, 150, 1.0f);
     // Still, and stretched too far for a ready-stretched copy: drawn directly every frame.
     Quad(d, panel.get(), -2000, 100, 5000, 3000, {255, 255, 255, 90});
     if (f < 14) {
