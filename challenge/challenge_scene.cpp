@@ -5,6 +5,7 @@
 
 #include "challenge/bola_challenge.h"
 #include "challenge/challenge_manage.h"
+#include "content/sounds.h"
 #include "core/global_variable.h"
 #include "court/ball.h"
 #include "court/court_fit.h"
@@ -467,6 +468,7 @@ GameObject* MakeResultPanel(GameObject* c, ChallengeManage* gm) {
 
 void BuildChallengeScene() {
   scenes::BeginCourtScene("challenge", GravityY);
+  Clips::MakeAhead(content::SceneEffects(content::SceneKind::Challenge));
   const ProductConfig::ChallengeLevelProperty* row = LevelRow();
 
   GameObject* left = MakeGoal("Goal0", true);

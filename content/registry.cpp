@@ -26,7 +26,9 @@ void RegisterAll() {
     for (const std::string& name : SoundNames())
       Clips::Register(
           name, [name] { return MakeSound(name); },
-          IsMusic(name) ? Clips::Keep::WhilePlayed : Clips::Keep::Always);
+          IsMusic(name)         ? Clips::Keep::WhilePlayed
+          : IsSceneEffect(name) ? Clips::Keep::WhenNamed
+                                : Clips::Keep::Always);
   }
   RegisterEffects();
 }

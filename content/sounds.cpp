@@ -76,6 +76,31 @@ engine::AudioClip MakeSound(std::string_view name) {
   return {};
 }
 
+const std::vector<std::string>& SceneEffects(SceneKind kind) {
+  static const std::vector<std::string> lobby = {"battleStart", "countDown",
+                                                 "checkIn",     "machingSuceess",
+                                                 "nomoney",     "unlockNewBallForHomePage"};
+  static const std::vector<std::string> battle = {"battleWin", "battleLose", "battlePlay"};
+  static const std::vector<std::string> challenge = {"challengeSuccess", "challengeFail"};
+  switch (kind) {
+  case SceneKind::Lobby:
+    return lobby;
+  case SceneKind::Battle:
+    return battle;
+  case SceneKind::Challenge:
+    return challenge;
+  }
+  return lobby;
+}
+
+bool IsSceneEffect(std::string_view name) {
+  for (SceneKind kind : {SceneKind::Lobby, SceneKind::Battle, SceneKind::Challenge}) {
+    const auto& names = SceneEffects(kind);
+    if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  }
+  return false;
+}
+
 bool IsMusic(std::string_view name) {
   return std::any_of(std::begin(Music), std::end(Music),
                      [&](const auto& m) { return m.first == name; });

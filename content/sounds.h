@@ -19,4 +19,11 @@ engine::AudioClip MakeSound(std::string_view name);
 /// Whether the name is one of the music loops (long, and only one plays at a time).
 bool IsMusic(std::string_view name);
 
+/// The effects that only one kind of scene plays: the lobby's (shop, gifts, matching), a
+/// battle's ends, a challenge's ends. They are made when such a scene names them as it builds,
+/// not at start-up, so a run holds only those of the scenes it visits.
+enum class SceneKind { Lobby, Battle, Challenge };
+const std::vector<std::string>& SceneEffects(SceneKind kind);
+bool IsSceneEffect(std::string_view name);
+
 } // namespace content

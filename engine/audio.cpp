@@ -124,8 +124,10 @@ void Clips::WarmAsync() {
   if (started) return;
   started = true;
   if (!Threads::Available()) {
+    // Without workers a scene that names its effects would make them inside one frame: here
+    // they are made over the first frames with the others instead.
     for (auto& [name, e] : clips.entries)
-      if (e.keep == Keep::Always) clips.pending.emplace_back(&name, &e);
+      if (e.keep != Keep::WhilePlayed) clips.pending.emplace_back(&name, &e);
     std::reverse(clips.pending.begin(), clips.pending.end()); // taken from the back
     return;
   }

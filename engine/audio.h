@@ -25,10 +25,12 @@ public:
 class Clips {
 public:
   using Factory = std::function<AudioClip()>;
-  /// Always: made ahead and kept. WhilePlayed (long music loops, of which one plays at a time):
-  /// made on a worker when a scene names it (MakeAhead) or a source starts it, and let go once
-  /// no source plays it and another WhilePlayed clip starts.
-  enum class Keep { Always, WhilePlayed };
+  /// Always: made ahead and kept. WhenNamed (effects only some scenes play, such as a battle's
+  /// ends): made on a worker when a scene names it (MakeAhead), or when first played if none
+  /// did, and kept; where there are no threads, made ahead as Always is. WhilePlayed (long music
+  /// loops, of which one plays at a time): made on a worker when a scene names it or a source
+  /// starts it, and let go once no source plays it and another WhilePlayed clip starts.
+  enum class Keep { Always, WhenNamed, WhilePlayed };
   static void Register(const std::string& name, Factory factory, Keep keep = Keep::Always);
   /// The clip of that name (its samples may not be made yet); nullptr (logged once) when unknown.
   static const AudioClip* Get(std::string_view name);
@@ -38,7 +40,8 @@ public:
   /// Starts building every registered clip on a worker thread; Get waits for one in progress.
   static void WarmAsync();
   /// Starts making these clips on a worker where they are not made yet: a scene names the
-  /// music it is about to play, so that no frame has to make it. Unknown names are skipped.
+  /// music and the WhenNamed effects it can play, so that no frame has to make them. Unknown
+  /// names are skipped.
   static void MakeAhead(const std::vector<std::string>& names);
   /// Whether a clip's samples exist, so playing it waits for nothing.
   static bool Ready(const AudioClip* clip);

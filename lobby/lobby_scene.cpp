@@ -5,6 +5,7 @@
 
 #include "challenge/challenge_panel.h"
 #include "content/registry.h"
+#include "content/sounds.h"
 #include "core/global_variable.h"
 #include "core/sound_manage.h"
 #include "engine/audio.h"
@@ -364,8 +365,10 @@ RectTransform* MakeLobbyToasts(GameObject* c) {
 } // namespace
 
 void BuildLobbyScene() {
-  // The music this scene starts with is made on a worker while the scene builds.
+  // The music this scene starts with, and the effects only it plays, are made on a worker
+  // while the scene builds.
   Clips::MakeAhead({"lobby"});
+  Clips::MakeAhead(content::SceneEffects(content::SceneKind::Lobby));
   scenes::EnsureServices();
   PublishLobbyFacts();
   MakeLobbyBackdrop();

@@ -3,6 +3,7 @@
 #include "shooting/game_scene.h"
 
 #include "content/registry.h"
+#include "content/sounds.h"
 #include "core/global_variable.h"
 #include "court/ball.h"
 #include "court/court_fit.h"
@@ -418,6 +419,7 @@ GameObject* MakeGameOverPanel(GameObject* c, GM* gm) {
 
 void BuildGameScene() {
   scenes::BeginCourtScene("game", GravityY);
+  if (GlobalVariable::isBattle) Clips::MakeAhead(content::SceneEffects(content::SceneKind::Battle));
   const CourtFit fit = FitGameCourt(Screen::width, Screen::height);
 
   GameObject* bg = MakeGameCourt(fit);
