@@ -241,6 +241,7 @@ private:
                          // opaque
     bool round = false;  // looks the same at any angle (software drawing only)
     bool solid = false;  // one pixel: stretched, one colour
+    bool bands = false;  // every row one colour (software drawing only)
     Color32 texel;       // that pixel
     int w = 0, h = 0;
     uint64_t id = 0;
@@ -261,6 +262,19 @@ private:
                !(software_ && DrawKept(c, v, nv, idx, ni))) {
       SDL_RenderGeometry(r_, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     }
+  }
+
+  // A picture of one colour a row (the strip behind the header) is, stretched, a run of one
+  // colour a row: blended a row at a time, four pixels to a step.
+  bool DrawnInBands(const Cached& c, float x0, float y0, float x1, float y1, float v0, float v1,
+                    SDL_Color col) {
+    Pixels screen;
+    if (placement_ != Placement::Scaled || !ScreenPixels(screen)) return false;
+    const PixelRect clip{clip_.x, clip_.y, clip_.w, clip_.h};
+    const PixelRect to{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    return WithPicture(c, [&](const Pixels& picture) {
+      return DrawBands(screen, clip, picture, v0, v1, to, {col.r, col.g, col.b, col.a});
+    });
   }
 
   // Triangles drawn by our own loop straight into the screen's pixels, where SDL's software
@@ -346,6 +360,7 @@ private:
     }
     if (c.solid && software_ && placement_ == Placement::Scaled)
       return FillSolid(c, x0, y0, x1, y1, col);
+    if (c.bands && DrawnInBands(c, x0, y0, x1, y1, v0, v1, col)) return true;
     if (OwnStretches() && InReach(x0, y0, x1, y1)) {
       // The whole stretch, mirrored as it comes, before clipping: each pixel of it is the same
       // whatever part is drawn, and a shaking view moves it unchanged.
@@ -446,6 +461,14 @@ private:
           if (std::abs(pw - tw) > RoundTolerance) return false;
         }
       }
+    return true;
+  }
+  static bool EveryRowOneColour(const Image& img) {
+    for (int y = 0; y < img.height; ++y) {
+      const uint8_t* row = img.At(0, y);
+      for (int x = 1; x < img.width; ++x)
+        if (std::memcmp(row, img.At(x, y), 4) != 0) return false;
+    }
     return true;
   }
   static constexpr int RoundTolerance = 24; // levels between neighbouring pixels of a soft dot
@@ -836,7 +859,10 @@ private:
   // SDL's software renderer fills shaded triangles at tens of nanoseconds a pixel: the advert
   // banner's gradient alone took half a frame. A large mesh drawn exactly the same way two
   // frames running is drawn once more, unblended, into a picture of its own box, and later
-  // frames blend that picture in, which costs about as much as a copy.
+  // frames blend that picture in, which costs about as much as a copy. A scaled screen draws
+  // its meshes with its own loop instead, faster than such a copy (the banner 0.2 ms against
+  // 1.1 ms) and with no picture kept: this is for what that loop cannot reach (a centred
+  // picture, a screen in another layout).
   struct Kept {
     uint64_t id; // the texture's, 0 for plain colour
     std::vector<Vertex> v;
@@ -982,6 +1008,7 @@ private:
           c.opaque = opaque;
           c.round = software_ && IsRound(img);
           c.solid = img.width == 1 && img.height == 1;
+          c.bands = software_ && img.width > 1 && img.height > 1 && EveryRowOneColour(img);
           if (c.solid) c.texel = {img.rgba[0], img.rgba[1], img.rgba[2], img.rgba[3]};
           c.w = img.width, c.h = img.height;
           c.id = tex.id();

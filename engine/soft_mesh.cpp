@@ -409,4 +409,34 @@ bool DrawMesh(const Pixels& screen, PixelRect clip, const MeshPaint& paint, cons
   return true;
 }
 
+bool DrawBands(const Pixels& screen, PixelRect clip, const Pixels& picture, float v0, float v1,
+               PixelRect to, Color32 tint) {
+  if (!screen.data || !Placed(screen) || !picture.data || picture.w <= 0 || picture.h <= 0 ||
+      !SameLayout(picture, screen) || !std::isfinite(v0) || !std::isfinite(v1))
+    return false;
+  if (to.w <= 0 || to.h <= 0) return true;
+  const int x0 = std::max({clip.x, to.x, 0}), y0 = std::max({clip.y, to.y, 0});
+  const int x1 = std::min({clip.x + clip.w, to.x + to.w, screen.w});
+  const int y1 = std::min({clip.y + clip.h, to.y + to.h, screen.h});
+  if (x0 >= x1) return true;
+  const uint32_t mask = screen.alpha ? 0xffffffffu : 0x00ffffffu;
+  const uint32_t t = Packed(screen, tint);
+  const int last = picture.h - 1;
+  for (int y = y0; y < y1; ++y) {
+    // The picture's row under this one's centre, between two of its rows' centres.
+    const double at = (double(y) + 0.5 - to.y) / to.h;
+    const double sy = std::clamp((v0 + (v1 - v0) * at) * picture.h - 0.5, 0.0, double(last));
+    const int i = int(sy), j = std::min(i + 1, last);
+    const uint32_t f = uint32_t((sy - i) * 256 + 0.5), g = 256 - f;
+    const uint32_t a = picture.Row(i)[0], b = picture.Row(j)[0];
+    uint32_t c = 0;
+    for (int k = 0; k < 32; k += 8) {
+      const uint32_t mixed = (((a >> k) & 255) * g + ((b >> k) & 255) * f + 128) >> 8;
+      c |= Mul255(mixed, (t >> k) & 255) << k;
+    }
+    Run(screen.Row(y), x0, x1 - 1, c, mask);
+  }
+  return true;
+}
+
 } // namespace engine

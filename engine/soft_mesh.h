@@ -32,4 +32,12 @@ struct MeshPaint {
 bool DrawMesh(const Pixels& screen, PixelRect clip, const MeshPaint& paint, const Vertex* vertices,
               int vertexCount, const int* indices, int indexCount);
 
+/// Draws `picture`, every row of which is one colour (a strip fading from top to bottom), upright
+/// over `to`, only inside `clip`: its rows from `v0` to `v1` (0 the top, 1 the bottom; mirrored
+/// where v1 < v0) filtered linearly from row to row, as SDL's linear stretch looks, tinted by
+/// `tint` and blended as DrawMesh blends. Each row of `to` is one run of one colour, and depends
+/// on `to`, never on `clip`. False where the picture is in another layout than the screen's.
+bool DrawBands(const Pixels& screen, PixelRect clip, const Pixels& picture, float v0, float v1,
+               PixelRect to, Color32 tint);
+
 } // namespace engine

@@ -291,4 +291,53 @@ TEST(SoftMesh, OffScreenDegenerateAndBadInput) {
     }
 }
 
+// A picture of one colour a row (a strip fading downwards) stretched upright looks as SDL's
+// linear stretch of it, tinted and blended, mirrored too; drawn in pieces it is drawn whole.
+TEST(SoftMesh, BandsLookAsSdlsLinearStretch) {
+  constexpr int SW = 160, SH = 200;
+  Canvas strip(7, 40, true);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 7; ++x)
+      strip.At(x, y) = uint32_t(250 - y * 6) << 24 | uint32_t(20 + y * 5) << 16 |
+                       uint32_t(200 - y * 3) << 8 | uint32_t(60 + y * 2);
+  const Canvas busy = Busy(SW, SH);
+  const PixelRect to{13, 17, 130, 171};
+  const Color32 tint{255, 200, 120, 230};
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "mirrored" : "upright");
+    std::vector<uint32_t> sdl = busy.px;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(sdl.data(), SW, SH, 32, SW * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+    ASSERT_TRUE(r) << SDL_GetError();
+    SDL_Surface* p = SDL_CreateRGBSurfaceWithFormatFrom(strip.px.data(), 7, 40, 32, 28,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, p);
+    SDL_FreeSurface(p);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    const SDL_Rect dst{to.x, to.y, to.w, to.h};
+    SDL_RenderCopyEx(r, t, nullptr, &dst, 0, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_RenderFlush(r);
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+
+    const float v0 = mirrored ? 1.f : 0.f, v1 = mirrored ? 0.f : 1.f;
+    Canvas whole = busy;
+    ASSERT_TRUE(DrawBands(whole.view, {0, 0, SW, SH}, strip.view, v0, v1, to, tint));
+    Canvas pieces = busy;
+    for (const PixelRect& cut :
+         {PixelRect{-5, -5, 70, 60}, PixelRect{65, -5, 200, 60}, PixelRect{-5, 55, 300, 300}})
+      ASSERT_TRUE(DrawBands(pieces.view, cut, strip.view, v0, v1, to, tint));
+    EXPECT_TRUE(pieces.px == whole.px);
+    int worst = 0;
+    for (size_t i = 0; i < sdl.size(); ++i)
+      worst = std::max(worst, ChannelDifference(whole.px[i], sdl[i]));
+    EXPECT_LE(worst, 4);
+  }
+}
+
 } // namespace
