@@ -71,6 +71,8 @@ public:
                               : Uint32(SDL_PIXELFORMAT_UNKNOWN);
     if (SDL_ISPIXELFORMAT_ALPHA(screen) && SDL_BITSPERPIXEL(screen) == 32) softFormat_ = screen;
     opaqueFormat_ = screen == SDL_PIXELFORMAT_RGB888 ? screen : softFormat_;
+    Pixels layout;
+    ownLayout_ = LayoutOf(screen, layout);
     // A window drawn in software keeps its last frame in its own pixels: a frame need only
     // redraw what changed. What the system shows of it is sent again whenever it was uncovered.
     if (software_ && !surface_ && SDL_RenderGetWindow(r)) {
@@ -228,8 +230,9 @@ public:
   bool WaitsForPictures() const override { return !releasePixels_ || !present_; }
   void SetRedrawChangesOnly(bool on) override {
     // Only software drawing keeps its pixels between frames; an accelerated renderer may hand
-    // back any of its buffers.
-    changesOnly_ = on && software_;
+    // back any of its buffers. And only our own stretches give a pixel the same colour in any
+    // piece of a frame: SDL's depend on the clip, so a screen they draw redraws all of it.
+    changesOnly_ = on && OwnStretches() && ownLayout_;
     redrawAll_ = true;
   }
   long long RedrawnPixels() const override { return redrawnPixels_; }
@@ -366,9 +369,7 @@ private:
       // whatever part is drawn, and a shaking view moves it unchanged.
       if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
       if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
-      const SDL_Rect whole{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
-                           std::max(1, int((u1 - u0) * c.w + 0.5f)),
-                           std::max(1, int((v1 - v0) * c.h + 0.5f))};
+      const SDL_Rect whole = PicturePart(c, u0, v0, u1, v1);
       const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
       const bool scaled = to.w != float(whole.w) || to.h != float(whole.h);
       // Only a picture that sets its pixels is drawn from a ready-stretched copy: SDL copies
@@ -381,9 +382,7 @@ private:
     }
     if (software_ && u0 < u1 && v0 < v1) {
       // The whole stretch, before clipping: a shaking view moves it, and it stays the same.
-      const SDL_Rect whole{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
-                           std::max(1, int((u1 - u0) * c.w + 0.5f)),
-                           std::max(1, int((v1 - v0) * c.h + 0.5f))};
+      const SDL_Rect whole = PicturePart(c, u0, v0, u1, v1);
       const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
       const bool scaled = to.w != float(whole.w) || to.h != float(whole.h);
       if (scaled && DrawPrescaled(c, whole, to, col)) return true;
@@ -405,12 +404,17 @@ private:
     x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1;
     if (u1 < u0) std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
     if (v1 < v0) std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
-    const SDL_Rect src{int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f),
-                       std::max(1, int((u1 - u0) * c.w + 0.5f)),
-                       std::max(1, int((v1 - v0) * c.h + 0.5f))};
+    const SDL_Rect src = PicturePart(c, u0, v0, u1, v1);
     const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
     Blit(c, src, dst, col, flip);
     return true;
+  }
+
+  // The picture's pixels between texture places (u0, v0) and (u1, v1), the first below the
+  // second, rounded to whole pixels and at least one.
+  static SDL_Rect PicturePart(const Cached& c, float u0, float v0, float u1, float v1) {
+    return {int(u0 * c.w + 0.5f), int(v0 * c.h + 0.5f), std::max(1, int((u1 - u0) * c.w + 0.5f)),
+            std::max(1, int((v1 - v0) * c.h + 0.5f))};
   }
 
   // A round picture (a soft dot) looks the same at any angle, and SDL's software renderer fills
@@ -1401,6 +1405,7 @@ private:
   std::unordered_map<uint64_t, Slicing> slicing_;
   // Redrawing only what changed:
   bool changesOnly_ = false;
+  bool ownLayout_ = false; // the screen's pixels are in a layout our own loops draw
   bool watching_ = false;
   bool redrawAll_ = true;              // the next frame draws everything
   std::atomic<bool> presentAll_{true}; // the next present shows the whole window
