@@ -60,6 +60,12 @@ const Module& LoadModule() {
     char* base = SDL_GetBasePath();
     const std::string dir = base ? base : "";
     SDL_free(base);
+    // Without the program's own folder there is no path to trust: a bare name would be looked
+    // for along the library path, and a relative one under whatever folder the game started in.
+    if (dir.empty()) {
+      m.error = "no HTTP module: the program's folder is unknown";
+      return m;
+    }
     for (const std::string& path :
          {dir + HttpModuleName, dir + HOOPHOP_HTTP_MODULE_DIR "/" + HttpModuleName}) {
       void* handle = SDL_LoadObject(path.c_str());
