@@ -379,6 +379,43 @@ TEST(SoftwareDrawing, AKeptMeshBlendsInAsTheMeshItself) {
   EXPECT_EQ(worstPlain, 0);
 }
 
+// The advert banner is one mesh: its gradient, and a translucent gold edge over it. A window
+// blends the edge over the banner in every frame, never over the floor under the banner (a copy
+// of the mesh drawn unblended once did that, from its second frame on: 35 levels too bright).
+TEST(SoftwareDrawing, AWindowBlendsAMeshsOwnTrianglesOverEachOther) {
+  auto device = CreateOffscreenRenderDevice(W, H, 540, 960, true);
+  ASSERT_TRUE(device);
+  const Texture* white = Sprites::White()->texture.get();
+  const Color32 clear{220, 169, 116, 255}, banner{44, 52, 104, 245}, edge{255, 214, 90, 200};
+  // As the banner comes: its two triangles with corners of their own, then the edge's quad.
+  const std::vector<Vertex> mesh = {{0, 1920, banner, 0, 1},    {1080, 1920, banner, 1, 1},
+                                    {1080, 1700, banner, 1, 0}, {0, 1920, banner, 0, 1},
+                                    {1080, 1700, banner, 1, 0}, {0, 1700, banner, 0, 0},
+                                    {0, 1720, edge, 0, 1},      {1080, 1720, edge, 1, 1},
+                                    {1080, 1700, edge, 1, 0},   {0, 1700, edge, 0, 0}};
+  const int idx[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 6, 8, 9};
+  auto over = [](Color32 s, double d[3]) {
+    const double a = s.a / 255.0;
+    const uint8_t c[3] = {s.r, s.g, s.b};
+    for (int i = 0; i < 3; ++i)
+      d[i] = c[i] * a + d[i] * (1 - a);
+  };
+  double want[3] = {double(clear.r), double(clear.g), double(clear.b)};
+  over(banner, want);
+  over(edge, want);
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    device->Begin(clear);
+    device->Draw(white, mesh.data(), int(mesh.size()), idx, 12);
+    device->End();
+    Image shot;
+    ASSERT_TRUE(device->ReadPixels(shot));
+    const uint8_t* p = shot.At(270, 855); // half-way down the edge, in the output's pixels
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(p[i], want[i], 2) << "channel " << i;
+  }
+}
+
 // Pictures nothing has shown for a while let their pixels go and are made again when drawn.
 TEST(SoftwareDrawing, PicturesLetGoUnshownAreMadeAgainTheSame) {
   testing_support::Harness game;
