@@ -646,9 +646,6 @@ private:
       return true;
     });
   }
-  static bool SameLayout(const Pixels& a, const Pixels& b) {
-    return a.rShift == b.rShift && a.gShift == b.gShift && a.bShift == b.bShift;
-  }
 
   // A clear picture of the given size in the software format with `draw` drawn into it,
   // blended when drawn; null when either fails. The screen stays the target afterwards.

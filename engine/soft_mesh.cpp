@@ -378,10 +378,6 @@ void Fill(const Pixels& screen, const PixelRect& clip, const MeshPaint& paint, c
   }
 }
 
-bool SameLayout(const Pixels& a, const Pixels& b) {
-  return a.rShift == b.rShift && a.gShift == b.gShift && a.bShift == b.bShift;
-}
-
 bool Placed(const Pixels& p) {
   const int shifts = 1 << (p.rShift / 8) | 1 << (p.gShift / 8) | 1 << (p.bShift / 8);
   return p.rShift % 8 == 0 && p.gShift % 8 == 0 && p.bShift % 8 == 0 && shifts == 7;

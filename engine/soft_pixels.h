@@ -20,6 +20,12 @@ struct Pixels {
   uint32_t* Row(int y) const { return data + ptrdiff_t(y) * stride; }
 };
 
+/// Whether two views keep red, green and blue in the same places, so one can be drawn onto the
+/// other as it is.
+inline bool SameLayout(const Pixels& a, const Pixels& b) {
+  return a.rShift == b.rShift && a.gShift == b.gShift && a.bShift == b.bShift;
+}
+
 /// A rectangle of whole pixels.
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
